@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build from its committed seeds for a bounded time.
+# usage: scripts/run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET]
+set -euo pipefail
+build=$1
+seconds=${2:-${FUZZ_SECONDS:-8}}
+root=$(cd "$(dirname "$0")/.." && pwd)
+status=0
+for target in "$build"/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  work=$(mktemp -d)
+  seeds="$root/fuzz/corpus/$name"
+  [ -d "$seeds" ] && cp -r "$seeds/." "$work/"
+  echo "== $name: ${seconds}s"
+  # The committed seeds stay as they are: new inputs go to a scratch folder.
+  if ! (cd "$work" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+          -print_final_stats=1 "$work" >"$work/log" 2>&1); then
+    tail -n 60 "$work/log"
+    echo "FUZZ FAILED: $name"
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units|^Done' "$work/log" | tr '\n' ' '; echo
+  fi
+  rm -rf "$work"
+done
+exit $status

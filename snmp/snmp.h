@@ -1,0 +1,91 @@
+// SNMP version 1 records shared by the whole library, and the message codec.
+#pragma once
+#include <cstdint>
+
+// SNMP's own limit on the sub-identifiers of an object identifier.
+inline constexpr int OBJID_MAX = 128;
+// Bindings one PDU carries, in either direction.
+inline constexpr int VARS_MAX = 16;
+// Requests are built within this many octets.
+inline constexpr int16_t SNMP_MSG_SIZE = 484;
+// Room a community buffer handed to snmpheader must have (128 octets and a NUL).
+inline constexpr int16_t SNMP_COMMUNITY_BUF = 129;
+// Output budget the front ends give the decoder.
+inline constexpr int16_t SNMP_OUTPUT_BUDGET = 3182;
+
+// PDU kinds.
+inline constexpr int16_t PDU_GET = 1;
+inline constexpr int16_t PDU_GETNEXT = 2;
+inline constexpr int16_t PDU_RESPONSE = 3;
+inline constexpr int16_t PDU_SET = 4;
+inline constexpr int16_t PDU_TRAP = 5;
+
+// Value type codes of var_value.
+inline constexpr int16_t VT_INTEGER = 0;
+inline constexpr int16_t VT_STRING = 1;
+inline constexpr int16_t VT_OBJID = 2;
+inline constexpr int16_t VT_NULL = 3;
+inline constexpr int16_t VT_IPADDR = 4;
+inline constexpr int16_t VT_COUNTER = 5;
+inline constexpr int16_t VT_GAUGE = 6;
+inline constexpr int16_t VT_TIMETICKS = 7;
+inline constexpr int16_t VT_OPAQUE = 8;
+
+struct objid {
+    int16_t count;               // sub-identifiers in use, 0 to OBJID_MAX
+    uint32_t subid[OBJID_MAX];   // first arc first
+};
+
+struct octet_string {
+    uint16_t len;    // octets
+    uint8_t* data;   // len octets and a zero octet, or null
+};
+
+struct var_value {
+    int16_t type;    // value type code
+    union {
+        int32_t integer;        // VT_INTEGER
+        uint32_t unsigned32;    // VT_COUNTER, VT_GAUGE, VT_TIMETICKS
+        octet_string string;    // VT_STRING, VT_OPAQUE
+        objid oid;              // VT_OBJID
+        uint8_t ipaddr[4];      // VT_IPADDR, in message order
+    };
+};
+
+struct var_bind {
+    objid name;
+    var_value value;
+};
+
+struct var_list {
+    int16_t count;               // bindings in use, 0 to VARS_MAX
+    var_bind binds[VARS_MAX];    // in message order
+};
+
+// One record holds either form; kinds 1 to 4 use the request fields, kind 5 the trap fields.
+struct pdu {
+    int32_t req_id;
+    int32_t error_status;
+    int32_t error_index;
+    objid enterprise;
+    uint8_t agent_addr[4];
+    int32_t generic_trap;
+    int32_t specific_trap;
+    uint32_t time_stamp;
+    var_list vars;
+};
+
+// Encodes the PDU at the end of buf; returns its length or an error code.
+int16_t snmpbuild(int16_t kind, const pdu* record, uint8_t* buf, int16_t size);
+// Puts version and community before the PDU that fills the last pdu_len octets of buf
+// and moves the message to the start of buf; returns its length or an error code.
+int16_t snmpwrap(int16_t pdu_len, uint8_t* buf, int16_t size, const uint8_t* community,
+                 int16_t community_len, int16_t version);
+// Reads the message header; returns the PDU's offset in msg or an error code.
+// community must hold SNMP_COMMUNITY_BUF octets.
+int16_t snmpheader(int16_t* in_count, const uint8_t* msg, char* community,
+                   int16_t* community_len, int32_t* version, int16_t* pdu_len);
+// Decodes the PDU at pos into record; returns the PDU kind or an error code.
+int16_t snmpparse(int16_t pdu_len, const uint8_t* pos, int16_t budget, pdu* record);
+// Releases the string storage that decoding left in the record (the holder's duty).
+void pdu_release(pdu* record);
