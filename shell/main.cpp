@@ -1,1 +1,8 @@
-int main() { return 0; }
+// agentshell: the interactive SNMP query shell.
+#include <cstdio>
+#include "shell/shell.h"
+
+int main()
+{
+    return shell_main(stdin);
+}

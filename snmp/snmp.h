@@ -86,6 +86,12 @@ int16_t snmpwrap(int16_t pdu_len, uint8_t* buf, int16_t size, const uint8_t* com
 int16_t snmpheader(int16_t* in_count, const uint8_t* msg, char* community,
                    int16_t* community_len, int32_t* version, int16_t* pdu_len);
 // Decodes the PDU at pos into record; returns the PDU kind or an error code.
+// Decoded OCTET STRING and Opaque values get storage of their own, which the record's holder
+// owns; snmpparse never releases storage an earlier decode left in the record.
 int16_t snmpparse(int16_t pdu_len, const uint8_t* pos, int16_t budget, pdu* record);
-// Releases the string storage that decoding left in the record (the holder's duty).
+// Releases the string storage that decoding left in the record (the holder's duty) and
+// nulls those pointers: types 1 and 8 of bindings 0 to count - 1. The value datum is a union,
+// so a later decode into a binding that held a string overwrites its pointer: a holder that
+// reuses a record must call pdu_release between decodes, after a failed decode as well.
+// Only for storage the decoder took; strings the holder set up itself are its own affair.
 void pdu_release(pdu* record);

@@ -1,0 +1,59 @@
+# Debian package of agentfetch, agentshell, snmp.var and the manual pages: cpack -G DEB.
+# Configure with -DCMAKE_INSTALL_PREFIX=/usr for a package that puts the programs in /usr/bin
+# and the definitions file in /etc (where such a build reads it).
+
+set(CPACK_PACKAGE_NAME agenttools)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "agenttools maintainers <agenttools@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "SNMPv1 managers: one-shot query and interactive shell")
+set(CPACK_PACKAGE_DESCRIPTION
+    "agentfetch sends one SNMP version 1 GetRequest for the variables named\n\
+on its command line and prints the reply; agentshell is an interactive\n\
+shell that queries single variables, the next variable, or walks a whole\n\
+class of variables. Variables are named symbolically from the definitions\n\
+file ${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var.")
+set(CPACK_GENERATOR DEB)
+
+# The package holds exactly the install tree of this build, at the prefix the programs were
+# compiled for (they read "${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var").
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+# snmp.var may go to an absolute folder (/etc for prefix /usr); install through DESTDIR so that
+# it lands in the package tree.
+set(CPACK_SET_DESTDIR ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+
+# The definitions file is the user's to edit: dpkg keeps local changes on upgrade.
+set(agenttools_conffiles ${CMAKE_BINARY_DIR}/cpack/conffiles)
+file(WRITE ${agenttools_conffiles} "${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${agenttools_conffiles})
+
+# Dependencies: computed from the binaries when dpkg-shlibdeps (and file, which CPack uses to
+# find them) are there, else the libraries a C++ program of this build links (libedit2 when
+# the shell uses it).
+find_program(DPKG_SHLIBDEPS_EXECUTABLE dpkg-shlibdeps)
+find_program(FILE_EXECUTABLE file)
+if(DPKG_SHLIBDEPS_EXECUTABLE AND FILE_EXECUTABLE)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(agenttools_depends "libc6, libstdc++6, libgcc-s1")
+  foreach(target IN ITEMS agentshell shelllib)
+    if(TARGET ${target})
+      get_target_property(target_libs ${target} LINK_LIBRARIES)
+      string(TOLOWER "${target_libs}" target_libs)
+      if(target_libs MATCHES "edit")
+        set(agenttools_edit ON)
+      endif()
+    endif()
+  endforeach()
+  if(agenttools_edit)
+    string(APPEND agenttools_depends ", libedit2")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${agenttools_depends})
+endif()
+
+include(CPack)

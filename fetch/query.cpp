@@ -1,0 +1,23 @@
+// One send and one wait, 60 seconds each, no retries.
+#include <cstring>
+#include "fetch/agentfetch.h"
+#include "snmp/snmptrans.h"
+
+int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request,
+                    pdu* reply, int32_t timeout) {
+    std::size_t len = std::strlen(community);
+    int16_t community_len = len > 0x7FFF ? 0x7FFF : static_cast<int16_t>(len);
+    int16_t rc = snmpsend(PDU_GET, request->req_id, address, "snmp", request,
+                          reinterpret_cast<const uint8_t*>(community), community_len, timeout);
+    if (rc < 0) {
+        return rc;
+    }
+    // A non-zero id makes the wait return only its own reply, or a Trap. The reply's
+    // community and sender are not kept.
+    int32_t awaited = request->req_id;
+    uint8_t sender[4] = {};
+    int16_t reply_community_len = 0;
+    std::memset(reply, 0, sizeof *reply);
+    return snmprecv(sender, nullptr, &awaited, nullptr, 0, &reply_community_len, reply,
+                    SNMP_OUTPUT_BUDGET, timeout);
+}

@@ -1,0 +1,97 @@
+// Feeds arbitrary definition files to the converter's loader, then arbitrary names to both
+// conversions. Input: the file's bytes, a zero byte, then names one per line.
+#include <sys/mman.h>
+#include <unistd.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "snmp/varcvt.h"
+
+namespace {
+
+int file_fd = -1;
+std::string file_path;
+
+// The loader ends the program at a name of 32 characters; any run of 32 characters
+// without white space could become one, so such files are left out.
+bool could_exit(const uint8_t* data, size_t size) {
+    size_t run = 0;
+    for (size_t i = 0; i < size; ++i) {
+        uint8_t c = data[i];
+        bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        run = space ? 0 : run + 1;
+        if (run >= 32) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool write_definitions(const uint8_t* data, size_t size) {
+    if (ftruncate(file_fd, 0) != 0) {
+        return false;
+    }
+    return size == 0 || pwrite(file_fd, data, size, 0) == static_cast<ssize_t>(size);
+}
+
+void convert_back(const objid* id) {
+    octet_string name{0, nullptr};
+    if (cvt_num_to_sym(id, &name) == 0 && name.data) {
+        if (std::strlen(reinterpret_cast<char*>(name.data)) != name.len) {
+            std::abort();
+        }
+    }
+    std::free(name.data);
+}
+
+// One name both ways, then an identifier made from its bytes (small ones walk the tree).
+void convert_name(const uint8_t* text, size_t len) {
+    octet_string name{static_cast<uint16_t>(len), const_cast<uint8_t*>(text)};
+    objid id{};
+    if (cvt_sym_to_num(&name, &id) == 0) {
+        convert_back(&id);
+    }
+    objid made{};
+    for (size_t i = 0; i < len && made.count < OBJID_MAX; ++i) {
+        made.subid[made.count++] = text[i] < 0xF0 ? text[i] % 34u : 0xFFFFFF00u + text[i];
+    }
+    convert_back(&made);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The converter's messages would flood the log; the fuzzer's own output does not go
+    // through this stream variable, and sanitizer reports write to the descriptor.
+    if (FILE* sink = std::fopen("/dev/null", "w")) {
+        stderr = sink;
+    }
+    file_fd = memfd_create("fuzz_varcvt", 0);
+    if (file_fd < 0) {
+        std::abort();
+    }
+    file_path = "/proc/self/fd/" + std::to_string(file_fd);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    size_t file_size = zero ? static_cast<size_t>(zero - data) : size;
+    if (could_exit(data, file_size) || !write_definitions(data, file_size)) {
+        return 0;
+    }
+    cvt_unload();
+    cvt_use_paths(file_path.c_str(), nullptr);
+    init_cvt();
+    size_t pos = zero ? file_size + 1 : size;
+    while (pos < size) {
+        const uint8_t* end = static_cast<const uint8_t*>(std::memchr(data + pos, '\n', size - pos));
+        size_t len = end ? static_cast<size_t>(end - (data + pos)) : size - pos;
+        convert_name(data + pos, len);
+        pos += len + 1;
+    }
+    cvt_unload();
+    return 0;
+}

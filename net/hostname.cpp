@@ -1,0 +1,102 @@
+// Host, domain and user names from the kernel's configuration record, cached once read.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "net/kernel.h"
+#include "net/nperror.h"
+#include "net/socket.h"
+
+namespace net {
+
+namespace {
+
+constexpr size_t host_field = 24, domain_field = 88, user_field = 152;
+constexpr size_t name_field_size = 64, user_field_size = 16;
+
+uint8_t* ipc_record = nullptr;
+char user_name[user_field_size + 1];
+
+char* field(size_t offset) {
+    return reinterpret_cast<char*>(ipc_record + offset);
+}
+
+// Bounded copy of a name field: at most length bytes, NUL-filled when shorter.
+int16_t copy_name(size_t offset, char* buffer, int16_t length) {
+    if (get_ipc() != 0) return -1;
+    if (length < 0 || (buffer == nullptr && length > 0)) {
+        net_errno = buffer == nullptr ? NET_EFAULT : NET_EINVAL;
+        return -1;
+    }
+    size_t n = strnlen(field(offset), name_field_size);
+    size_t room = static_cast<size_t>(length);
+    size_t copied = n < room ? n : room;
+    if (copied > 0) std::memcpy(buffer, field(offset), copied);
+    if (copied < room) std::memset(buffer + copied, 0, room - copied);
+    return static_cast<int16_t>(copied);
+}
+
+int16_t set_name(size_t offset, const char* name, const char* failure) {
+    if (get_ipc() != 0) return -1;
+    if (name == nullptr) {
+        net_errno = NET_EFAULT;
+        return -1;
+    }
+    std::strncpy(field(offset), name, name_field_size);
+    field(offset)[name_field_size - 1] = 0;
+    if (!set_ipconfig(ipc_record)) {
+        nperror(failure);
+        net_errno = -1;
+        return -1;
+    }
+    return static_cast<int16_t>(std::strlen(field(offset)));
+}
+
+}  // namespace
+
+int16_t get_ipc() {
+    if (ipc_record != nullptr) return 0;
+    ipc_record = new (std::nothrow) uint8_t[ipconfig_size];
+    if (ipc_record == nullptr) {
+        net_errno = NET_ENOBUFS;
+        return -1;
+    }
+    if (!get_ipconfig(ipc_record)) {
+        nperror("get_ipc: get_ipconfig");
+        net_errno = -1;
+        delete[] ipc_record;
+        ipc_record = nullptr;
+        return -1;
+    }
+    return 0;
+}
+
+int16_t gethostname(char* buffer, int16_t length) {
+    return copy_name(host_field, buffer, length);
+}
+
+int16_t getdomainname(char* buffer, int16_t length) {
+    return copy_name(domain_field, buffer, length);
+}
+
+int16_t sethostname(const char* name) {
+    return set_name(host_field, name, "sethostname: set_ipconfig");
+}
+
+int16_t setdomainname(const char* name) {
+    return set_name(domain_field, name, "setdomainname: set_ipconfig");
+}
+
+char* get_user_name() {
+    const char* source = std::getenv("USER");
+    if (source == nullptr) {
+        if (get_ipc() != 0) return nullptr;
+        source = field(user_field);
+    }
+    size_t n = strnlen(source, user_field_size);
+    std::memcpy(user_name, source, n);
+    user_name[n] = 0;
+    return user_name;
+}
+
+}  // namespace net

@@ -1,0 +1,64 @@
+// Finding the kernel by its signature, and the exit routine that detection registers.
+#include <cstdio>
+#include <cstdlib>
+
+#include "net/kernel.h"
+#include "platform/dos.h"
+
+namespace net {
+
+int16_t kernel_found = 0;
+uint8_t kernel_vector = 0;
+int16_t saved_break = 0;
+
+namespace {
+
+// The offset wraps within the segment, never carrying into it.
+bool signature_at(const platform::realmem& mem, uint16_t seg, uint16_t off) {
+    static const char signature[] = "TCPTSR";
+    for (uint16_t i = 0; i < 6; ++i) {
+        uint8_t b = 0;
+        if (!platform::peek(mem, seg, static_cast<uint16_t>(off + 3 + i), b)) return false;
+        if (b != static_cast<uint8_t>(signature[i])) return false;
+    }
+    return true;
+}
+
+void exit_routine() {
+    kernel_exit();
+}
+
+}  // namespace
+
+int16_t find_kernel_vector(const platform::realmem& mem) {
+    for (int v = 0x20; v <= 0xDF; ++v) {
+        uint16_t seg = 0, off = 0;
+        if (!platform::read_vector(mem, static_cast<uint8_t>(v), seg, off)) continue;
+        if (signature_at(mem, seg, off)) return static_cast<int16_t>(v);
+    }
+    return -1;
+}
+
+void detect_kernel(const platform::realmem& mem) {
+    int16_t v = find_kernel_vector(mem);
+    if (v < 0) {
+        std::printf("Ostrel resident module is not loaded; aborting program...\n");
+        std::exit(255);
+    }
+    kernel_vector = static_cast<uint8_t>(v);
+    saved_break = platform::get_break_flag();
+    platform::set_break_flag(0);
+    std::atexit(exit_routine);
+    kernel_found = -1;
+}
+
+void ensure_kernel() {
+    if (kernel_found == 0) detect_kernel(platform::host_memory());
+}
+
+void kernel_exit() {
+    net_releaseall();
+    if (saved_break != 0) platform::set_break_flag(1);
+}
+
+}  // namespace net

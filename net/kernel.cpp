@@ -1,0 +1,150 @@
+// The binding: each kernel operation fills a register record, invokes the kernel's
+// software interrupt and keeps the error state when the kernel reports failure.
+#include "net/kernel.h"
+
+#include "platform/intr.h"
+
+namespace net {
+
+int16_t kernel_error = 0;
+int16_t icmp_error = 0;
+
+namespace {
+
+using platform::int_regs;
+
+int_regs call(uint8_t function) {
+    int_regs r;
+    r.function = function;
+    return r;
+}
+
+// Invokes the kernel; true on success, otherwise the codes are kept sign-extended.
+bool invoke(int_regs& r) {
+    platform::int86(kernel_vector, r);
+    if (!r.carry) return true;
+    kernel_error = static_cast<int8_t>(r.al);
+    icmp_error = static_cast<int8_t>(r.ah);
+    return false;
+}
+
+int16_t desc_call(uint8_t function, int16_t desc) {
+    ensure_kernel();
+    int_regs r = call(function);
+    r.bx = desc;
+    return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
+}
+
+}  // namespace
+
+int16_t net_getdesc() {
+    ensure_kernel();
+    int_regs r = call(platform::fn_getdesc);
+    return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
+}
+
+int16_t net_checkdesc(int16_t desc) {
+    int_regs r = call(platform::fn_checkdesc);
+    r.bx = desc;
+    return invoke(r) ? 0 : -1;
+}
+
+int16_t net_connect(int16_t desc, int16_t ktype, endpoint_block* block) {
+    ensure_kernel();
+    int_regs r = call(platform::fn_connect);
+    r.bx = desc;
+    r.dx = ktype;
+    r.ds = block;
+    return invoke(r) ? 0 : -1;
+}
+
+int32_t net_write(int16_t desc, const void* buf, int32_t len, uint16_t flags) {
+    ensure_kernel();
+    int_regs r = call(platform::fn_write);
+    r.bx = desc;
+    r.ds = const_cast<void*>(buf);
+    r.cx = len;
+    r.dx = flags;
+    return invoke(r) ? r.ax : -1;
+}
+
+int32_t net_writeto(int16_t desc, const void* buf, int32_t len, endpoint_block* block,
+                    uint16_t flags) {
+    ensure_kernel();
+    int_regs r = call(platform::fn_writeto);
+    r.bx = desc;
+    r.ds = const_cast<void*>(buf);
+    r.cx = len;
+    r.es = block;
+    r.dx = flags;
+    return invoke(r) ? r.ax : -1;
+}
+
+int32_t net_read(int16_t desc, void* buf, int32_t len, endpoint_block* block, uint16_t flags) {
+    ensure_kernel();
+    int_regs r = call(platform::fn_read);
+    r.bx = desc;
+    r.ds = buf;
+    r.cx = len;
+    r.es = block;
+    r.dx = flags;
+    return invoke(r) ? r.cx : -1;
+}
+
+int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask) {
+    ensure_kernel();
+    int_regs r = call(platform::fn_poll);
+    r.bx = highest;
+    r.ds = read_mask;
+    r.es = write_mask;
+    return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
+}
+
+int16_t net_eof(int16_t desc) {
+    return desc_call(platform::fn_eof, desc) == -1 ? -1 : 0;
+}
+
+int16_t net_abort(int16_t desc) {
+    return desc_call(platform::fn_abort, desc);
+}
+
+int16_t net_setopt(int16_t desc, int16_t sel1, int16_t sel2, uint32_t value, int16_t size) {
+    ensure_kernel();
+    int_regs r = call(platform::fn_setopt);
+    r.bx = desc;
+    r.si = sel1;
+    r.di = sel2;
+    r.value = value;
+    r.cx = size;
+    return invoke(r) ? 0 : -1;
+}
+
+int16_t net_release(int16_t desc) {
+    return desc_call(platform::fn_release, desc);
+}
+
+int16_t net_releaseall() {
+    ensure_kernel();
+    int_regs r = call(platform::fn_releaseall);
+    return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
+}
+
+uint32_t net_nametoaddr(const char* name, char* buf, int16_t size) {
+    ensure_kernel();
+    int_regs r = call(platform::fn_nametoaddr);
+    r.ds = const_cast<char*>(name);
+    r.es = buf;
+    r.cx = size;
+    return invoke(r) ? r.value : 0;
+}
+
+int16_t net_addrtoname(uint32_t address, char* buf, int16_t size) {
+    ensure_kernel();
+    int_regs r = call(platform::fn_addrtoname);
+    r.value = address;
+    r.ds = buf;
+    r.cx = size;
+    return invoke(r) ? 0 : -1;
+}
+
+}  // namespace net

@@ -1,0 +1,99 @@
+// Waiting for readiness (select) and sleeping (sock_sleep). Where the classic layer polls
+// without pause, these wait in the host, so that a wait costs no processor time.
+#include <bit>
+#include <cstdint>
+
+#include "net/socket.h"
+#include "net/socktab.h"
+#include "platform/dos.h"
+
+namespace net {
+
+namespace {
+
+struct deadline {
+    int64_t sec;
+    int32_t ms;   // may stay at 1000 or more after the single carry
+};
+
+deadline make_deadline(const timeval& t) {
+    deadline d{};
+    platform::clock_now(d.sec, d.ms);
+    d.sec += t.tv_sec;
+    d.ms += static_cast<int32_t>(t.tv_usec / 1000u);
+    if (d.ms >= 1000) {
+        d.sec += 1;
+        d.ms -= 1000;
+    }
+    return d;
+}
+
+// Milliseconds left until the deadline, 0 once it has passed.
+int32_t remaining_ms(const deadline& d) {
+    int64_t sec = 0;
+    int32_t ms = 0;
+    platform::clock_now(sec, ms);
+    if (sec > d.sec || (sec == d.sec && ms >= d.ms)) return 0;
+    int64_t left = (d.sec - sec) * 1000 + (d.ms < 1000 ? d.ms : 1000) - ms;
+    if (left < 1) left = 1;
+    return left > INT32_MAX ? INT32_MAX : static_cast<int32_t>(left);
+}
+
+// Conditions the kernel's poll does not show: pending connections of a listening socket,
+// and connected streams that have ended or failed.
+void socket_conditions(int16_t nfds, uint32_t req_read, uint32_t all, uint32_t& rd,
+                       uint32_t& wr, uint32_t& ex) {
+    for (int16_t i = 0; i < nfds; ++i) {
+        const socket_entry* e = slot_entry(i);
+        uint32_t b = 1u << i;
+        if (e == nullptr) continue;
+        if ((req_read & b) && (e->state & ss_listening) && e->pending_count > 0) rd |= b;
+        if ((all & b) && e->ktype == ktype_stream && (e->state & ss_connected) &&
+            net_read(e->desc, nullptr, 0, nullptr, xfer_probe | xfer_peek) == -1 &&
+            kernel_error != kerr_would_block) {
+            rd |= b;
+            wr |= b;
+            ex |= b;
+        }
+    }
+}
+
+}  // namespace
+
+int16_t select(int16_t nfds, uint32_t* readfds, uint32_t* writefds, uint32_t* exceptfds,
+               const timeval* timeout) {
+    if (nfds < 1 || nfds > 32) {
+        net_errno = NET_EINVAL;
+        return -1;
+    }
+    deadline until{};
+    if (timeout != nullptr) until = make_deadline(*timeout);
+    uint32_t req_r = readfds ? *readfds : 0, req_w = writefds ? *writefds : 0;
+    uint32_t req_e = exceptfds ? *exceptfds : 0;
+    uint32_t in_range = nfds == 32 ? 0xFFFFFFFFu : (1u << nfds) - 1;
+    uint32_t rd = 0, wr = 0, ex = 0;
+    bool last_pass = false;
+    for (;;) {
+        net_poll(static_cast<int16_t>(nfds - 1), &rd, &wr);
+        socket_conditions(nfds, req_r, req_r | req_w | req_e, rd, wr, ex);
+        rd &= req_r;
+        wr &= req_w;
+        ex &= req_e;
+        if ((rd | wr | ex) != 0 || last_pass) break;
+        int32_t ms = -1;
+        if (timeout != nullptr && (ms = remaining_ms(until)) == 0) break;
+        // A signal ends the wait: one more look, then return what is ready.
+        if (platform::ostrel_wait(req_r & in_range, req_w & in_range, ms) != 0) last_pass = true;
+    }
+    if (readfds) *readfds = rd;
+    if (writefds) *writefds = wr;
+    if (exceptfds) *exceptfds = ex;
+    return static_cast<int16_t>(std::popcount(rd | wr | ex));
+}
+
+int16_t sock_sleep(int16_t seconds) {
+    platform::sleep_until_after(platform::clock_seconds(), seconds);
+    return 0;
+}
+
+}  // namespace net

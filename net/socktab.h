@@ -1,0 +1,54 @@
+// The socket table: one entry per open socket, indexed by its kernel descriptor.
+#pragma once
+#include <cstdint>
+
+#include "net/kernel.h"
+
+namespace net {
+
+inline constexpr int socket_slots = 32;
+
+// State bits.
+inline constexpr uint16_t ss_open = 0x01;
+inline constexpr uint16_t ss_bound = 0x02;
+inline constexpr uint16_t ss_listening = 0x04;
+inline constexpr uint16_t ss_connected = 0x08;
+inline constexpr uint16_t ss_may_send = 0x10;
+inline constexpr uint16_t ss_may_receive = 0x20;
+
+// Option bits.
+inline constexpr uint16_t so_noscan = 0x04;
+inline constexpr uint16_t so_broadcast = 0x20;
+inline constexpr uint16_t so_default = 0x40;
+inline constexpr uint16_t so_linger = 0x80;
+
+// A connection still pending on a listening socket.
+struct pending_conn {
+    pending_conn* next;
+    int16_t desc;
+};
+
+struct socket_entry {
+    int16_t marker;          // -1 at creation, not read
+    int16_t desc;            // kernel descriptor = socket number
+    uint16_t state;
+    uint16_t options;
+    uint16_t base_flags;     // combined into every transfer's flags
+    int8_t family;
+    uint8_t ktype;           // kernel socket type
+    uint32_t local_addr;     // as bsd_bind received it, network order; never given to the kernel
+    endpoint_block block;
+    uint8_t linger;          // seconds
+    int16_t pending_count;
+    pending_conn* pending;
+};
+
+extern socket_entry* socket_table[socket_slots];
+
+// The entry of socket s when the kernel holds it; otherwise net_errno 38 and null.
+socket_entry* lookup_socket(int16_t s);
+
+// The entry in slot s without asking the kernel, or null.
+socket_entry* slot_entry(int16_t s);
+
+}  // namespace net

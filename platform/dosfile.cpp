@@ -1,0 +1,149 @@
+// DOS file handles on the host, with "$ipcust", the kernel's configuration device.
+// A device handle holds a real descriptor (of /dev/null) so that its number can never be
+// that of a host file.
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/ostrel.h"
+
+namespace platform {
+
+namespace {
+
+struct device_handle {
+    int fd;          // -1 when the slot is free
+    int mode;
+    int32_t pos;
+    uint16_t info;
+};
+
+constexpr int max_device_handles = 8;
+device_handle devices[max_device_handles] = {
+    {-1, 0, 0, 0}, {-1, 0, 0, 0}, {-1, 0, 0, 0}, {-1, 0, 0, 0},
+    {-1, 0, 0, 0}, {-1, 0, 0, 0}, {-1, 0, 0, 0}, {-1, 0, 0, 0},
+};
+bool ipcust_absent = false;
+int32_t ipcust_limit = -1;
+
+constexpr uint16_t info_char_device = 0x80;
+
+device_handle* device_of(int handle) {
+    if (handle < 0) return nullptr;
+    for (device_handle& d : devices) {
+        if (d.fd == handle) return &d;
+    }
+    return nullptr;
+}
+
+int open_device(int mode) {
+    if (ipcust_absent) return -1;
+    for (device_handle& d : devices) {
+        if (d.fd >= 0) continue;
+        int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        d = device_handle{fd, mode, 0, info_char_device};
+        return fd;
+    }
+    errno = EMFILE;
+    return -1;
+}
+
+// Bytes the device moves in one transfer starting at pos.
+int32_t device_span(const device_handle& d, int32_t len) {
+    int32_t n = ipconfig_size - d.pos;
+    if (len < n) n = len;
+    if (ipcust_limit >= 0 && ipcust_limit < n) n = ipcust_limit;
+    return n < 0 ? 0 : n;
+}
+
+bool usable(int handle, const void* buf, int32_t len) {
+    if (len < 0 || (buf == nullptr && len > 0) || ostrel_owns_fd(handle)) {
+        errno = EBADF;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int dos_open(const char* name, int mode) {
+    if (name == nullptr || mode < 0 || mode > 2) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (::strcasecmp(name, "$ipcust") == 0) return open_device(mode);
+    static const int modes[] = {O_RDONLY, O_WRONLY, O_RDWR};
+    return ::open(name, modes[mode] | O_CLOEXEC);
+}
+
+int dos_ioctl_get_info(int handle, uint16_t& info) {
+    if (const device_handle* d = device_of(handle)) {
+        info = d->info;
+        return 0;
+    }
+    if (handle < 0 || ostrel_owns_fd(handle) || ::fcntl(handle, F_GETFD) < 0) return -1;
+    info = 0;
+    return 0;
+}
+
+int dos_ioctl_set_info(int handle, uint16_t info) {
+    device_handle* d = device_of(handle);
+    if (d == nullptr) return -1;
+    d->info = static_cast<uint16_t>((info & 0x00FF) | info_char_device);
+    return 0;
+}
+
+int dos_ioctl_write(int handle, const void* data, int32_t len) {
+    if (device_of(handle) == nullptr || len < 0 || (data == nullptr && len > 0)) return -1;
+    return len;  // the device takes control strings and ignores them
+}
+
+int32_t dos_read(int handle, void* buf, int32_t len) {
+    if (!usable(handle, buf, len)) return -1;
+    device_handle* d = device_of(handle);
+    if (d == nullptr) return static_cast<int32_t>(::read(handle, buf, static_cast<size_t>(len)));
+    if (d->mode == 1) return -1;
+    int32_t n = device_span(*d, len);
+    if (n > 0) std::memcpy(buf, ostrel_ipconfig() + d->pos, static_cast<size_t>(n));
+    d->pos += n;
+    return n;
+}
+
+int32_t dos_write(int handle, const void* buf, int32_t len) {
+    if (!usable(handle, buf, len)) return -1;
+    device_handle* d = device_of(handle);
+    if (d == nullptr) return static_cast<int32_t>(::write(handle, buf, static_cast<size_t>(len)));
+    if (d->mode == 0) return -1;
+    int32_t n = device_span(*d, len);
+    if (n > 0) std::memcpy(ostrel_ipconfig() + d->pos, buf, static_cast<size_t>(n));
+    d->pos += n;
+    return n;
+}
+
+int dos_close(int handle) {
+    if (device_handle* d = device_of(handle)) {
+        ::close(d->fd);
+        d->fd = -1;
+        return 0;
+    }
+    if (ostrel_owns_fd(handle)) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::close(handle);
+}
+
+void ipcust_set_absent(bool absent) {
+    ipcust_absent = absent;
+}
+
+void ipcust_set_limit(int32_t limit) {
+    ipcust_limit = limit;
+}
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+// Kernel descriptors: handing them out, tying them to a host socket, giving them back.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/ostrel_table.h"
+
+namespace platform {
+
+kernel_desc kernel_table[kernel_descriptors];
+
+kernel_desc* held_desc(int_regs& regs) {
+    if (regs.bx < 0 || regs.bx >= kernel_descriptors || !kernel_table[regs.bx].held) {
+        ostrel_fail(regs, kc_not_descriptor);
+        return nullptr;
+    }
+    return &kernel_table[regs.bx];
+}
+
+void op_getdesc(int_regs& regs) {
+    for (int i = 0; i < kernel_descriptors; ++i) {
+        if (kernel_table[i].held) continue;
+        kernel_table[i] = kernel_desc{true, -1, 0, false, false, 0};
+        regs.ax = i;
+        return;
+    }
+    ostrel_fail(regs, kc_no_descriptor);
+}
+
+namespace {
+
+sockaddr_in inet_address(uint32_t addr, uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = addr;
+    return sa;
+}
+
+// Binds the new host socket to the block's local port on all local addresses, writes the
+// port the host chose back into the block, and connects it when the block names a peer.
+bool tie_socket(int_regs& regs, int fd, endpoint_block& block, bool& has_peer) {
+    sockaddr_in local = inet_address(INADDR_ANY, block.local_port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ostrel_fail_errno(regs, errno);
+        return false;
+    }
+    socklen_t len = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) {
+        block.local_port = ntohs(local.sin_port);
+    }
+    has_peer = block.remote_addr != 0 || block.remote_port != 0;
+    if (!has_peer) return true;
+    sockaddr_in peer = inet_address(block.remote_addr, block.remote_port);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+        ostrel_fail_errno(regs, errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void op_connect(int_regs& regs, kernel_desc& d) {
+    auto* block = static_cast<endpoint_block*>(regs.ds);
+    if (block == nullptr) return ostrel_fail(regs, kc_bad_argument);
+    if (d.fd >= 0) return ostrel_fail(regs, kc_illegal_op);
+    // Only datagram end points reach the host; stream and raw ones are not offered.
+    if (regs.dx != ktype_dgram) return ostrel_fail(regs, kc_illegal_op);
+    if (block->protocol != IPPROTO_UDP) return ostrel_fail(regs, kc_proto_inactive);
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return ostrel_fail_errno(regs, errno);
+    bool has_peer = false;
+    if (!tie_socket(regs, fd, *block, has_peer)) {
+        ::close(fd);
+        return;
+    }
+    d.fd = fd;
+    d.ktype = regs.dx;
+    d.has_peer = has_peer;
+    regs.ax = 0;
+}
+
+void op_release(kernel_desc& d) {
+    if (d.fd >= 0) ::close(d.fd);
+    d = kernel_desc{false, -1, 0, false, false, 0};
+}
+
+void op_releaseall() {
+    for (kernel_desc& d : kernel_table) {
+        if (d.held) op_release(d);
+    }
+}
+
+void op_eof(int_regs& regs, kernel_desc& d) {
+    if (!d.has_peer) return ostrel_fail(regs, kc_not_established);
+    ::shutdown(d.fd, SHUT_WR);
+    regs.ax = 0;
+}
+
+void op_abort(kernel_desc& d) {
+    if (d.has_peer) ::shutdown(d.fd, SHUT_RDWR);
+}
+
+void op_setopt(int_regs& regs, kernel_desc& d) {
+    // Selectors 4 and 2 with a 4-byte value: the linger time in milliseconds.
+    if (regs.si != 4 || regs.di != 2 || regs.cx != 4) return ostrel_fail(regs, kc_bad_argument);
+    d.linger_ms = regs.value;
+    regs.ax = 0;
+}
+
+bool ostrel_owns_fd(int fd) {
+    if (fd < 0) return false;
+    for (const kernel_desc& d : kernel_table) {
+        if (d.held && d.fd == fd) return true;
+    }
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// Host lookups through the host's resolver. The local host's name always resolves, so
+// that a machine without a hosts entry for itself still works.
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/ostrel_table.h"
+
+namespace platform {
+
+namespace {
+
+void put_name(char* buf, int32_t size, const char* name) {
+    size_t n = strnlen(name, static_cast<size_t>(size - 1));
+    std::memcpy(buf, name, n);
+    buf[n] = 0;
+}
+
+// The first non-loopback IPv4 interface address, else 127.0.0.1.
+uint32_t local_fallback_address() {
+    uint32_t found = htonl(INADDR_LOOPBACK);
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return found;
+    for (ifaddrs* ifa = list; ifa != nullptr; ifa = ifa->ifa_next) {
+        if (ifa->ifa_addr == nullptr || ifa->ifa_addr->sa_family != AF_INET) continue;
+        if ((ifa->ifa_flags & IFF_UP) == 0 || (ifa->ifa_flags & IFF_LOOPBACK) != 0) continue;
+        found = reinterpret_cast<const sockaddr_in*>(ifa->ifa_addr)->sin_addr.s_addr;
+        break;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
+// The kernel's own name (its record) or the machine's.
+bool is_local_name(const char* name) {
+    char own[64];
+    ostrel_local_name(own, sizeof own);
+    if (own[0] != 0 && ::strcasecmp(name, own) == 0) return true;
+    char host[256] = {};
+    return ::gethostname(host, sizeof host - 1) == 0 && host[0] != 0 &&
+           ::strcasecmp(name, host) == 0;
+}
+
+uint8_t resolver_code(int rc) {
+    switch (rc) {
+        case EAI_AGAIN: return kc_timeout;
+        case EAI_FAIL: return kc_bad_response;
+        case EAI_MEMORY: return kc_no_resources;
+        default: return kc_host_unknown;
+    }
+}
+
+bool valid_name_buffer(int_regs& regs, const void* buf) {
+    if (buf == nullptr || regs.cx <= 0) {
+        ostrel_fail(regs, kc_bad_argument);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void op_nametoaddr(int_regs& regs) {
+    const auto* name = static_cast<const char*>(regs.ds);
+    auto* buf = static_cast<char*>(regs.es);
+    if (name == nullptr) return ostrel_fail(regs, kc_bad_argument);
+    if (!valid_name_buffer(regs, buf)) return;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* res = nullptr;
+    int rc = name[0] == 0 ? EAI_NONAME : ::getaddrinfo(name, nullptr, &hints, &res);
+    if (rc == 0) {
+        uint32_t addr = reinterpret_cast<const sockaddr_in*>(res->ai_addr)->sin_addr.s_addr;
+        put_name(buf, regs.cx, res->ai_canonname != nullptr ? res->ai_canonname : name);
+        ::freeaddrinfo(res);
+        if (addr == 0) return ostrel_fail(regs, kc_host_unknown);
+        regs.value = addr;
+        return;
+    }
+    if (!is_local_name(name)) return ostrel_fail(regs, resolver_code(rc));
+    put_name(buf, regs.cx, name);
+    regs.value = local_fallback_address();
+}
+
+void op_addrtoname(int_regs& regs) {
+    auto* buf = static_cast<char*>(regs.ds);
+    if (!valid_name_buffer(regs, buf)) return;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = regs.value;
+    char host[NI_MAXHOST];
+    int rc = ::getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, host, sizeof host,
+                           nullptr, 0, NI_NAMEREQD);
+    if (rc == 0) {
+        put_name(buf, regs.cx, host);
+    } else if (regs.value == local_fallback_address()) {
+        ostrel_local_name(host, sizeof host);
+        put_name(buf, regs.cx, host);
+    } else {
+        return ostrel_fail(regs, resolver_code(rc));
+    }
+    regs.ax = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/realmem.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/intr.h"
+#include "platform/ostrel.h"
+
+namespace platform {
+
+namespace {
+
+uint32_t linear(uint16_t seg, uint16_t off) {
+    return (static_cast<uint32_t>(seg) << 4) + off;
+}
+
+const mem_block* block_at(const realmem& mem, uint32_t addr) {
+    for (const mem_block& b : mem.blocks) {
+        if (addr >= b.base && addr - b.base < b.bytes.size()) return &b;
+    }
+    return nullptr;
+}
+
+bool host_has_ipv4_datagrams() {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// Where the host view puts its handlers: the BIOS's dummy IRET, and the kernel's entry,
+// a near jump over the signature followed by an IRET.
+constexpr uint16_t iret_seg = 0xF000, iret_off = 0xFF53;
+constexpr uint16_t kernel_seg = 0x0E00, kernel_off = 0x0000;
+
+realmem build_host_memory() {
+    realmem mem = make_realmem();
+    map_bytes(mem, iret_seg, iret_off, {0xCF});
+    for (int v = 0; v < 256; ++v) write_vector(mem, static_cast<uint8_t>(v), iret_seg, iret_off);
+    if (host_has_ipv4_datagrams()) {
+        map_bytes(mem, kernel_seg, kernel_off,
+                  {0xE9, 0x06, 0x00, 'T', 'C', 'P', 'T', 'S', 'R', 0xCF});
+        write_vector(mem, host_kernel_vector, kernel_seg, kernel_off);
+        set_int_handler(host_kernel_vector, ostrel_interrupt);
+    }
+    return mem;
+}
+
+}  // namespace
+
+bool peek(const realmem& mem, uint16_t seg, uint16_t off, uint8_t& out) {
+    uint32_t addr = linear(seg, off);
+    const mem_block* b = block_at(mem, addr);
+    if (b == nullptr) return false;
+    out = b->bytes[addr - b->base];
+    return true;
+}
+
+bool read_vector(const realmem& mem, uint8_t v, uint16_t& seg, uint16_t& off) {
+    uint8_t bytes[4];
+    for (uint16_t i = 0; i < 4; ++i) {
+        if (!peek(mem, 0, static_cast<uint16_t>(v * 4 + i), bytes[i])) return false;
+    }
+    off = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    seg = static_cast<uint16_t>(bytes[2] | (bytes[3] << 8));
+    return true;
+}
+
+void write_vector(realmem& mem, uint8_t v, uint16_t seg, uint16_t off) {
+    for (mem_block& b : mem.blocks) {
+        if (b.base != 0 || b.bytes.size() < 1024) continue;
+        b.bytes[v * 4u] = static_cast<uint8_t>(off);
+        b.bytes[v * 4u + 1] = static_cast<uint8_t>(off >> 8);
+        b.bytes[v * 4u + 2] = static_cast<uint8_t>(seg);
+        b.bytes[v * 4u + 3] = static_cast<uint8_t>(seg >> 8);
+        return;
+    }
+}
+
+realmem make_realmem() {
+    realmem mem;
+    mem.blocks.push_back(mem_block{0, std::vector<uint8_t>(1024, 0)});
+    return mem;
+}
+
+void map_bytes(realmem& mem, uint16_t seg, uint16_t off, const std::vector<uint8_t>& bytes) {
+    mem.blocks.push_back(mem_block{linear(seg, off), bytes});
+}
+
+const realmem& host_memory() {
+    static const realmem mem = build_host_memory();
+    return mem;
+}
+
+}  // namespace platform

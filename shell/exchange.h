@@ -1,0 +1,24 @@
+// One request and its reply, with the retries of the query commands.
+#pragma once
+#include <cstdint>
+#include "shell/querystyle.h"
+#include "snmp/snmp.h"
+
+// The settings a query command runs with.
+struct query_call {
+    const uint8_t* agent;   // 4 octets, network order
+    char* community;        // the COMMUNITY_SIZE-byte setting; receives each reply's community
+    int32_t timeout;        // seconds, for the send and for every wait
+    int16_t retries;        // further attempts after the first; none when negative
+    int32_t* counter;       // the shell's request counter
+};
+
+// Empties a reply record before its first use.
+void reply_init(pdu* reply);
+// Releases what a reply decoded into the record and empties it.
+void reply_clear(pdu* reply);
+
+// Sends the request (its req_id is the id awaited) and waits for the reply, repeating
+// the same request on every retry event while retries remain. Returns 0 with a checked,
+// non-empty reply in *reply, or -1 after the failure's message.
+int exchange(const query_style* style, const query_call* call, const pdu* request, pdu* reply);

@@ -1,0 +1,15 @@
+#include "shell/settings.h"
+
+#include <cstring>
+#include "net/socket.h"
+
+void settings_init(shell_state* state)
+{
+    std::memset(state, 0, sizeof *state);
+    uint32_t none = net::inet_addr("0.0.0.0");
+    std::memcpy(state->settings.agent, &none, sizeof state->settings.agent);
+    std::strcpy(state->settings.community, "public");
+    state->settings.timeout = 10;
+    state->settings.retries = 1;
+    state->req_counter = 1;
+}

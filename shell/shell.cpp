@@ -1,0 +1,56 @@
+#include "shell/shell.h"
+
+#include "shell/diag.h"
+#include "shell/dispatch.h"
+#include "shell/interrupt.h"
+#include "shell/lineio.h"
+#include "shell/parser.h"
+#include "shell/texts.h"
+#include "snmp/snmptrans.h"
+
+bool shell_line(shell_state* state, char* line)
+{
+    if (is_quit(line))
+        return true;
+    if (line[0] == '\0' || line[0] == '\r' || line[0] == '\n')
+        return false;
+    parsed_command command;
+    if (!parse_command(line, &command)) {
+        diag("Unknown command. 'help' for help\n");
+        return false;
+    }
+    dispatch(state, &command);
+    return false;
+}
+
+void shell_loop(shell_state* state, FILE* in)
+{
+    char line[LINE_BUF_SIZE];
+    for (;;) {
+        print_prompt();
+        line_status status = read_line(in, line);
+        if (status == LINE_END)
+            return;
+        if (status == LINE_TOO_LONG) {
+            diag("line too long (more than %d characters), ignored\n",
+                 static_cast<int>(LINE_MAX_CHARS));
+            continue;
+        }
+        if (shell_line(state, line))
+            return;
+    }
+}
+
+int shell_main(FILE* in)
+{
+    shell_state state;
+    settings_init(&state);
+    if (!install_interrupt_handler()) {
+        diag("Could not set SIGINT.\n");
+        return 1;
+    }
+    print_banner(&state.settings);
+    shell_loop(&state, in);
+    snmpclose();
+    return 0;
+}

@@ -1,0 +1,13 @@
+// The agentshell command loop.
+#pragma once
+#include <cstdio>
+#include "shell/settings.h"
+
+// The whole program: settings, interrupt handler, banner, command loop over in, closing
+// the transport. Returns the exit status.
+int shell_main(FILE* in);
+// Reads and carries out command lines from in until quit or the end of input.
+void shell_loop(shell_state* state, FILE* in);
+// Carries out one command line (without its newline; the buffer holds LINE_BUF_SIZE bytes
+// and may be rewritten). Returns true when the line ends the shell.
+bool shell_line(shell_state* state, char* line);

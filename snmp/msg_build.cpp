@@ -1,0 +1,73 @@
+// snmpbuild: encodes a PDU backwards so that it ends at the buffer's last octet.
+#include <initializer_list>
+#include "snmp/asn.h"
+
+namespace {
+
+// Adds the count of an element just written to the PDU's count, or passes its failure on.
+bool added(int16_t& pdu_count, int16_t element_count, const uint8_t* pos)
+{
+    if (pos == nullptr) {
+        pdu_count = element_count;
+        return false;
+    }
+    pdu_count = static_cast<int16_t>(pdu_count + element_count);
+    return true;
+}
+
+// The request form, last element first.
+uint8_t* put_request(int16_t& count, uint8_t* pos, int16_t& space, const pdu& record)
+{
+    int16_t c = 0;
+    pos = asn_put_varlist(c, pos, space, &record.vars);
+    if (!added(count, c, pos)) return nullptr;
+    for (const int32_t* field : {&record.error_index, &record.error_status, &record.req_id}) {
+        c = 0;
+        pos = asn_put_int(c, pos, space, field);
+        if (!added(count, c, pos)) return nullptr;
+    }
+    return pos;
+}
+
+// The trap form, last element first.
+uint8_t* put_trap(int16_t& count, uint8_t* pos, int16_t& space, const pdu& record)
+{
+    int16_t c = 0;
+    pos = asn_put_varlist(c, pos, space, &record.vars);
+    if (!added(count, c, pos)) return nullptr;
+    c = 0;
+    pos = asn_put_unsigned(c, pos, space, &record.time_stamp, ASN_TIMETICKS);
+    if (!added(count, c, pos)) return nullptr;
+    for (const int32_t* field : {&record.specific_trap, &record.generic_trap}) {
+        c = 0;
+        pos = asn_put_int(c, pos, space, field);
+        if (!added(count, c, pos)) return nullptr;
+    }
+    c = 0;
+    pos = asn_put_ipaddr(c, pos, space, record.agent_addr);
+    if (!added(count, c, pos)) return nullptr;
+    c = 0;
+    pos = asn_put_objid(c, pos, space, &record.enterprise);
+    if (!added(count, c, pos)) return nullptr;
+    return pos;
+}
+
+}  // namespace
+
+int16_t snmpbuild(int16_t kind, const pdu* record, uint8_t* buf, int16_t size)
+{
+    if (record == nullptr) return ASN_ERR_NO_INPUT;
+    if (buf == nullptr) return ASN_ERR_NO_OUTPUT;
+    if (size < 0) return ASN_ERR_NEG_OUTPUT;
+    if (kind < PDU_GET || kind > PDU_TRAP) return ASN_ERR_UNKNOWN_TYPE;
+
+    int16_t space = size;
+    int16_t count = 0;
+    uint8_t* pos = buf + size;   // the PDU's last octet goes to buf[size - 1]
+    pos = kind == PDU_TRAP ? put_trap(count, pos, space, *record)
+                           : put_request(count, pos, space, *record);
+    if (pos == nullptr) return count;
+    // On failure the header stores its error code in count.
+    asn_put_header(count, pos, space, static_cast<uint8_t>(ASN_PDU_BASE + kind - 1));
+    return count;
+}

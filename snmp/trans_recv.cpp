@@ -1,0 +1,144 @@
+// snmprecv: wait for a datagram, check its sender and header, decode it, and match it
+// against the awaited request id.
+#include <cstring>
+#include "snmp/snmperr.h"
+#include "snmp/snmptrans.h"
+#include "snmp/trans_state.h"
+
+namespace {
+
+// What became of one datagram.
+enum class verdict { skip, done };
+
+struct recv_call {
+    uint8_t* sender;
+    int32_t* req_id;
+    char* community;          // the caller's buffer, or null
+    int16_t community_size;
+    int16_t* community_len;   // never null here
+    pdu* record;
+    int16_t budget;
+    int16_t result;
+};
+
+// A reply to a request must come from where the request went; the agent side
+// (awaited id 0) takes requests from anyone.
+bool sender_accepted(int32_t awaited, const net::sockaddr_in& from) {
+    if (awaited == 0) return true;
+    if (!g_trans.have_last_dest) return false;
+    return from.sin_addr == g_trans.last_dest.sin_addr &&
+           from.sin_port == g_trans.last_dest.sin_port;
+}
+
+// Hands the reply community to the caller's buffer only when it fits with its NUL.
+void give_community(recv_call& call) {
+    if (call.community == nullptr) return;
+    size_t len = std::strlen(g_recv_area.community);
+    if (*call.community_len < 0 || *call.community_len + 1 > call.community_size) return;
+    if (static_cast<int32_t>(len) + 1 > call.community_size) return;
+    std::memcpy(call.community, g_recv_area.community, len + 1);
+}
+
+// Frees what decoding left in the scratch record and clears it for the next message.
+void drop_decoded() {
+    pdu& d = g_recv_area.decoded;
+    d.vars.count = VARS_MAX;   // it was cleared before decoding: walk every entry
+    pdu_release(&d);
+    std::memset(&d, 0, sizeof d);
+}
+
+// Hands the decoded message to the caller (who then owns its strings).
+void give_decoded(recv_call& call) {
+    std::memcpy(call.record, &g_recv_area.decoded, sizeof(pdu));
+    std::memset(&g_recv_area.decoded, 0, sizeof(pdu));
+}
+
+// Decides on a message whose PDU starts at offset; see the caller for the order.
+verdict handle_pdu(recv_call& call, int16_t pdu_len, int16_t offset) {
+    std::memset(&g_recv_area.decoded, 0, sizeof(pdu));
+    int16_t kind = snmpparse(pdu_len, g_recv_area.datagram + offset, call.budget,
+                             &g_recv_area.decoded);
+    if (kind < PDU_GET || kind > PDU_TRAP) {
+        drop_decoded();
+        return verdict::skip;
+    }
+    const int32_t awaited = *call.req_id;
+    const int32_t id = g_recv_area.decoded.req_id;
+    if ((kind == PDU_GET || kind == PDU_GETNEXT || kind == PDU_SET) && awaited == 0) {
+        int16_t rc = req_table_add(id, &g_recv_area.from, sizeof(net::sockaddr_in));
+        if (rc < 0) {
+            drop_decoded();
+            call.result = rc;
+            return verdict::done;
+        }
+    }
+    if (kind != PDU_TRAP && id != awaited && awaited != 0) {
+        drop_decoded();
+        return verdict::skip;
+    }
+    if (kind != PDU_TRAP && awaited == 0) *call.req_id = id;
+    give_decoded(call);
+    call.result = kind;
+    return verdict::done;
+}
+
+// Reads one readable datagram and decides on it.
+verdict handle_datagram(recv_call& call, int16_t s) {
+    net::sockaddr_in& from = g_recv_area.from;
+    std::memset(&from, 0, sizeof from);
+    int16_t from_len = sizeof from;
+    int32_t got = net::bsd_recvfrom(s, g_recv_area.datagram, TRANS_DATAGRAM_MAX, 0, &from,
+                                    &from_len);
+    if (got >= 0) {
+        if (!sender_accepted(*call.req_id, from)) return verdict::skip;   // before parsing
+        if (got > TRANS_DECODE_MAX) return verdict::skip;   // beyond the codec's count
+        if (call.sender != nullptr) std::memcpy(call.sender, &from.sin_addr, 4);
+    }
+    // A failed read or an empty datagram goes in as it is: the header check refuses it.
+    int16_t in_count = static_cast<int16_t>(got < 0 ? -1 : got);
+    std::memset(g_recv_area.community, 0, sizeof g_recv_area.community);
+    int32_t version = 0;
+    int16_t pdu_len = 0;
+    int16_t offset = snmpheader(&in_count, g_recv_area.datagram, g_recv_area.community,
+                                call.community_len, &version, &pdu_len);
+    if (offset < 0) {
+        call.result = offset;
+        return verdict::done;
+    }
+    give_community(call);
+    if (version != 0) return verdict::skip;
+    offset = auth_incoming(g_recv_area.community, call.community_len, g_recv_area.datagram,
+                           pdu_len, offset);
+    if (offset < 0) return verdict::skip;
+    return handle_pdu(call, pdu_len, offset);
+}
+
+}  // namespace
+
+int16_t snmprecv(uint8_t* sender, const char* service, int32_t* req_id, char* community,
+                 int16_t community_size, int16_t* community_len, pdu* record, int16_t budget,
+                 int32_t timeout) {
+    if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
+    if (req_id == nullptr) return COM_ERR_NO_REQ_ID;
+    int16_t own_len = 0;
+    recv_call call{sender, req_id, community, community_size,
+                   community_len != nullptr ? community_len : &own_len, record, budget, 0};
+    if (g_trans.sock < 0) {
+        if (*req_id != 0) return COM_ERR_NO_SOCKET;
+        if (service == nullptr) return COM_ERR_UNKNOWN_SERVICE;
+        int16_t rc = trans_open(service);
+        if (rc < 0) return rc;
+    }
+
+    const int64_t start = trans_now();
+    for (;;) {
+        int16_t s = static_cast<int16_t>(g_trans.sock);
+        if (s < 0) return COM_ERR_NO_SOCKET;   // closed under the wait
+        bool late = trans_now() - start >= timeout;
+        if (!trans_wait_pass(s, false, late)) {
+            if (trans_now() - start >= timeout) return COM_ERR_RECV_TIMEOUT;
+            continue;
+        }
+        if (handle_datagram(call, s) == verdict::done) return call.result;
+    }
+}

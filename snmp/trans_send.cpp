@@ -1,0 +1,92 @@
+// snmpsend: encode, authenticate, wrap and send one PDU within the time-out.
+#include <cstring>
+#include "snmp/snmperr.h"
+#include "snmp/snmptrans.h"
+#include "snmp/trans_state.h"
+
+namespace {
+
+// Builds the message into buf; returns its length or an error code.
+int16_t encode_message(int16_t kind, const pdu* record, uint8_t* buf, const uint8_t* community,
+                       int16_t community_len) {
+    int16_t n = snmpbuild(kind, record, buf, SNMP_MSG_SIZE);
+    if (n < 0) return n;
+    n = auth_outgoing(community, buf, n);
+    if (n < 0) return n;
+    return snmpwrap(n, buf, SNMP_MSG_SIZE, community, community_len, 0);
+}
+
+// The datagram's destination: the service's port at the given address, or the peer
+// that sent the request being answered. 0 or an error code.
+int16_t find_destination(int32_t req_id, const uint8_t* destination, const char* service,
+                         net::sockaddr_in* to) {
+    std::memset(to, 0, sizeof *to);
+    if (service == nullptr) {
+        const net::sockaddr_in* peer = req_table_find(req_id);
+        if (peer == nullptr) return COM_ERR_NO_SUCH_ID;
+        *to = *peer;
+        return SNMP_OK;
+    }
+    if (!trans_service_port(service, &to->sin_port)) return COM_ERR_UNKNOWN_SERVICE;
+    to->sin_family = net::family_inet;
+    std::memcpy(&to->sin_addr, destination, sizeof to->sin_addr);
+    return SNMP_OK;
+}
+
+// Sends until one sendto took the whole message. The elapsed time is measured only in
+// passes where the socket was not writable, so a first-pass send leaves it at 0.
+// Returns 0 when sent, 1 when the loop gave up, or an error code.
+int16_t send_loop(const uint8_t* buf, int16_t n, const net::sockaddr_in* to, int32_t timeout,
+                  int64_t* elapsed) {
+    const int64_t start = trans_now();
+    *elapsed = 0;
+    for (;;) {
+        int16_t s = static_cast<int16_t>(g_trans.sock);
+        if (s < 0) return COM_ERR_NO_SOCKET;   // closed under the wait
+        bool late = trans_now() - start >= timeout;
+        if (trans_wait_pass(s, true, late)) {
+            int32_t sent = net::sendto(s, buf, n, 0, to, sizeof(net::sockaddr_in));
+            if (sent < 0) return COM_ERR_SEND;
+            if (sent == n) return 0;
+            continue;
+        }
+        *elapsed = trans_now() - start;
+        if (*elapsed >= timeout) return 1;
+    }
+}
+
+}  // namespace
+
+int16_t snmpsend(int16_t kind, int32_t req_id, const uint8_t* destination, const char* service,
+                 const pdu* record, const uint8_t* community, int16_t community_len,
+                 int32_t timeout) {
+    if (destination == nullptr) return COM_ERR_NO_DEST;
+    if (community == nullptr) return COM_ERR_NO_SESSION;
+    if (community_len <= 0) return COM_ERR_NO_SESSION_LEN;
+    if (g_trans.sock < 0) {
+        if (service == nullptr) return COM_ERR_NO_SOCKET;
+        int16_t rc = trans_open(nullptr);
+        if (rc < 0) return rc;
+    }
+
+    uint8_t buf[SNMP_MSG_SIZE];
+    int16_t n = encode_message(kind, record, buf, community, community_len);
+    if (n < 0) return n;
+    net::sockaddr_in to;
+    int16_t rc = find_destination(req_id, destination, service, &to);
+    if (rc < 0) return rc;
+    g_trans.last_dest = to;   // replies to this request must come from here
+    g_trans.have_last_dest = true;
+
+    int64_t elapsed = 0;
+    rc = send_loop(buf, n, &to, timeout, &elapsed);
+    if (rc < 0) return rc;
+    if (elapsed >= timeout) return COM_ERR_SEND_TIMEOUT;
+
+    if (req_id == 0) {
+        snmpclose();   // the exchange is over: the next call opens a fresh socket
+    } else if (service == nullptr) {
+        req_table_remove(req_id);
+    }
+    return n;
+}

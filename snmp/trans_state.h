@@ -1,0 +1,57 @@
+// Internal state and helpers of the request transport (not for the front ends).
+#pragma once
+#include <csignal>
+#include <cstdint>
+#include "net/socket.h"
+#include "snmp/snmp.h"
+
+// Slots of the request table.
+inline constexpr int REQ_TABLE_SLOTS = 4;
+// Largest payload of one UDP datagram over IPv4: a reply is read whole.
+inline constexpr int32_t TRANS_DATAGRAM_MAX = 65507;
+// The codec counts input in 16 bits: longer datagrams cannot be decoded.
+inline constexpr int32_t TRANS_DECODE_MAX = 32767;
+// Buffer size handed to gethostname for the local host name.
+inline constexpr int16_t TRANS_HOSTNAME_BUF = 32;
+
+struct req_slot {
+    int32_t req_id;
+    net::sockaddr_in peer;
+};
+
+struct trans_state {
+    // The one UDP socket, -1 for none. sig_atomic_t: snmpclose may run from a signal handler.
+    volatile std::sig_atomic_t sock;
+    net::sockaddr_in local;          // what the socket was bound to
+    net::sockaddr_in last_dest;      // where the last request went (replies must come from it)
+    bool have_last_dest;
+    req_slot slots[REQ_TABLE_SLOTS];
+    uint8_t in_use;                  // bit i marks slot i
+};
+
+// The process's transport state.
+extern trans_state g_trans;
+
+// Service name to port in network order; false for an unknown name.
+bool trans_service_port(const char* service, uint16_t* port_net);
+
+// Opens and binds the transport socket. service null binds port 0 (the sending side);
+// otherwise the service's port (the receiving side). Returns 0 or an error code.
+int16_t trans_open(const char* service);
+
+// Seconds of the time-out clock.
+int64_t trans_now();
+
+// One pass of a wait: looks at the socket (for reading or writing) and, unless
+// look_only, lets the host wait until it is ready, a signal arrives, or the seconds
+// clock next ticks. Polls the keyboard. Returns true when the socket is ready.
+bool trans_wait_pass(int16_t sock, bool for_write, bool look_only);
+
+// Scratch storage of the receiving side, static so that no call puts 64 KiB on the stack.
+struct trans_recv_area {
+    uint8_t datagram[TRANS_DATAGRAM_MAX];
+    net::sockaddr_in from;   // sender of the datagram being handled
+    char community[SNMP_COMMUNITY_BUF];
+    pdu decoded;
+};
+extern trans_recv_area g_recv_area;

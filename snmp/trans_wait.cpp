@@ -1,0 +1,58 @@
+// One pass of a transport wait. The host waits in select until the socket is ready, a
+// signal (SIGINT) interrupts it, or the whole-second clock that time-outs are counted on
+// next ticks; so a wait costs no CPU and still notices its time-out on the right second.
+#include <ctime>
+#include "platform/dos.h"
+#include "snmp/trans_state.h"
+
+namespace {
+
+constexpr long NANOS_PER_SECOND = 1000000000L;
+constexpr long NANOS_PER_MICRO = 1000L;
+
+// Keyboard-status poll: on DOS it gave the console's break check its chance during a
+// wait; on the host it does nothing, since SIGINT interrupts the host wait by itself.
+void poll_keyboard() { platform::keyboard_poll(); }
+
+// Time limit reaching to the next tick of the seconds clock (rounded up, so that the
+// pass never wakes just before the tick).
+net::timeval until_next_tick() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    long rest = NANOS_PER_SECOND - ts.tv_nsec;
+    long micros = (rest + NANOS_PER_MICRO - 1) / NANOS_PER_MICRO;
+    net::timeval tv{};
+    if (micros >= 1000000L) {
+        tv.tv_sec = 1;
+        tv.tv_usec = 0;
+    } else {
+        tv.tv_sec = 0;
+        tv.tv_usec = static_cast<uint32_t>(micros);
+    }
+    return tv;
+}
+
+}  // namespace
+
+// The seconds of the same clock the pass limit is computed from, so both agree on when
+// a second ends (time() may lag a coarse tick behind it).
+int64_t trans_now() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec);
+}
+
+bool trans_wait_pass(int16_t sock, bool for_write, bool look_only) {
+    if (sock < 0 || sock > 31) {
+        poll_keyboard();
+        return false;   // no bit in a 32-bit readiness set
+    }
+    uint32_t bit = 1u << sock;
+    uint32_t set = bit;
+    net::timeval limit{};
+    if (!look_only) limit = until_next_tick();
+    int16_t n = net::select(static_cast<int16_t>(sock + 1), for_write ? nullptr : &set,
+                            for_write ? &set : nullptr, nullptr, &limit);
+    poll_keyboard();
+    return n > 0 && (set & bit) != 0;
+}

@@ -1,0 +1,99 @@
+// Object identifier to full symbolic name.
+#include <cstdlib>
+#include <cstring>
+#include "snmp/snmperr.h"
+#include "snmp/varcvt_internal.h"
+
+namespace {
+
+// Room for the longest name: a path of named nodes ('_' and up to 31 characters each)
+// followed by '_' and every sub-identifier as a number (10 digits and a point each).
+constexpr size_t COMPOSE_MAX = CVT_DEPTH_MAX * (1 + CVT_NAME_MAX) + 1 + OBJID_MAX * 11;
+
+// The name under composition; a write that does not fit marks it failed, never overruns.
+struct composer {
+    char text[COMPOSE_MAX + 1];
+    size_t len;
+    bool overflow;
+};
+
+void put(composer* out, const char* text, size_t len) {
+    if (out->overflow || len > COMPOSE_MAX - out->len) {
+        out->overflow = true;
+        return;
+    }
+    std::memcpy(out->text + out->len, text, len);
+    out->len += len;
+}
+
+void put_number(composer* out, uint32_t value) {
+    char digits[10];
+    size_t n = 0;
+    do {
+        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    put(out, digits + sizeof digits - n, n);
+}
+
+// Names along the tree while the sub-identifiers (1 to 31) lead to nodes, then numbers.
+void compose(const objid* id, composer* out) {
+    const var_node* current = &cvt_root;
+    int i = 0;
+    for (; i < id->count; ++i) {
+        put(out, "_", 1);
+        uint32_t sub = id->subid[i];
+        // Only 1 to 31 are walked: a node numbered 32 is written as its number.
+        const var_node* child = (sub >= 1 && sub <= 31) ? current->child[sub - 1] : nullptr;
+        if (!child) {
+            break;
+        }
+        put(out, child->name, std::strlen(child->name));
+        current = child;
+    }
+    for (int first = i; i < id->count; ++i) {
+        if (i > first) {
+            put(out, ".", 1);
+        }
+        put_number(out, id->subid[i]);
+    }
+}
+
+}  // namespace
+
+int16_t cvt_num_to_sym(const objid* id, octet_string* name) {
+    if (!id) {
+        return CVT_ERR_NO_NAME;
+    }
+    if (!name) {
+        return CVT_ERR_NO_BUFFER;
+    }
+    name->len = 0;
+    std::free(name->data);
+    name->data = nullptr;
+    if (id->count < 0 || id->count > OBJID_MAX) {
+        return CVT_ERR_BOUNDS;
+    }
+    if (!cvt_loaded) {
+        int16_t rc = init_cvt();
+        if (rc < 0) {
+            return rc;
+        }
+    }
+    composer out;
+    out.len = 0;
+    out.overflow = false;
+    compose(id, &out);
+    if (out.overflow) {
+        return CVT_ERR_NO_BUFFER;
+    }
+    uint8_t* text = static_cast<uint8_t*>(std::malloc(out.len + 1));
+    if (!text) {
+        return ERR_MEMORY;
+    }
+    std::memcpy(text, out.text, out.len);
+    text[out.len] = '\0';
+    name->data = text;
+    name->len = static_cast<uint16_t>(out.len);
+    return SNMP_OK;
+}

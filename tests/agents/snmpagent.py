@@ -1,0 +1,552 @@
+#!/usr/bin/env python3
+"""Scripted SNMPv1 agent for tests (Python 3, standard library only).
+
+Run it as a program:
+
+    python3 tests/agents/snmpagent.py --address 127.0.3.1 --scenario path/to/scenario.py \
+        [--port 161] [--lifetime 30] [--ready-file F] [--log F]
+
+It binds UDP (address, port), then creates the ready file (or prints "ready" on standard
+output when no ready file is given), and answers datagrams as the scenario says. It always
+ends by itself after --lifetime seconds (default 30), whatever the scenario does.
+
+Scenario files
+--------------
+A scenario is a small Python file that defines
+
+    def handle(request, ctx):
+        return [actions...]
+
+and is called once for every datagram received. Import the helpers below with
+`from snmpagent import *` (the agent's folder is put on sys.path, and the running agent
+is the module `snmpagent`, so helpers and constants are the same objects).
+
+`request` is a dict:
+    decoded       True when the datagram parsed as an SNMP message, else False
+    raw           the datagram (bytes)                          -- always present
+    peer          (host, port) of the sender                    -- always present
+    version       message version (int)
+    community     community octets (bytes)
+    tag           PDU tag (int: GET_REQUEST, GET_NEXT_REQUEST, GET_RESPONSE, SET_REQUEST, TRAP)
+    req_id, error_status, error_index   (ints; for a Trap all three are None)
+    varbinds      list of (oid tuple, value tag, value); values are decoded as: INTEGER,
+                  COUNTER, GAUGE, TIMETICKS -> int; OCTET_STRING, OPAQUE -> bytes;
+                  NULL -> None; OBJECT_ID -> tuple of ints; IPADDRESS -> bytes (4 octets);
+                  any other tag -> the raw content bytes
+When decoded is False only raw and peer (and 'error', a text) are meaningful.
+
+`ctx` is one dict kept across calls (count requests in it, remember ids, ...). It holds
+'address' and 'port' of the agent from the start.
+
+`handle` returns a list (or None for "nothing"). Each action is one of
+    data                              bytes sent at once to the peer
+    (data, delay_seconds)             sent after the delay (the agent keeps serving meanwhile)
+    (data, delay_seconds, from_addr)  sent from another loopback address: a second socket
+                                      bound to (from_addr, port), or to an ephemeral port of
+                                      from_addr when that is taken
+    ("exit",)                         end the agent now
+
+Helpers
+-------
+Encoders (all return bytes of one complete TLV element):
+    integer(v, tag=INTEGER)      two's complement, minimal length
+    unsigned(v, tag=COUNTER)     unsigned 32-bit style content (leading 0 octet when needed)
+    counter(v), gauge(v), timeticks(v)
+    octets(data, tag=OCTET_STRING)   data may be str (UTF-8) or bytes
+    oid(name)                    name: tuple/list of ints or "1.3.6.1..." text
+    null()
+    ipaddr(addr)                 "a.b.c.d" or 4 bytes
+    seq(*elements)               SEQUENCE of the encoded elements
+    tagged(tag, *elements)       any constructed tag (PDUs)
+    tlv(tag, content)            raw tag-length-content; length(n) the BER length octets
+    encode_value(tag, value)     value in the decoded form above, by tag
+Messages:
+    varbind(name, tag, value)    one binding; varbinds passed to message() may be
+                                 (name, tag, value) triples or (name, encoded_value_bytes)
+    message(community, pdu_tag, req_id, error_status, error_index, varbinds, version=0)
+    response(request, varbinds, error_status=0, error_index=0, req_id=None, community=None)
+                                 a GetResponse to the request: same id and community unless
+                                 given
+    trap(community=b"public", enterprise=(1,3,6,1,4,1,8072), agent_addr="127.0.0.1",
+         generic=6, specific=1, time_stamp=0, varbinds=(), version=0)
+    mib_response(request, mib)   answer a Get/GetNext from a dict {oid tuple: (tag, value)}
+                                 like a plain agent: noSuchName (status 2) with the index of
+                                 the first failing binding
+    decode(raw)                  the request dict of a datagram (raises ValueError)
+Constants: INTEGER OCTET_STRING NULL OBJECT_ID SEQUENCE IPADDRESS COUNTER GAUGE TIMETICKS
+    OPAQUE GET_REQUEST GET_NEXT_REQUEST GET_RESPONSE SET_REQUEST TRAP and the error
+    statuses NO_ERROR TOO_BIG NO_SUCH_NAME BAD_VALUE READ_ONLY GEN_ERR.
+
+Example scenario, answering every request with one string:
+
+    from snmpagent import *
+    def handle(request, ctx):
+        if not request["decoded"]:
+            return []
+        return [response(request, [((1, 3, 6, 1, 2, 1, 1, 1, 0), OCTET_STRING, b"hello")])]
+
+Log (--log F): one JSON object per line: {"event": "recv", ...} for every datagram (with
+"raw" in hex and the decoded fields) and {"event": "send", "to", "from", "raw"} for every
+datagram sent. Tests read it to check what a manager sent.
+
+For Python test code, spawn(address, scenario, lifetime=30, log=None, port=161) starts an
+agent process, waits until it is ready and returns the subprocess.Popen object.
+"""
+
+import argparse
+import heapq
+import importlib.util
+import json
+import os
+import select
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+INTEGER = 0x02
+OCTET_STRING = 0x04
+NULL = 0x05
+OBJECT_ID = 0x06
+SEQUENCE = 0x30
+IPADDRESS = 0x40
+COUNTER = 0x41
+GAUGE = 0x42
+TIMETICKS = 0x43
+OPAQUE = 0x44
+GET_REQUEST = 0xA0
+GET_NEXT_REQUEST = 0xA1
+GET_RESPONSE = 0xA2
+SET_REQUEST = 0xA3
+TRAP = 0xA4
+
+NO_ERROR = 0
+TOO_BIG = 1
+NO_SUCH_NAME = 2
+BAD_VALUE = 3
+READ_ONLY = 4
+GEN_ERR = 5
+
+__all__ = [
+    "INTEGER", "OCTET_STRING", "NULL", "OBJECT_ID", "SEQUENCE", "IPADDRESS", "COUNTER",
+    "GAUGE", "TIMETICKS", "OPAQUE", "GET_REQUEST", "GET_NEXT_REQUEST", "GET_RESPONSE",
+    "SET_REQUEST", "TRAP", "NO_ERROR", "TOO_BIG", "NO_SUCH_NAME", "BAD_VALUE", "READ_ONLY",
+    "GEN_ERR", "length", "tlv", "integer", "unsigned", "counter", "gauge", "timeticks",
+    "octets", "oid", "null", "ipaddr", "seq", "tagged", "encode_value", "varbind",
+    "message", "response", "trap", "mib_response", "decode", "parse_oid",
+]
+
+# ---------------------------------------------------------------- encoders
+
+
+def length(n):
+    """BER length octets: short form below 128, else long form."""
+    if n < 0x80:
+        return bytes([n])
+    body = n.to_bytes((n.bit_length() + 7) // 8, "big")
+    return bytes([0x80 | len(body)]) + body
+
+
+def tlv(tag, content):
+    return bytes([tag]) + length(len(content)) + bytes(content)
+
+
+def integer(v, tag=INTEGER):
+    size = 1
+    while not -(1 << (8 * size - 1)) <= v < (1 << (8 * size - 1)):
+        size += 1
+    return tlv(tag, v.to_bytes(size, "big", signed=True))
+
+
+def unsigned(v, tag=COUNTER):
+    size = max(1, (v.bit_length() + 8) // 8)  # room for a clear sign bit
+    return tlv(tag, v.to_bytes(size, "big"))
+
+
+def counter(v):
+    return unsigned(v, COUNTER)
+
+
+def gauge(v):
+    return unsigned(v, GAUGE)
+
+
+def timeticks(v):
+    return unsigned(v, TIMETICKS)
+
+
+def octets(data, tag=OCTET_STRING):
+    if isinstance(data, str):
+        data = data.encode()
+    return tlv(tag, data)
+
+
+def parse_oid(name):
+    if isinstance(name, str):
+        return tuple(int(p) for p in name.strip(".").split(".") if p != "")
+    return tuple(name)
+
+
+def _subid(v):
+    out = [v & 0x7F]
+    v >>= 7
+    while v:
+        out.append(0x80 | (v & 0x7F))
+        v >>= 7
+    return bytes(reversed(out))
+
+
+def oid(name):
+    arcs = parse_oid(name)
+    if len(arcs) == 0:
+        return tlv(OBJECT_ID, b"")
+    if len(arcs) == 1:
+        return tlv(OBJECT_ID, _subid(arcs[0] * 40))
+    body = _subid(arcs[0] * 40 + arcs[1]) + b"".join(_subid(a) for a in arcs[2:])
+    return tlv(OBJECT_ID, body)
+
+
+def null():
+    return b"\x05\x00"
+
+
+def ipaddr(addr):
+    if isinstance(addr, str):
+        addr = socket.inet_aton(addr)
+    return tlv(IPADDRESS, bytes(addr))
+
+
+def seq(*elements):
+    return tlv(SEQUENCE, b"".join(elements))
+
+
+def tagged(tag, *elements):
+    return tlv(tag, b"".join(elements))
+
+
+def encode_value(tag, value):
+    if tag == INTEGER:
+        return integer(value)
+    if tag in (COUNTER, GAUGE, TIMETICKS):
+        return unsigned(value, tag)
+    if tag in (OCTET_STRING, OPAQUE):
+        return octets(value, tag)
+    if tag == NULL:
+        return null()
+    if tag == OBJECT_ID:
+        return oid(value)
+    if tag == IPADDRESS:
+        return ipaddr(value)
+    return tlv(tag, bytes(value or b""))
+
+
+def varbind(name, tag, value):
+    return seq(oid(name), encode_value(tag, value))
+
+
+def _varbind_any(vb):
+    if len(vb) == 2:
+        return seq(oid(vb[0]), bytes(vb[1]))
+    return varbind(*vb)
+
+
+def message(community, pdu_tag, req_id, error_status, error_index, varbinds, version=0):
+    if isinstance(community, str):
+        community = community.encode()
+    pdu = tagged(pdu_tag, integer(req_id), integer(error_status), integer(error_index),
+                 seq(*[_varbind_any(vb) for vb in varbinds]))
+    return seq(integer(version), octets(community), pdu)
+
+
+def response(request, varbinds, error_status=0, error_index=0, req_id=None, community=None):
+    return message(request["community"] if community is None else community, GET_RESPONSE,
+                   request["req_id"] if req_id is None else req_id, error_status,
+                   error_index, varbinds)
+
+
+def trap(community=b"public", enterprise=(1, 3, 6, 1, 4, 1, 8072), agent_addr="127.0.0.1",
+         generic=6, specific=1, time_stamp=0, varbinds=(), version=0):
+    if isinstance(community, str):
+        community = community.encode()
+    pdu = tagged(TRAP, oid(enterprise), ipaddr(agent_addr), integer(generic),
+                 integer(specific), timeticks(time_stamp),
+                 seq(*[_varbind_any(vb) for vb in varbinds]))
+    return seq(integer(version), octets(community), pdu)
+
+
+def mib_response(request, mib):
+    """GetResponse for a Get or GetNext over mib {oid tuple: (tag, value)}."""
+    names = sorted(mib)
+    out = []
+    for index, (name, _tag, _value) in enumerate(request["varbinds"], start=1):
+        if request["tag"] == GET_NEXT_REQUEST:
+            found = next((n for n in names if n > tuple(name)), None)
+        else:
+            found = tuple(name) if tuple(name) in mib else None
+        if found is None:
+            return response(request, request["varbinds"], NO_SUCH_NAME, index)
+        out.append((found,) + tuple(mib[found]))
+    return response(request, out)
+
+# ---------------------------------------------------------------- decoder
+
+
+def _read_tlv(data, pos, end):
+    """Returns (tag, content_start, content_end); checks every length against end."""
+    if pos >= end:
+        raise ValueError("truncated before tag")
+    tag = data[pos]
+    pos += 1
+    if pos >= end:
+        raise ValueError("truncated before length")
+    first = data[pos]
+    pos += 1
+    if first < 0x80:
+        n = first
+    else:
+        count = first & 0x7F
+        if count == 0 or count > 4 or pos + count > end:
+            raise ValueError("bad length")
+        n = int.from_bytes(data[pos:pos + count], "big")
+        pos += count
+    if pos + n > end:
+        raise ValueError("length beyond data")
+    return tag, pos, pos + n
+
+
+def _expect(data, pos, end, tag):
+    t, start, stop = _read_tlv(data, pos, end)
+    if t != tag:
+        raise ValueError("tag 0x%02x where 0x%02x expected" % (t, tag))
+    return start, stop
+
+
+def _int(content, signed=True):
+    if not content:
+        raise ValueError("empty integer")
+    return int.from_bytes(content, "big", signed=signed)
+
+
+def _oid_value(content):
+    arcs, v = [], 0
+    for b in content:
+        v = (v << 7) | (b & 0x7F)
+        if not b & 0x80:
+            arcs.append(v)
+            v = 0
+    if not arcs:
+        return ()
+    first = arcs[0]
+    head = (min(first // 40, 2), first - 40 * min(first // 40, 2))
+    return head + tuple(arcs[1:])
+
+
+def _value(tag, content):
+    if tag == INTEGER:
+        return _int(content)
+    if tag in (COUNTER, GAUGE, TIMETICKS):
+        return _int(content, signed=False)
+    if tag == NULL:
+        return None
+    if tag == OBJECT_ID:
+        return _oid_value(content)
+    return bytes(content)
+
+
+def _varbinds(data, pos, end):
+    out = []
+    while pos < end:
+        start, stop = _expect(data, pos, end, SEQUENCE)
+        nstart, nstop = _expect(data, start, stop, OBJECT_ID)
+        vtag, vstart, vstop = _read_tlv(data, nstop, stop)
+        out.append((_oid_value(data[nstart:nstop]), vtag, _value(vtag, data[vstart:vstop])))
+        pos = stop
+    return out
+
+
+def decode(raw):
+    data = bytes(raw)
+    start, stop = _expect(data, 0, len(data), SEQUENCE)
+    vs, ve = _expect(data, start, stop, INTEGER)
+    cs, ce = _expect(data, ve, stop, OCTET_STRING)
+    tag, ps, pe = _read_tlv(data, ce, stop)
+    req = {"decoded": True, "version": _int(data[vs:ve]), "community": data[cs:ce],
+           "tag": tag, "req_id": None, "error_status": None, "error_index": None}
+    if tag == TRAP:
+        _, pos = _expect(data, ps, pe, OBJECT_ID)
+        _, pos = _expect(data, pos, pe, IPADDRESS)
+        for t in (INTEGER, INTEGER, TIMETICKS):
+            _, pos = _expect(data, pos, pe, t)
+    elif GET_REQUEST <= tag <= SET_REQUEST:
+        fields = []
+        pos = ps
+        for _ in range(3):
+            s, pos = _expect(data, pos, pe, INTEGER)
+            fields.append(_int(data[s:pos]))
+        req["req_id"], req["error_status"], req["error_index"] = fields
+    else:
+        raise ValueError("unknown PDU tag 0x%02x" % tag)
+    ls, le = _expect(data, pos, pe, SEQUENCE)
+    req["varbinds"] = _varbinds(data, ls, le)
+    return req
+
+# ---------------------------------------------------------------- agent
+
+
+def _load_scenario(path):
+    here = os.path.dirname(os.path.abspath(__file__))
+    if here not in sys.path:
+        sys.path.insert(0, here)
+    sys.modules.setdefault("snmpagent", sys.modules[__name__])
+    spec = importlib.util.spec_from_file_location("scenario", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def _jsonable(v):
+    if isinstance(v, bytes):
+        return v.hex()
+    if isinstance(v, (tuple, list)):
+        return [_jsonable(x) for x in v]
+    if isinstance(v, dict):
+        return {k: _jsonable(x) for k, x in v.items()}
+    return v
+
+
+def _log(logfile, record):
+    if logfile:
+        logfile.write(json.dumps(_jsonable(record)) + "\n")
+        logfile.flush()
+
+
+def _send(state, data, peer, from_addr):
+    sock = state["sock"]
+    if from_addr:
+        sock = state["others"].get(from_addr)
+        if sock is None:
+            sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            try:
+                sock.bind((from_addr, state["port"]))
+            except OSError:
+                sock.bind((from_addr, 0))
+            state["others"][from_addr] = sock
+    try:
+        sock.sendto(bytes(data), peer)
+    except OSError as exc:
+        _log(state["log"], {"event": "send-failed", "to": peer, "error": str(exc)})
+        return
+    _log(state["log"], {"event": "send", "to": peer, "from": sock.getsockname(),
+                        "raw": bytes(data)})
+
+
+def _schedule(state, actions, peer):
+    for action in actions or []:
+        if isinstance(action, (bytes, bytearray)):
+            action = (action,)
+        if action[0] == "exit":
+            state["deadline"] = 0
+            continue
+        data = action[0]
+        delay = action[1] if len(action) > 1 else 0
+        from_addr = action[2] if len(action) > 2 else None
+        state["seq"] += 1
+        heapq.heappush(state["queue"], (time.monotonic() + delay, state["seq"], data, peer,
+                                        from_addr))
+
+
+def _receive(state, scenario, ctx):
+    raw, peer = state["sock"].recvfrom(65535)
+    try:
+        request = decode(raw)
+    except (ValueError, IndexError) as exc:
+        request = {"decoded": False, "error": str(exc)}
+    request["raw"] = raw
+    request["peer"] = peer
+    _log(state["log"], dict(request, event="recv"))
+    try:
+        actions = scenario.handle(request, ctx)
+    except Exception:  # a broken scenario is reported and the agent keeps serving
+        traceback.print_exc()
+        actions = []
+    _schedule(state, actions, peer)
+
+
+def _flush_due(state):
+    now = time.monotonic()
+    while state["queue"] and state["queue"][0][0] <= now:
+        _, _, data, peer, from_addr = heapq.heappop(state["queue"])
+        _send(state, data, peer, from_addr)
+
+
+def serve(address, port, scenario, lifetime, ready_file, log):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind((address, port))
+    state = {"sock": sock, "port": port, "others": {}, "queue": [], "seq": 0, "log": log,
+             "deadline": time.monotonic() + lifetime}
+    ctx = {"address": address, "port": port}
+    if ready_file:
+        with open(ready_file + ".tmp", "w") as f:
+            f.write("ready\n")
+        os.replace(ready_file + ".tmp", ready_file)
+    else:
+        print("ready", flush=True)
+    while True:
+        now = time.monotonic()
+        if now >= state["deadline"]:
+            break
+        wait = state["deadline"] - now
+        if state["queue"]:
+            wait = max(0.0, min(wait, state["queue"][0][0] - now))
+        readable, _, _ = select.select([sock], [], [], wait)
+        if readable:
+            _receive(state, scenario, ctx)
+        _flush_due(state)
+    for s in [sock] + list(state["others"].values()):
+        s.close()
+
+
+def spawn(address, scenario, lifetime=30, log=None, port=161, timeout=10):
+    """Starts an agent process and returns its Popen once it is bound."""
+    folder = tempfile.mkdtemp(prefix="snmpagent.")
+    ready = os.path.join(folder, "ready")
+    cmd = [sys.executable, os.path.abspath(__file__), "--address", address, "--port",
+           str(port), "--scenario", scenario, "--lifetime", str(lifetime),
+           "--ready-file", ready]
+    if log:
+        cmd += ["--log", log]
+    proc = subprocess.Popen(cmd)
+    limit = time.monotonic() + timeout
+    while not os.path.exists(ready):
+        if proc.poll() is not None or time.monotonic() > limit:
+            proc.kill()
+            proc.wait()
+            raise RuntimeError("scripted agent on %s did not start" % address)
+        time.sleep(0.02)
+    os.unlink(ready)
+    os.rmdir(folder)
+    return proc
+
+
+def main():
+    parser = argparse.ArgumentParser(description="scripted SNMPv1 agent for tests")
+    parser.add_argument("--address", required=True)
+    parser.add_argument("--port", type=int, default=161)
+    parser.add_argument("--scenario", required=True)
+    parser.add_argument("--lifetime", type=float, default=30)
+    parser.add_argument("--ready-file")
+    parser.add_argument("--log")
+    args = parser.parse_args()
+    scenario = _load_scenario(args.scenario)
+    log = open(args.log, "a") if args.log else None
+    try:
+        serve(args.address, args.port, scenario, args.lifetime, args.ready_file, log)
+    finally:
+        if log:
+            log.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,180 @@
+// OBJECT IDENTIFIER.
+#include <gtest/gtest.h>
+#include "codec_helpers.h"
+
+namespace {
+
+put_outcome put_oid(const objid& o, int16_t size = 600)
+{
+    return run_put(size, [&](int16_t& count, uint8_t* p, int16_t& space) {
+        return asn_put_objid(count, p, space, &o);
+    });
+}
+
+get_outcome get_oid(const bytes& input, objid& o, int16_t& budget)
+{
+    return run_get(input, [&](int16_t& in, const uint8_t* p) {
+        return asn_get_objid(in, p, budget, o);
+    });
+}
+
+struct put_oid_case {
+    objid value;
+    bytes expect;
+};
+
+TEST(AsnPutObjid, EncodesBase128)
+{
+    const put_oid_case cases[] = {
+        {sys_descr, {0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00}},
+        {make_oid({1, 3, 200}), {0x06, 0x03, 0x2B, 0x81, 0x48}},
+        {make_oid({1, 3, 1u << 28}), {0x06, 0x05, 0x2B, 0x80, 0x80, 0x80, 0x00}},
+        {make_oid({1, 3, (1u << 28) + 5}), {0x06, 0x05, 0x2B, 0x80, 0x80, 0x80, 0x05}},
+        {make_oid({1, 3, 0xFFFFFFFF}), {0x06, 0x05, 0x2B, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {make_oid({1, 3, 0x0FFFFFFF}), {0x06, 0x05, 0x2B, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {make_oid({2, 100}), {0x06, 0x02, 0x81, 0x34}},   // 40 * 2 + 100 = 180
+        {make_oid({1}), {0x06, 0x00}},
+        {make_oid({}), {0x06, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.expect));
+        auto r = put_oid(c.value);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.written, c.expect);
+        EXPECT_EQ(r.count, static_cast<int16_t>(c.expect.size()));
+    }
+}
+
+TEST(AsnPutObjid, Failures)
+{
+    objid o = sys_descr;
+    for (int16_t size = 0; size < 10; ++size) {   // the element takes 10 octets
+        auto r = put_oid(o, size);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.count, ASN_ERR_END_OF_INPUT);
+    }
+    int16_t count = 0, space = 10;
+    EXPECT_EQ(asn_put_objid(count, nullptr, space, &o), nullptr);
+    EXPECT_EQ(count, ASN_ERR_NO_OUTPUT);
+    uint8_t buf[4];
+    count = 0;
+    EXPECT_EQ(asn_put_objid(count, buf + 4, space, nullptr), nullptr);
+    EXPECT_EQ(count, ASN_ERR_NO_INPUT);
+}
+
+TEST(AsnGetObjid, DecodesSysDescrAndLargeArcs)
+{
+    objid o{};
+    int16_t budget = 100;
+    auto r = get_oid({0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00}, o, budget);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(same_oid(o, sys_descr));
+    EXPECT_EQ(budget, 100 - 2 - 7);
+
+    r = get_oid({0x06, 0x05, 0x2B, 0x81, 0x48, 0x8F, 0x7F}, o, budget);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(same_oid(o, make_oid({1, 3, 200, 0x7FF})));
+
+    // The first octet alone makes both first arcs, its high bit not examined.
+    r = get_oid({0x06, 0x01, 0xFF}, o, budget);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(same_oid(o, make_oid({6, 15})));
+}
+
+TEST(AsnGetObjid, EmptyKeepsDestination)
+{
+    objid o = sys_descr;
+    int16_t budget = 100;
+    auto r = get_oid({0x06, 0x00}, o, budget);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(same_oid(o, sys_descr));
+    EXPECT_EQ(budget, 100);
+}
+
+TEST(AsnGetObjid, UnfinishedLastSubidIsNotCounted)
+{
+    objid o{};
+    int16_t budget = 100;
+    auto r = get_oid({0x06, 0x03, 0x2B, 0x06, 0x81}, o, budget);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(o.count, 3);
+}
+
+struct get_oid_error_case {
+    bytes input;
+    int16_t budget;
+    int16_t error;
+};
+
+TEST(AsnGetObjid, Failures)
+{
+    const get_oid_error_case cases[] = {
+        {{0x06, 0x03, 0x2B, 0x06}, 100, ASN_ERR_END_OF_INPUT},   // contents cut short
+        {{0x06, 0x01}, 100, ASN_ERR_END_OF_INPUT},               // not even the first octet
+        {{0x06, 0x82, 0x01, 0x00, 0x2B}, 100, ASN_ERR_END_OF_INPUT},
+        {{0x06, 0x03, 0x2B, 0x06, 0x01}, 2, ASN_ERR_OUTPUT_SMALL},
+        {{0x02, 0x01, 0x00}, 100, ASN_ERR_WRONG_TYPE},
+        {{0x06, 0x80}, 100, ASN_ERR_INDEFINITE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.input));
+        objid o{};
+        int16_t budget = c.budget;
+        auto r = get_oid(c.input, o, budget);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.in, c.error);
+    }
+}
+
+// An objid of n sub-identifiers, each needing one to four octets.
+objid long_oid(int n)
+{
+    objid o{};
+    o.subid[0] = 1;
+    o.subid[1] = 3;
+    for (int i = 2; i < n && i < OBJID_MAX; ++i) o.subid[i] = static_cast<uint32_t>(i * 12345 % 20000000);
+    o.count = static_cast<int16_t>(n);
+    return o;
+}
+
+TEST(AsnObjid, HundredTwentyEightRoundTrip)
+{
+    objid o = long_oid(OBJID_MAX);
+    auto w = put_oid(o);
+    ASSERT_TRUE(w.ok);
+    objid back{};
+    int16_t budget = 3182;
+    auto r = get_oid(w.written, back, budget);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.consumed, w.written.size());
+    EXPECT_TRUE(same_oid(back, o));
+}
+
+TEST(AsnObjid, HundredTwentyNineRefusedBothWays)
+{
+    objid o = long_oid(OBJID_MAX);
+    o.count = OBJID_MAX + 1;   // nothing lies behind the record's last entry
+    auto w = put_oid(o);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.count, ASN_ERR_TOO_LONG);
+
+    // 128 sub-identifiers on the wire: the first octet gives two, then 126 more.
+    bytes input = {0x06, 0x81, 127, 0x2B};
+    for (int i = 0; i < 126; ++i) input.push_back(0x01);
+    objid ok{};
+    int16_t budget = 3182;
+    auto r = get_oid(input, ok, budget);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(ok.count, OBJID_MAX);
+
+    input[2] = 128;   // and one more
+    input.push_back(0x01);
+    objid refused{};
+    budget = 3182;
+    r = get_oid(input, refused, budget);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.in, ASN_ERR_TOO_LONG);
+    EXPECT_EQ(refused.count, OBJID_MAX);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""agentfetch against Debian's snmpd on 127.0.0.2 (the test fixture), checked with snmpget."""
+
+import re
+import subprocess
+import unittest
+
+from fetchtest import int_text, main, oid_text, run_fetch, unsigned_text
+
+AGENT = "127.0.0.2"
+CONTACT = "e2e-contact <tests@agenttools.invalid>"
+LOCATION = "e2e-location rack 7, loopback lab"
+
+# (argument, numeric name, whether the value moves between two reads)
+VARIABLES = [
+    ("_mgmt_mib_system_sysDescr_0", "1.3.6.1.2.1.1.1.0", False),
+    ("_mgmt_mib_system_sysObjectID_0", "1.3.6.1.2.1.1.2.0", False),
+    ("_mgmt_mib_system_sysUpTime_0", "1.3.6.1.2.1.1.3.0", True),
+    ("_mgmt_mib_system_sysContact_0", "1.3.6.1.2.1.1.4.0", False),
+    ("_mgmt_mib_system_sysName_0", "1.3.6.1.2.1.1.5.0", False),
+    ("_mgmt_mib_system_sysLocation_0", "1.3.6.1.2.1.1.6.0", False),
+    ("_mgmt_mib_interfaces_ifNumber_0", "1.3.6.1.2.1.2.1.0", False),
+    ("_mgmt_mib_interfaces_ifTable_ifEntry_ifIndex_1", "1.3.6.1.2.1.2.2.1.1.1", False),
+    ("_mgmt_mib_interfaces_ifTable_ifEntry_ifInOctets_1", "1.3.6.1.2.1.2.2.1.10.1", True),
+    ("_mgmt_mib_ip_ipAddrTable_ipAddrEntry_ipAdEntAddr_127.0.0.1",
+     "1.3.6.1.2.1.4.20.1.1.127.0.0.1", False),
+    ("_mgmt_mib_snmp_snmpInPkts_0", "1.3.6.1.2.1.11.1.0", True),
+]
+
+
+def unquote(text):
+    return re.sub(r'\\(.)', r'\1', text[1:-1]) if text.startswith('"') else text
+
+
+def snmpget(oids):
+    """Values as agentfetch formats them, and the raw number of moving ones."""
+    out = subprocess.run(["snmpget", "-v1", "-c", "public", "-On", "-Oe", "-t", "2",
+                          "-r", "1", AGENT] + list(oids), capture_output=True, text=True,
+                         check=True).stdout
+    values = {}
+    for line in out.splitlines():
+        name, _, rest = line.partition(" = ")
+        kind, _, value = rest.partition(": ")
+        values[name.lstrip(".")] = formatted(kind, value)
+    return values
+
+
+def formatted(kind, value):
+    if kind == "STRING":
+        return unquote(value), None
+    if kind == "Hex-STRING":
+        return "".join("%x " % int(b, 16) for b in value.split()), None
+    if kind == "OID":
+        return oid_text(int(a) for a in value.strip(".").split(".")), None
+    if kind == "INTEGER":
+        return int_text(int(value)), int(value)
+    if kind == "IpAddress":
+        return value, None
+    if kind == "Timeticks":  # "(ticks) h:mm:ss.cc"
+        kind, value = "Gauge32", value.split(")")[0].lstrip("(")
+    if kind in ("Counter32", "Gauge32"):
+        return unsigned_text(int(value)), int(value)
+    raise AssertionError("unexpected type %s" % kind)
+
+
+def moving_number(text):
+    match = re.fullmatch(r"0x([0-9a-f]+)   (\d+)", text)
+    if not match or int(match.group(1), 16) != int(match.group(2)):
+        raise AssertionError("not a Counter/TimeTicks text: %r" % text)
+    return int(match.group(2))
+
+
+class SnmpdTests(unittest.TestCase):
+    def check(self, variables):
+        oids = [oid for _, oid, _ in variables]
+        before = snmpget(oids)
+        r = run_fetch([AGENT] + [name for name, _, _ in variables])
+        after = snmpget(oids)
+        self.assertEqual((r.rc, r.err), (0, ""), r)
+        lines = r.out.splitlines()
+        self.assertEqual(len(lines), len(variables), r)
+        for line, (name, oid, moves) in zip(lines, variables):
+            shown, _, value = line.partition("\t")
+            self.assertEqual(shown, name)
+            if moves:
+                self.assertLessEqual(before[oid][1], moving_number(value), line)
+                self.assertLessEqual(moving_number(value), after[oid][1], line)
+            else:
+                self.assertEqual(value, before[oid][0], line)
+        return lines
+
+    def test_configured_texts(self):
+        lines = self.check(VARIABLES[3:6:2])
+        self.assertEqual(lines, ["_mgmt_mib_system_sysContact_0\t" + CONTACT,
+                                 "_mgmt_mib_system_sysLocation_0\t" + LOCATION])
+
+    def test_each_variable_alone(self):
+        for variable in VARIABLES:
+            with self.subTest(variable=variable[0]):
+                self.check([variable])
+
+    def test_all_in_one_request(self):
+        self.check(VARIABLES)
+
+    def test_unknown_instance_gives_error_status(self):
+        r = run_fetch([AGENT, "_mgmt_mib_system_sysDescr_7"])
+        self.assertEqual((r.rc, r.err), (0, "error in variable. error status= 2\n"), r)
+        self.assertEqual(r.out, "_mgmt_mib_system_sysDescr_7\tNULL\n")
+
+    def test_wrong_community_gets_no_answer(self):
+        r = run_fetch(["-c", "wrong", AGENT, "_mgmt_mib_system_sysDescr_0"],
+                      interrupt_when=lambda: True)
+        self.assertEqual((r.rc, r.err, r.out), (1, "Interrupted. Clean up and exit.\n", ""), r)
+
+
+if __name__ == "__main__":
+    main()

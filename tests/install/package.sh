@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a separate build for prefix /usr, checks its control data
+# (conffiles, dependencies, section) and unpacks it into a scratch root for install_fetch.
+# Arguments: cmake, cpack, source dir, scratch dir, generator, C++ compiler.
+set -euo pipefail
+. "$(dirname "$0")/common.sh"
+cmake=$1 cpack=$2 source=$3 scratch=$4 generator=$5 cxx=$6
+
+[ -x "$cpack" ] || need_tool cpack
+need_tool dpkg-deb
+need_tool dpkg
+need_tool dpkg-query
+
+build=$scratch/build
+root=$scratch/root
+rm -rf "$root" "$scratch/packages"
+mkdir -p "$scratch"
+
+# A plain release build: the package must not carry sanitizer run-time dependencies.
+log=$scratch/build.log
+: >"$log"
+logged "$log" "$cmake" -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTS=OFF \
+    -DSANITIZE=OFF -DFUZZ=OFF -DBUILD_BENCH=OFF
+logged "$log" "$cmake" --build "$build" -j4
+(cd "$build" && logged "$log" "$cpack" -G DEB -B "$scratch/packages")
+
+debs=("$scratch"/packages/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $scratch/packages"
+deb=${debs[0]}
+echo "package: $deb"
+
+dpkg-deb -I "$deb"
+dpkg-deb -I "$deb" | grep -Eq ' conffiles *$' || fail "the package has no conffiles"
+[ "$(dpkg-deb -I "$deb" conffiles)" = /etc/snmp.var ] ||
+    fail "conffiles must list exactly /etc/snmp.var"
+[ "$(dpkg-deb -f "$deb" Section)" = net ] || fail "section is not net"
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "Depends does not name libc6"
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
+[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
+
+check_depends "$(dpkg-deb -f "$deb" Depends)"
+
+# dpkg itself must accept the package and register the conffile: an install into a scratch
+# database (the dependencies were checked against this machine above). dpkg installs as
+# root only.
+if [ "$(id -u)" -eq 0 ]; then
+    dpkgroot=$scratch/dpkgroot
+    rm -rf "$dpkgroot"
+    mkdir -p "$dpkgroot"/var/lib/dpkg/{info,updates,triggers}
+    touch "$dpkgroot"/var/lib/dpkg/status
+    logged "$log" dpkg --root="$dpkgroot" --force-depends -i "$deb"
+    dpkg --root="$dpkgroot" -s agenttools | grep -q '^ /etc/snmp.var ' ||
+        fail "dpkg did not register /etc/snmp.var as a conffile"
+else
+    echo "not root: dpkg -i into a scratch database left out"
+fi
+
+dpkg-deb -x "$deb" "$root"
+expect_files "$root" usr/bin/agentfetch usr/bin/agentshell etc/snmp.var \
+    usr/share/man/man1/agentfetch.1 usr/share/man/man1/agentshell.1 \
+    usr/share/man/man5/snmp.var.5
+# Nothing may be installed under /usr/etc: the programs read /etc/snmp.var.
+[ ! -e "$root/usr/etc" ] || fail "the package installs into /usr/etc"
+echo "package unpacked into $root"

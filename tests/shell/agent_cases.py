@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""agentshell against scripted agents (tests/agents/snmpagent.py): retries, reply checks,
+request ids, the reply community, walks that end or do not advance, and interrupts.
+
+    agent_cases.py AGENTSHELL CASE
+
+Each case owns the loopback address 127.0.4.N named beside it."""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from shellrun import PROMPT, REPO, Checker, banner, display, run, screen
+
+sys.path.insert(0, os.path.join(REPO, "tests", "agents"))
+import snmpagent  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GET, GETNEXT = snmpagent.GET_REQUEST, snmpagent.GET_NEXT_REQUEST
+SYSTEM = [1, 3, 6, 1, 2, 1, 1]
+DESCR = "_mgmt_mib_system_sysDescr_0\ttest agent\n"
+OBJID = "_mgmt_mib_system_sysObjectID_0\t1 3 6 1 4 1 8072 3 2 10 \n"
+UPTIME = "_mgmt_mib_system_sysUpTime_0\t0x3039   12345\n"
+GIVE_UP = "giving up\n"
+RETRY4 = "receive timed out. Retrying....\n"
+RETRY5 = "receive timed out. Retrying.....\n"
+RECV_TIMEOUT = "communications error: receive timeout\n"
+SEND_TIMEOUT = "communications error: send timeout\n"
+
+CASES = {}
+
+
+def case(address, scenario):
+    def register(fn):
+        CASES[fn.__name__] = (address, scenario, fn)
+        return fn
+    return register
+
+
+def requests(log):
+    """What the agent received: the decoded requests, in order."""
+    with open(log) as f:
+        return [r for r in map(json.loads, f) if r.get("event") == "recv"]
+
+
+def ids(log):
+    return [r["req_id"] for r in requests(log)]
+
+
+def session(binary, address, commands, expect_out, expect_err, check):
+    """Runs agent + commands and compares both streams; the agent command comes first."""
+    out, err, rc = run(binary, "agent %s\n%s\n" % (address, "\n".join(commands)))
+    check.equal("stdout", out, screen([""] + expect_out))
+    check.equal("stderr", err, expect_err)
+    check.equal("status", rc, 0)
+
+
+@case("127.0.4.1", "mib.py")
+def query_ids(binary, address, log, check):
+    session(binary, address,
+            ["query sysDescr_0", "query _mgmt_mib_system_sysDescr_0", "next _mgmt_mib_system",
+             "query sysDescr_0", "mquery _mgmt_mib_system", "query sysDescr_0"],
+            [DESCR, DESCR, DESCR, DESCR, DESCR + OBJID + UPTIME, DESCR], "", check)
+    got = requests(log)
+    check.equal("request ids", [r["req_id"] for r in got], [2, 2, 3, 3, 4, 5, 6, 7, 7])
+    check.equal("kinds", [r["tag"] for r in got], [GET, GET, GETNEXT, GET] + [GETNEXT] * 4 + [GET])
+    check.equal("names", [r["varbinds"][0][0] for r in got],
+                [SYSTEM + [1, 0]] * 2 + [SYSTEM, SYSTEM + [1, 0], SYSTEM] +
+                [SYSTEM + [n, 0] for n in (1, 2, 3)] + [SYSTEM + [1, 0]])
+    check.true("one NULL binding each",
+               all(len(r["varbinds"]) == 1 and r["varbinds"][0][1] == snmpagent.NULL
+                   for r in got))
+    check.true("version 0, community public",
+               all(r["version"] == 0 and r["community"] == b"public".hex() for r in got))
+
+
+@case("127.0.4.2", "silent.py")
+def retry_timeouts(binary, address, log, check):
+    session(binary, address,
+            ["timeout 1", "query sysDescr_0", "next _mgmt_mib_system", "mquery _mgmt_mib_system"],
+            ["", "", "", ""],
+            RETRY4 + GIVE_UP + RECV_TIMEOUT + RETRY5 + RECV_TIMEOUT + GIVE_UP + RETRY5 + GIVE_UP,
+            check)
+    check.equal("same id again", ids(log), [2, 2, 3, 3, 4, 4])
+
+
+@case("127.0.4.3", "silent.py")
+def retry_none(binary, address, log, check):
+    session(binary, address,
+            ["timeout 1", "retry 0", "query sysDescr_0", "next _mgmt_mib_system",
+             "mquery _mgmt_mib_system", "retry -2", "query sysDescr_0",
+             "next _mgmt_mib_system", "mquery _mgmt_mib_system"],
+            [""] * 9, (GIVE_UP + RECV_TIMEOUT + GIVE_UP + GIVE_UP) * 2, check)
+    check.equal("one attempt each", ids(log), [2, 3, 4, 4, 5, 6])
+
+
+@case("127.0.4.4", "errstat.py")
+def error_status(binary, address, log, check):
+    session(binary, address, ["query sysDescr_0", "next _mgmt_mib_system", "mquery system"],
+            ["", "", ""],
+            "response error, err stat= 5\n" + "response error, error status =  5\n" * 2, check)
+    check.equal("no retries", len(requests(log)), 3)
+
+
+@case("127.0.4.5", "wrongkind.py")
+def wrong_kind(binary, address, log, check):
+    session(binary, address, ["query sysDescr_0", "next _mgmt_mib_system", "mquery system"],
+            ["", "", ""],
+            "response was not a response message\n" + "incorrect response from gateway\n" * 2,
+            check)
+
+
+@case("127.0.4.6", "otherids.py")
+def other_ids(binary, address, log, check):
+    session(binary, address,
+            ["timeout 2", "query sysDescr_0", "next _mgmt_mib_system_sysDescr_0",
+             "timeout 1", "query sysName_0"],
+            ["", "_mgmt_mib_system_sysDescr_0\tright one\n",
+             "_mgmt_mib_system_sysDescr_0\tright one\n", "", ""],
+            RETRY4 + GIVE_UP, check)
+    check.equal("ids", ids(log), [2, 3, 3, 3])
+
+
+@case("127.0.4.7", "empty.py")
+def empty_reply(binary, address, log, check):
+    empty = "reply list was empty\n"
+    session(binary, address, ["query sysDescr_0", "next _mgmt_mib_system", "mquery system"],
+            ["", "", ""],
+            empty + (empty + RETRY5 + empty + GIVE_UP) * 2, check)
+    check.equal("ids", ids(log), [2, 3, 3, 4, 4])
+
+
+@case("127.0.4.8", "community.py")
+def community_overwrite(binary, address, log, check):
+    line = "_mgmt_mib_system_sysDescr_0\tv\n"
+    session(binary, address, ["query sysDescr_0", "display", "query sysDescr_0"],
+            [line, display(agent=address, community="other"), line], "", check)
+    check.equal("communities sent", [r["community"] for r in requests(log)],
+                [b"public".hex(), b"other".hex()])
+
+
+@case("127.0.4.9", "community.py")
+def community_too_long(binary, address, log, check):
+    session(binary, address, ["query sysContact_0", "display", "query sysName_0", "display"],
+            ["_mgmt_mib_system_sysContact_0\tv\n", display(agent=address),
+             "_mgmt_mib_system_sysName_0\tv\n",
+             display(agent=address, community="abcdefghijklmno")], "", check)
+
+
+@case("127.0.4.10", "mib.py")
+def walk_class(binary, address, log, check):
+    session(binary, address, ["mquery _mgmt_mib_system", "mquery system"],
+            [DESCR + OBJID + UPTIME] * 2, "", check)
+    got = requests(log)
+    check.equal("walk names", [r["varbinds"][0][0] for r in got],
+                [SYSTEM] + [SYSTEM + [n, 0] for n in (1, 2, 3)] +
+                [SYSTEM] + [SYSTEM + [n, 0] for n in (1, 2, 3)])
+    check.equal("walk ids", [r["req_id"] for r in got], list(range(3, 11)))
+
+
+@case("127.0.4.11", "mib.py")
+def walk_error(binary, address, log, check):
+    session(binary, address, ["mquery _mgmt_mib_interfaces", "display"],
+            ["_mgmt_mib_interfaces_ifNumber_0\t0x2   2\n", display(agent=address)],
+            "response error, error status =  2\n", check)
+
+
+@case("127.0.4.12", "noadvance.py")
+def walk_no_advance(binary, address, log, check):
+    session(binary, address, ["mquery _mgmt_mib_system", "display"],
+            ["_mgmt_mib_system_sysDescr_0\tagain\n", display(agent=address)],
+            "agent returned a variable out of order\n", check)
+    check.equal("requests", len(requests(log)), 2)
+
+
+@case("127.0.4.13", "backwards.py")
+def walk_backwards(binary, address, log, check):
+    session(binary, address, ["mquery system"],
+            ["_mgmt_mib_system_sysUpTime_0\t0x7   7\n"],
+            "agent returned a variable out of order\n", check)
+
+
+@case("127.0.4.14", "outside.py")
+def name_outside_internet(binary, address, log, check):
+    line = "_iso_org_dod_2.1\t0x5   5\n"
+    session(binary, address, ["query sysDescr_0", "next _mgmt", "mquery _mgmt"],
+            [line, line, ""], "", check)
+
+
+@case("127.0.4.15", "silent.py")
+def send_timeout(binary, address, log, check):
+    session(binary, address,
+            ["timeout 0", "query sysDescr_0", "next _mgmt_mib_system", "mquery system"],
+            ["", "", "", ""],
+            SEND_TIMEOUT + (SEND_TIMEOUT + RETRY5 + SEND_TIMEOUT + GIVE_UP) * 2, check)
+    check.equal("datagrams went out", ids(log), [2, 3, 3, 4, 4])
+
+
+def interrupted(binary, stdin, prompts, ready, check):
+    """Starts the shell, reads its output until the given number of prompts is out and
+    ready() holds, sends SIGINT and checks the end. Returns the whole standard output."""
+    proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=REPO)
+    proc.stdin.write(stdin.encode())
+    proc.stdin.flush()
+    seen = b""
+    while seen.count(PROMPT.encode()) < prompts:
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        seen += chunk
+    limit = time.monotonic() + 20
+    while not ready() and time.monotonic() < limit:
+        time.sleep(0.05)
+    proc.send_signal(signal.SIGINT)
+    out, err = proc.communicate(timeout=20)
+    check.equal("stderr", err.decode(), "Interrupted. Clean up and exit.\n")
+    check.equal("status", proc.returncode, 0)
+    return (seen + out).decode()
+
+
+@case("127.0.4.16", "silent.py")
+def interrupt_wait(binary, address, log, check):
+    out = interrupted(binary, "agent %s\ntimeout 30\nquery sysDescr_0\n" % address, 3,
+                      lambda: os.path.exists(log) and len(requests(log)) > 0, check)
+    check.equal("stdout", out, banner() + PROMPT * 3)
+
+
+@case("127.0.4.17", "silent.py")
+def interrupt_prompt(binary, address, log, check):
+    # Standard input stays open: the shell waits for its next line at the second prompt.
+    out = interrupted(binary, "display\n", 2, lambda: True, check)
+    check.equal("stdout", out, banner() + PROMPT + display() + PROMPT)
+
+
+def main():
+    binary, name = sys.argv[1], sys.argv[2]
+    address, scenario, fn = CASES[name]
+    check = Checker()
+    folder = tempfile.mkdtemp(prefix="shellcase.")
+    log = os.path.join(folder, "agent.log")
+    agent = snmpagent.spawn(address, os.path.join(HERE, "scenarios", scenario), lifetime=60,
+                            log=log)
+    try:
+        fn(binary, address, log, check)
+    finally:
+        agent.kill()
+        agent.wait()
+    return check.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The command loop, parser, settings commands, help and display, run through the real
+binary with piped standard input; nothing here touches the network."""
+
+import sys
+
+from shellrun import HELP, Checker, display, run, screen
+
+NO_GW = "no gateway to query\n"
+UNKNOWN = "Unknown command. 'help' for help\n"
+
+# name, standard input, output of each command before its prompt, standard error, status
+CASES = [
+    ("end of input at once", "", [], "", 0),
+    ("quit", "quit\n", [], "", 0),
+    ("exit", "exit\n", [], "", 0),
+    ("e alone", "e\n", [], "", 0),
+    ("qui", "qui\n", [], "", 0),
+    ("quiet", "quiet\nhelp\n", [], "", 0),
+    ("any word with e", "everything\n", [], "", 0),
+    ("blanks before exit", "  \texit\n", [], "", 0),
+    ("quit test skips CR and LF", "\r\rquit\n", [], "", 0),
+    ("lines after quit are not read", "exit\ndisplay\n", [], "", 0),
+    ("help", "help\n", [HELP], "", 0),
+    ("hello is help", "hello world\n", [HELP], "", 0),
+    ("question mark", "? me\n", [HELP], "", 0),
+    ("display", "display\n", [display()], "", 0),
+    ("dxyz is display", "dxyz ignored\n", [display()], "", 0),
+    ("capital D is unknown", "Display\n", [""], UNKNOWN, 0),
+    ("blanks before display", "  display\n", [""], UNKNOWN, 0),
+    ("blank line is unknown", "   \n", [""], UNKNOWN, 0),
+    ("unknown letter", "xyz\n8\n", ["", ""], UNKNOWN * 2, 0),
+    ("empty line", "\n\n", ["", ""], "", 0),
+    ("carriage return only", "\r\n", [""], "", 0),
+    ("CRLF display", "display\r\n", [display()], "", 0),
+    ("last line without newline", "display", [display()], "", 0),
+    ("q alone", "q\n", [""], "no variable specified for query\n(did you mean exit?)\n", 0),
+    ("query with blanks only", "query   \n", [""],
+     "no variable specified for query\n(did you mean exit?)\n", 0),
+    ("timeout 0", "timeout 0\nd\n", ["", display(timeout=0)], "", 0),
+    ("timeout -5", "timeout -5\nd\n", ["", display(timeout=-5)], "", 0),
+    ("timeout abc", "timeout abc\nd\n", ["", display(timeout=0)], "", 0),
+    ("timeout 12x", "t 12x\nd\n", ["", display(timeout=12)], "", 0),
+    ("timeout limits", "t 32767\nd\nt -32768\nd\n",
+     ["", display(timeout=32767), "", display(timeout=-32768)], "", 0),
+    ("timeout out of range", "t 32768\nt -99999999999999\nd\n", ["", "", display()],
+     "timeout must lie between -32768 and 32767\n" * 2, 0),
+    ("no timeout", "timeout\n", [""], "no timeout specified\n", 0),
+    ("retry 0 and negative", "retry 0\nd\nr -3\nd\n",
+     ["", display(retries=0), "", display(retries=-3)], "", 0),
+    ("retry out of range", "retry 40000\nd\n", ["", display()],
+     "number of retries must lie between -32768 and 32767\n", 0),
+    ("no retry", "retry\n", [""], "no max number of retries specified\n", 0),
+    ("agent dotted", "agent 10.1.2.3\nd\n", ["", display(agent="10.1.2.3")], "", 0),
+    ("gateway dotted", "gateway 192.168.0.255\nd\n", ["", display(agent="192.168.0.255")],
+     "", 0),
+    ("agent not an address", "agent 1.2.3.4.5\nd\n", ["", display(agent="255.255.255.255")],
+     "", 0),
+    ("agent parts", "a 10.258\nd\n", ["", display(agent="10.0.1.2")], "", 0),
+    ("no agent", "agent\n", [""], "no gateway specified\n", 0),
+    ("community 15", "community abcdefghijklmno\nd\n",
+     ["", display(community="abcdefghijklmno")], "", 0),
+    ("community 16 refused", "community abcdefghijklmnop\nd\n", ["", display()],
+     "community name too long (at most 15 characters)\n", 0),
+    ("community keeps inner and trailing blanks", "community  a b \nd\n",
+     ["", display(community="a b ")], "", 0),
+    ("no community", "community\n", [""], "no session specified\n", 0),
+    ("queries without agent", "query sysDescr_0\nnext _mgmt\nmquery _mgmt\nnext\nmquery\n",
+     ["", "", "", "", ""], NO_GW * 5, 0),
+    ("next and mquery without argument", "agent 127.0.4.250\nnext\nmquery\n", ["", "", ""],
+     "no variable class specified\n" * 2, 0),
+    ("line of 254 characters", "community " + "x" * 244 + "\n", [""],
+     "community name too long (at most 15 characters)\n", 0),
+    ("line of 255 characters", "d" + "x" * 254 + "\nd\n", ["", display()],
+     "line too long (more than 254 characters), ignored\n", 0),
+    ("very long line", "exit" + "x" * 10000 + "\nd\n", ["", display()],
+     "line too long (more than 254 characters), ignored\n", 0),
+    ("unknown short name", "agent 127.0.4.250\nquery nosuch_0\n", ["", ""],
+     "sorry, quick lookup failed on variable nosuch\n"
+     "converter error: no numeric correspondent\n"
+     "variable nosuch_0 unrecognized\n", 0),
+    ("query blanks become underscores", "agent 127.0.4.250\nquery no such  name\n", ["", ""],
+     "sorry, quick lookup failed on variable no\n"
+     "converter error: no numeric correspondent\n"
+     "variable no_such__name unrecognized\n", 0),
+    ("query misspelt full name", "agent 127.0.4.250\nquery _mgmt_mib_system_sysDesc_0\n",
+     ["", ""],
+     "converter error: unknown variable\nvariable _mgmt_mib_system_sysDesc_0 unrecognized\n",
+     0),
+    ("next glues the prefix", "agent 127.0.4.250\nnext sysDescr\n", ["", ""],
+     "couldn't convert _iso_org_dod_internetsysDescr\n", 0),
+    ("mquery unknown short name", "agent 127.0.4.250\nmquery nosuch\n", ["", ""],
+     "sorry, quick lookup failed on variable nosuch\ncouldn't convert nosuch\n", 0),
+]
+
+
+def main():
+    binary = sys.argv[1]
+    check = Checker()
+    for name, stdin, outputs, stderr, status in CASES:
+        out, err, rc = run(binary, stdin)
+        check.equal(name + " (stdout)", out, screen(outputs))
+        check.equal(name + " (stderr)", err, stderr)
+        check.equal(name + " (status)", rc, status)
+    return check.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+#include "shell/lineio.h"
+
+namespace {
+
+// Feeds text through a memory stream and collects what read_line returns.
+std::vector<std::pair<line_status, std::string>> read_all(const std::string& text)
+{
+    std::vector<std::pair<line_status, std::string>> out;
+    FILE* in = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), in);
+    std::rewind(in);
+    char buf[LINE_BUF_SIZE];
+    for (;;) {
+        line_status status = read_line(in, buf);
+        if (status == LINE_END)
+            break;
+        out.emplace_back(status, buf);
+    }
+    std::fclose(in);
+    return out;
+}
+
+TEST(ShellLineIo, LinesWithoutNewlines)
+{
+    auto lines = read_all("help\n\ndisplay\r\nlast");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].second, "help");
+    EXPECT_EQ(lines[1].second, "");
+    EXPECT_EQ(lines[2].second, "display\r");
+    EXPECT_EQ(lines[3].second, "last");
+    for (auto& l : lines)
+        EXPECT_EQ(l.first, LINE_READ);
+}
+
+TEST(ShellLineIo, LongestLineIsKeptLongerIsDroppedWhole)
+{
+    std::string longest(LINE_MAX_CHARS, 'x');
+    std::string longer(LINE_MAX_CHARS + 1, 'y');
+    std::string huge(5000, 'z');
+    auto lines = read_all(longest + "\n" + longer + "\n" + huge + "\nhelp\n");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].first, LINE_READ);
+    EXPECT_EQ(lines[0].second, longest);
+    EXPECT_EQ(lines[1].first, LINE_TOO_LONG);
+    EXPECT_EQ(lines[2].first, LINE_TOO_LONG);
+    EXPECT_EQ(lines[3].first, LINE_READ);
+    EXPECT_EQ(lines[3].second, "help");
+}
+
+TEST(ShellLineIo, EmptyInputEndsAtOnce)
+{
+    EXPECT_TRUE(read_all("").empty());
+}
+
+}  // namespace

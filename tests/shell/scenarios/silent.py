@@ -1,0 +1,3 @@
+# Never answers.
+def handle(request, ctx):
+    return []

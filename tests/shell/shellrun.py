@@ -1,0 +1,75 @@
+"""Running agentshell with piped standard input, and the texts it is expected to print."""
+
+import os
+import subprocess
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+PROMPT = "lookup > "
+
+
+def banner(community="public", timeout=10, retries=1):
+    return ("\t\tagentshell Version 3.1b\n"
+            "\tSNMP version 1 query shell\n"
+            "\ttype help for the commands\n\n"
+            "default community name is %s\n"
+            "default timeout is %d seconds\n"
+            "default number of recv retries is %d \n"
+            "\n" % (community, timeout, retries))
+
+
+HELP = ("\nLegal commands are:\n\n"
+        "Shortest unique begining is all that is necssary\n"
+        "? or help                     print this message\n"
+        "agent machine                 set machine to be queried(same as gateway)\n"
+        "community community_name      set community name\n"
+        "display                       display settings\n"
+        "gateway machine               set machine to be queried (same as agent\n"
+        "mquery variable_class\t      query for a variable class\n"
+        "next                          query for next variable\n"
+        "query variable                query for this variable\n"
+        "retry maxretries\t      retry maxtries times\n"
+        "timeout <integer>\t      set timeout to <integer>\n"
+        "^Z, quit, or exit             quit\n"
+        "\n\n")
+
+
+def display(agent="0.0.0.0", community="public", retries=1, timeout=10):
+    return ("     agent              %s\n"
+            "     community id       %s\n"
+            "     maxretries         %d times\n"
+            "     timeout            %d seconds\n" % (agent, community, retries, timeout))
+
+
+def screen(outputs):
+    """Standard output of a run: banner, then each command's output followed by a prompt."""
+    return banner() + PROMPT + "".join(out + PROMPT for out in outputs)
+
+
+def run(binary, stdin, timeout=60):
+    """Runs the shell in the repository root (where snmp.var is) and returns
+    (stdout, stderr, exit status), all texts decoded byte for byte."""
+    proc = subprocess.run([binary], input=stdin.encode("latin-1"), capture_output=True,
+                          cwd=REPO, timeout=timeout)
+    return (proc.stdout.decode("latin-1"), proc.stderr.decode("latin-1"), proc.returncode)
+
+
+class Checker:
+    """Collects mismatches so that one run reports every failing case."""
+
+    def __init__(self):
+        self.failures = []
+
+    def equal(self, what, got, want):
+        if got != want:
+            self.failures.append("%s:\n  got  %r\n  want %r" % (what, got, want))
+
+    def true(self, what, cond, detail=""):
+        if not cond:
+            self.failures.append("%s %s" % (what, detail))
+
+    def finish(self):
+        for f in self.failures:
+            print("FAIL", f)
+        print("%d failure(s)" % len(self.failures))
+        return 1 if self.failures else 0
