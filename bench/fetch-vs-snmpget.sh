@@ -19,59 +19,61 @@ trap 'agent_stop "$state"; rm -rf "$state"' EXIT
 agent_start 127.0.0.1 scripts/snmpd-run.conf "$state" 900
 
 fetch="$AGENTFETCH 127.0.0.1 _mgmt_mib_system_sysDescr_0"
-get="snmpget -v1 -c public 127.0.0.1 sysDescr.0"
-get_nomib="snmpget -v1 -c public -m '' 127.0.0.1 1.3.6.1.2.1.1.1.0"
+# Numeric, since Debian's snmp.conf loads no MIB modules ("mibs :").
+get="snmpget -v1 -c public 127.0.0.1 1.3.6.1.2.1.1.1.0"
 for cmd in "$fetch" "$get"; do
   $cmd >/dev/null || { echo "bench: '$cmd' failed" >&2; exit 1; }
 done
 
 # Wall time, side by side, with hyperfine (no shell between it and the programs).
 hyperfine -N --warmup 10 --runs "$runs" --export-json "$state/hyperfine.json" \
-  "$fetch" "$get" "$get_nomib" >"$state/hyperfine.txt"
+  "$fetch" "$get" >"$state/hyperfine.txt"
 
 # CPU per run (user + system of the child, from wait4), alternating the commands, then
 # the silent wait: 127.0.3.250 has nothing bound, SIGINT after 5 seconds.
-python3 - "$state/hyperfine.json" "$runs" "$fetch" "$get" "$get_nomib" <<'PY'
-import json, os, shlex, signal, statistics, subprocess, sys, time
+python3 - "$state/hyperfine.json" "$runs" "$fetch" "$get" <<'PY'
+import json, os, shlex, signal, statistics, sys, tempfile, time
 
 report, runs, commands = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+null = os.open(os.devnull, os.O_WRONLY)
 
-def once(argv, interrupt_after=None):
+def once(argv, interrupt_after=None, err=null):
+    """Wall time and CPU (user + system, from wait4) of one run of argv."""
     start = time.monotonic()
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    # posix_spawn: no work of the harness is charged to the child before the exec.
+    pid = os.posix_spawnp(argv[0], argv, os.environ,
+                          file_actions=[(os.POSIX_SPAWN_DUP2, null, 1),
+                                        (os.POSIX_SPAWN_DUP2, err, 2)])
     if interrupt_after is not None:
         time.sleep(interrupt_after)
-        proc.send_signal(signal.SIGINT)
-    _, status, usage = os.wait4(proc.pid, 0)
-    err = proc.stderr.read()
-    proc.stderr.close()
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return time.monotonic() - start, usage.ru_utime + usage.ru_stime, proc.returncode, err
+        os.kill(pid, signal.SIGINT)
+    _, status, usage = os.wait4(pid, 0)
+    return (time.monotonic() - start, usage.ru_utime + usage.ru_stime,
+            os.waitstatus_to_exitcode(status))
 
 argvs = [shlex.split(c) for c in commands]
 cpu = [[] for _ in argvs]
 for _ in range(runs):
     for i, argv in enumerate(argvs):
         cpu[i].append(once(argv)[1])
+floor = statistics.median(once(["/bin/true"])[1] for _ in range(runs))
 
 walls = {r["command"]: r["median"] for r in json.load(open(report))["results"]}
-names = ["agentfetch", "snmpget", "snmpget -m ''"]
-print("%-16s %14s %14s" % ("", "wall median", "CPU median"))
+print("%-12s %14s %14s" % ("", "wall median", "CPU median"))
 med = []
-for name, command, samples in zip(names, commands, cpu):
+for name, command, samples in zip(["agentfetch", "snmpget"], commands, cpu):
     med.append((walls[command], statistics.median(samples)))
-    print("%-16s %11.3f ms %11.3f ms" % (name, med[-1][0] * 1e3, med[-1][1] * 1e3))
-print("agentfetch / snmpget:        wall %.3f   CPU %.3f" % (med[0][0] / med[1][0],
-                                                            med[0][1] / med[1][1]))
-print("agentfetch / snmpget -m '':  wall %.3f   CPU %.3f" % (med[0][0] / med[2][0],
-                                                            med[0][1] / med[2][1]))
+    print("%-12s %11.3f ms %11.3f ms" % (name, med[-1][0] * 1e3, med[-1][1] * 1e3))
+print("%-12s %14s %11.3f ms" % ("/bin/true", "", floor * 1e3))
+wall_ratio, cpu_ratio = med[0][0] / med[1][0], med[0][1] / med[1][1]
+print("agentfetch / snmpget: wall %.3f, CPU %.3f" % (wall_ratio, cpu_ratio))
 
-wall, used, rc, err = once(argvs[0][:1] + ["127.0.3.250", "_mgmt_mib_system_sysDescr_0"],
-                           interrupt_after=5.0)
-print("silent 5-s wait: CPU %.3f ms over %.2f s, exit %d, %r" % (used * 1e3, wall, rc,
-                                                                 err.decode().strip()))
-print("targets: CPU ratio <= 0.2: %s; wall ratio <= 0.333: %s; silent wait CPU <= "
-      "snmpget's whole run (%.3f ms): %s" % (
-          med[0][1] / med[1][1] <= 0.2, med[0][0] / med[1][0] <= 1 / 3, med[1][1] * 1e3,
-          used <= med[1][1]))
+with tempfile.TemporaryFile() as err:
+    wall, used, rc = once(argvs[0][:1] + ["127.0.3.250", "_mgmt_mib_system_sysDescr_0"],
+                          interrupt_after=5.0, err=err.fileno())
+    err.seek(0)
+    text = err.read().decode().strip()
+print("silent wait: CPU %.3f ms over %.2f s, exit %d, stderr %r" % (used * 1e3, wall, rc, text))
+print("targets: CPU ratio <= 1/5: %s; wall ratio <= 1/3: %s; silent wait CPU <= snmpget's "
+      "whole run: %s" % (cpu_ratio <= 0.2, wall_ratio <= 1 / 3, used <= med[1][1]))
 PY

@@ -17,7 +17,11 @@ int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* 
     int32_t awaited = request->req_id;
     uint8_t sender[4] = {};
     int16_t reply_community_len = 0;
-    std::memset(reply, 0, sizeof *reply);
+    // A Trap fills only its own fields: the request fields must read as "no error".
+    reply->req_id = 0;
+    reply->error_status = 0;
+    reply->error_index = 0;
+    reply->vars.count = 0;
     return snmprecv(sender, nullptr, &awaited, nullptr, 0, &reply_community_len, reply,
                     SNMP_OUTPUT_BUDGET, timeout);
 }

@@ -47,8 +47,12 @@ int16_t convert_into(pdu* request, const char* text, std::size_t len) {
 
 int build_request(int32_t req_id, char* const* variables, int count, pdu* request,
                   FILE* err) {
-    std::memset(request, 0, sizeof *request);
+    // Only the header and the count: bindings are written as they are taken, and
+    // leaving the rest alone spares touching pages of a record that is mostly unused.
     request->req_id = req_id;
+    request->error_status = 0;
+    request->error_index = 0;
+    request->vars.count = 0;
     for (int i = 0; i < count; i++) {
         std::size_t len = 0;
         char* text = full_name(variables[i], &len);

@@ -22,9 +22,9 @@ bool record_sound(int16_t kind)
         if (!oid_in_bounds(b.name)) return false;
         if (b.value.type < VT_INTEGER || b.value.type > VT_OPAQUE) return false;
         if (b.value.type == VT_OBJID && !oid_in_bounds(b.value.oid)) return false;
+        const octet_string& s = b.value.string;
         bool is_string = b.value.type == VT_STRING || b.value.type == VT_OPAQUE;
-        if (is_string && (b.value.string.data == nullptr || b.value.string.data[b.value.string.len] != 0))
-            return false;
+        if (is_string && (s.data == nullptr || s.data[s.len] != 0)) return false;
     }
     return true;
 }
@@ -33,11 +33,8 @@ bool record_sound(int16_t kind)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The message is copied so that nothing behind the received octets can be read.
-    auto* msg = static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
-    if (msg == nullptr) return 0;
-    if (size > 0) std::memcpy(msg, data, size);
-
+    // libFuzzer hands over exactly size octets on the heap: any read past them is reported.
+    const uint8_t* msg = data;
     int16_t in = size > INT16_MAX ? INT16_MAX : static_cast<int16_t>(size);
     char community[SNMP_COMMUNITY_BUF];
     int16_t community_len = 0, pdu_len = 0;
@@ -51,6 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (kind > 0 && !record_sound(kind)) std::abort();
     }
     pdu_release(&record);
-    std::free(msg);
     return 0;
 }

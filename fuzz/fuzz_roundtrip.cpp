@@ -213,7 +213,8 @@ void check_decode(int16_t kind, const uint8_t* msg, int16_t n, int16_t pdu_size,
     check(offset >= 0 && pdu_len == pdu_size && offset + pdu_len == n);
     check(name_len == static_cast<int16_t>(community.size()));
     size_t shown = std::strlen(name);
-    check(shown <= community.size() && std::memcmp(name, community.data(), shown) == 0);
+    check(shown <= community.size());
+    check(shown == 0 || std::memcmp(name, community.data(), shown) == 0);
     check(shown == community.size() || community[shown] == 0);
     check(version_back == static_cast<int8_t>(version & 0xFF));
 

@@ -45,9 +45,11 @@ void op_poll(int_regs& regs) {
     if (count == 0 || ::poll(fds, static_cast<nfds_t>(count), 0) <= 0) return;
     for (int k = 0; k < count; ++k) {
         uint32_t bit = 1u << descs[k];
-        // A pending error or hang-up makes a read return at once, so it counts as readable.
-        if (read_mask && (fds[k].revents & (POLLIN | POLLERR | POLLHUP))) *read_mask |= bit;
-        if (write_mask && (fds[k].revents & POLLOUT)) *write_mask |= bit;
+        // A pending error or hang-up makes a read or a write return at once, so it counts
+        // for both (and a host wait woken by it always finds a ready bit).
+        bool failed = (fds[k].revents & (POLLERR | POLLHUP)) != 0;
+        if (read_mask && (failed || (fds[k].revents & POLLIN))) *read_mask |= bit;
+        if (write_mask && (failed || (fds[k].revents & POLLOUT))) *write_mask |= bit;
     }
 }
 

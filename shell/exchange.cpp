@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "shell/diag.h"
+#include "shell/interrupt.h"
 #include "shell/settings.h"
 #include "snmp/snmperr.h"
 #include "snmp/snmptrans.h"
@@ -42,9 +43,11 @@ attempt_result attempt(const query_style* style, const query_call* call, const p
     reply_clear(reply);
     const int16_t community_len =
         static_cast<int16_t>(strnlen(call->community, COMMUNITY_SIZE - 1));
+    interrupt_window_open();
     int16_t sent = snmpsend(style->kind, request->req_id, call->agent, "snmp", request,
                             reinterpret_cast<const uint8_t*>(call->community), community_len,
                             call->timeout);
+    interrupt_window_close();
     if (sent < 0) {
         diag_snmp_error(sent);
         return style->retry_send_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
@@ -52,8 +55,10 @@ attempt_result attempt(const query_style* style, const query_call* call, const p
     int32_t awaited = request->req_id;
     uint8_t sender[4];
     int16_t reply_community_len = 0;
+    interrupt_window_open();
     int16_t kind = snmprecv(sender, nullptr, &awaited, call->community, COMMUNITY_SIZE,
                             &reply_community_len, reply, SNMP_OUTPUT_BUDGET, call->timeout);
+    interrupt_window_close();
     if (kind == COM_ERR_RECV_TIMEOUT) {
         if (style->report_timeout)
             diag_snmp_error(kind);

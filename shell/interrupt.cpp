@@ -1,28 +1,50 @@
 #include "shell/interrupt.h"
 
-#include <csignal>
-#include <cstdlib>
+#include <signal.h>
 #include <unistd.h>
+#include <cstdlib>
 #include "snmp/snmptrans.h"
 
 namespace {
 
-extern "C" void on_interrupt(int)
+// Plain flags shared with the handler; no system call on the way in and out of a window.
+volatile sig_atomic_t window_open = 0;
+volatile sig_atomic_t interrupt_noted = 0;
+
+[[noreturn]] void clean_up_and_exit()
 {
-    // write(2) rather than stdio: the interrupt may come in the middle of a stdio call.
+    // write(2) rather than stdio, which the handler must not share with the shell.
     static const char message[] = "Interrupted. Clean up and exit.\n";
     if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
         // Nothing to be done about a lost message; the exit goes on.
     }
     snmpclose();
-    std::signal(SIGINT, SIG_DFL);
-    // exit, not _exit: what the results on standard output still hold is written out.
+    signal(SIGINT, SIG_DFL);
     std::exit(0);
+}
+
+extern "C" void on_interrupt(int)
+{
+    if (window_open)
+        clean_up_and_exit();
+    interrupt_noted = 1;
 }
 
 }  // namespace
 
 bool install_interrupt_handler()
 {
-    return std::signal(SIGINT, on_interrupt) != SIG_ERR;
+    return signal(SIGINT, on_interrupt) != SIG_ERR;
+}
+
+void interrupt_window_open()
+{
+    window_open = 1;
+    if (interrupt_noted)
+        clean_up_and_exit();
+}
+
+void interrupt_window_close()
+{
+    window_open = 0;
 }

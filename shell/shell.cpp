@@ -28,7 +28,9 @@ void shell_loop(shell_state* state, FILE* in)
     char line[LINE_BUF_SIZE];
     for (;;) {
         print_prompt();
+        interrupt_window_open();
         line_status status = read_line(in, line);
+        interrupt_window_close();
         if (status == LINE_END)
             return;
         if (status == LINE_TOO_LONG) {

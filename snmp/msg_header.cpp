@@ -1,6 +1,5 @@
 // snmpheader: reads the message SEQUENCE, the version and the community of a received
 // message and tells where the PDU starts.
-#include <cstring>
 #include "snmp/asn.h"
 
 namespace {
@@ -40,10 +39,11 @@ int16_t snmpheader(int16_t* in_count, const uint8_t* msg, char* community,
     if (used > declared) return in = ASN_ERR_TOO_LONG;
 
     // A zero octet inside the community ends the copy, not the length.
-    const void* zero = name_len > 0 ? std::memchr(name, 0, name_len) : nullptr;
-    size_t copied = zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - name)
-                                    : name_len;
-    if (copied > 0) std::memcpy(community, name, copied);
+    uint16_t copied = 0;
+    while (copied < name_len && name[copied] != 0) {
+        community[copied] = static_cast<char>(name[copied]);
+        ++copied;
+    }
     community[copied] = '\0';
     *community_len = static_cast<int16_t>(name_len);
     *pdu_len = static_cast<int16_t>(declared - used);

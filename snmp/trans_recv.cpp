@@ -33,7 +33,7 @@ bool sender_accepted(int32_t awaited, const net::sockaddr_in& from) {
 // Hands the reply community to the caller's buffer only when it fits with its NUL.
 void give_community(recv_call& call) {
     if (call.community == nullptr) return;
-    size_t len = std::strlen(g_recv_area.community);
+    size_t len = strnlen(g_recv_area.community, SNMP_COMMUNITY_BUF - 1);
     if (*call.community_len < 0 || *call.community_len + 1 > call.community_size) return;
     if (static_cast<int32_t>(len) + 1 > call.community_size) return;
     std::memcpy(call.community, g_recv_area.community, len + 1);

@@ -8,26 +8,23 @@
 namespace {
 
 constexpr long NANOS_PER_SECOND = 1000000000L;
-constexpr long NANOS_PER_MICRO = 1000L;
+constexpr long NANOS_PER_MILLI = 1000000L;
 
 // Keyboard-status poll: on DOS it gave the console's break check its chance during a
 // wait; on the host it does nothing, since SIGINT interrupts the host wait by itself.
 void poll_keyboard() { platform::keyboard_poll(); }
 
-// Time limit reaching to the next tick of the seconds clock (rounded up, so that the
-// pass never wakes just before the tick).
+// Time limit reaching to the next tick of the seconds clock, in whole milliseconds
+// rounded up: select counts milliseconds, and the pass must not wake just before the tick.
 net::timeval until_next_tick() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    long rest = NANOS_PER_SECOND - ts.tv_nsec;
-    long micros = (rest + NANOS_PER_MICRO - 1) / NANOS_PER_MICRO;
+    long millis = (NANOS_PER_SECOND - ts.tv_nsec + NANOS_PER_MILLI - 1) / NANOS_PER_MILLI;
     net::timeval tv{};
-    if (micros >= 1000000L) {
+    if (millis >= 1000) {
         tv.tv_sec = 1;
-        tv.tv_usec = 0;
     } else {
-        tv.tv_sec = 0;
-        tv.tv_usec = static_cast<uint32_t>(micros);
+        tv.tv_usec = static_cast<uint32_t>(millis * 1000);
     }
     return tv;
 }

@@ -8,9 +8,10 @@ namespace {
 
 // The caller's text up to len or its first zero byte, as a zero-terminated copy.
 char* working_copy(const octet_string* name) {
-    const void* zero = std::memchr(name->data, 0, name->len);
-    size_t len = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - name->data)
-                      : name->len;
+    size_t len = 0;
+    while (len < name->len && name->data[len] != 0) {  // never past the terminator
+        ++len;
+    }
     char* copy = static_cast<char*>(std::malloc(len + 1));
     if (copy) {
         std::memcpy(copy, name->data, len);

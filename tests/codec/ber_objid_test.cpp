@@ -132,7 +132,8 @@ objid long_oid(int n)
     objid o{};
     o.subid[0] = 1;
     o.subid[1] = 3;
-    for (int i = 2; i < n && i < OBJID_MAX; ++i) o.subid[i] = static_cast<uint32_t>(i * 12345 % 20000000);
+    for (int i = 2; i < n && i < OBJID_MAX; ++i)
+        o.subid[i] = static_cast<uint32_t>(i * 12345 % 20000000);
     o.count = static_cast<int16_t>(n);
     return o;
 }

@@ -373,6 +373,35 @@ TEST(Message, ParseStaysWithinThePduLength)
     }
 }
 
+TEST(Message, LongestObjidRoundTripsAndOneMoreIsRefused)
+{
+    pdu_box rec = new_record();
+    rec->vars.count = 1;
+    objid& name = rec->vars.binds[0].name;
+    name = make_oid({1, 3});
+    for (int i = 2; i < OBJID_MAX; ++i) name.subid[i] = 100u + static_cast<uint32_t>(i);
+    name.count = OBJID_MAX;
+    rec->vars.binds[0].value.type = VT_NULL;
+    built m = build_message(PDU_RESPONSE, *rec, "public");
+    ASSERT_GT(m.result, 0);
+    pdu_ptr back = new_pdu();
+    ASSERT_EQ(receive(m.message, *back).kind, PDU_RESPONSE);
+    EXPECT_TRUE(same_oid(back->vars.binds[0].name, name));
+
+    // The same binding with a 129th sub-identifier added on the wire.
+    bytes contents = {0x2B};
+    for (int i = 2; i < OBJID_MAX + 1; ++i) contents.push_back(0x05);
+    bytes bind = tlv(0x30, cat({tlv(0x06, contents), tlv(0x05, {})}));
+    bytes msg = tlv(0x30, cat({tlv(0x02, {0}), tlv(0x04, {'p'}),
+                               tlv(0xA2, cat({tlv(0x02, {1}), tlv(0x02, {0}), tlv(0x02, {0}),
+                                              tlv(0x30, bind)}))}));
+    pdu_ptr refused = new_pdu();
+    EXPECT_EQ(receive(msg, *refused).kind, ASN_ERR_TOO_LONG);
+
+    name.count = OBJID_MAX + 1;
+    EXPECT_EQ(build_message(PDU_RESPONSE, *rec, "public").result, ASN_ERR_TOO_LONG);
+}
+
 TEST(Message, ArgumentChecks)
 {
     pdu_box rec = get_request_record();

@@ -94,4 +94,9 @@ TEST(PrintSnmpError, UnassignedCodesFallBack)
         EXPECT_EQ(printed(static_cast<int16_t>(code)), fallback);
 }
 
+TEST(PrintSnmpError, NoStreamWritesNothing)
+{
+    EXPECT_EQ(print_snmp_error(-15, nullptr), 0);
+}
+
 }  // namespace

@@ -77,10 +77,10 @@ TEST(AsnGetValue, EarlierStringStorageLeftUntouched)
     rec->vars.binds[0].value.type = VT_STRING;
     rec->vars.binds[0].value.string = {7, earlier};
 
+    bytes bind = tlv(0x30, cat({tlv(0x06, {0x2B}), tlv(0x04, {'n', 'e', 'w'})}));
     bytes msg = tlv(0x30, cat({tlv(0x02, {0}), tlv(0x04, {'p'}),
                                tlv(0xA2, cat({tlv(0x02, {9}), tlv(0x02, {0}), tlv(0x02, {0}),
-                                              tlv(0x30, tlv(0x30, cat({tlv(0x06, {0x2B}),
-                                                                       tlv(0x04, {'n', 'e', 'w'})})))}))}));
+                                              tlv(0x30, bind)}))}));
     received r = receive(msg, *rec);
     ASSERT_EQ(r.kind, PDU_RESPONSE);
     const octet_string& s = rec->vars.binds[0].value.string;

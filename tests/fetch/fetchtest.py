@@ -38,10 +38,16 @@ def _child_cpu():
     return usage.ru_utime + usage.ru_stime
 
 
-def run_fetch(args, cwd=REPO, interrupt_when=None, timeout=100):
+# Runs a command in a network namespace with only loopback: host names that /etc/hosts
+# does not know are looked up there, so the lookup never reaches a DNS server.
+OFFLINE = [os.path.join(REPO, "scripts", "offline.sh")]
+
+
+def run_fetch(args, cwd=REPO, interrupt_when=None, timeout=100, offline=False):
     """Runs agentfetch; with interrupt_when (a callable), sends SIGINT once it holds."""
     before = _child_cpu()
-    proc = subprocess.Popen([AGENTFETCH] + list(args), cwd=cwd, stdin=subprocess.DEVNULL,
+    prefix = OFFLINE if offline else []
+    proc = subprocess.Popen(prefix + [AGENTFETCH] + list(args), cwd=cwd, stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if interrupt_when is not None:
         limit = time.monotonic() + 10

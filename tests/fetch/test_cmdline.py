@@ -24,7 +24,6 @@ REFUSED = [
     (["-cxyz", "public", AGENT], 1, usage(1)),
     (["255.255.255.255", DESCR], 1, "couldn't convert 255.255.255.255\n"),
     (["127.0.3.x", DESCR], 1, "couldn't convert 127.0.3.x\n"),
-    (["nosuchhost.invalid", DESCR], 1, "couldn't get address for nosuchhost.invalid\n"),
     (["-c", "", AGENT, DESCR], 1, "communications error: no session id length in send\n"),
 ]
 
@@ -63,6 +62,11 @@ class CommandLineTests(unittest.TestCase):
             with self.subTest(args=args):
                 r = run_fetch(args)
                 self.assertEqual((r.rc, r.err, r.out), (rc, err, ""), r)
+
+    def test_unknown_host_name(self):
+        r = run_fetch(["nosuchhost.invalid", DESCR], offline=True)
+        self.assertEqual((r.rc, r.err, r.out),
+                         (1, "couldn't get address for nosuchhost.invalid\n", ""), r)
 
     def test_requests_sent(self):
         for args, community, names, err in SENT:

@@ -3,10 +3,12 @@
 # the test agent and expects the sysDescr line.
 # Arguments: scratch dir, agent address.
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
+. "$here/common.sh"
 scratch=$1 agent=$2
 root=$scratch/root
-[ -x "$root/usr/bin/agentfetch" ] || fail "no unpacked package under $root (install_package)"
+# install_package skipped (no dpkg-deb or cpack) leaves nothing to run.
+[ -x "$root/usr/bin/agentfetch" ] || skip "no unpacked package under $root"
 
 # Without the agent there is nothing to ask (the snmpd fixture did not start it).
 if command -v snmpget >/dev/null 2>&1; then
@@ -19,7 +21,8 @@ fi
 
 # The installed agentfetch looks for /etc/snmp.var first, which is not where the scratch
 # root keeps it; then for ./snmp.var. So run it from an empty folder that holds a copy of
-# the package's etc/snmp.var as ./snmp.var.
+# the package's etc/snmp.var as ./snmp.var. (On a machine where the package is installed
+# for real, /etc/snmp.var is that same file.)
 work=$scratch/fetch
 rm -rf "$work"
 mkdir -p "$work"

@@ -2,7 +2,8 @@
 # Renders one manual page as man would and fails on any warning.
 # Argument: the page source.
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
+. "$here/common.sh"
 page=$1
 [ -f "$page" ] || fail "$page missing"
 

@@ -3,7 +3,8 @@
 # (conffiles, dependencies, section) and unpacks it into a scratch root for install_fetch.
 # Arguments: cmake, cpack, source dir, scratch dir, generator, C++ compiler.
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
+. "$here/common.sh"
 cmake=$1 cpack=$2 source=$3 scratch=$4 generator=$5 cxx=$6
 
 [ -x "$cpack" ] || need_tool cpack

@@ -3,7 +3,8 @@
 # definitions file and the manual pages land where this build expects them.
 # Arguments: cmake, build dir, staging dir, bin dir, configuration dir, man dir (absolute).
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
+. "$here/common.sh"
 cmake=$1 build=$2 stage=$3 bindir=$4 sysconfdir=$5 mandir=$6
 
 rm -rf "$stage"

@@ -41,14 +41,22 @@ def case(address, scenario):
     return register
 
 
-def requests(log):
-    """What the agent received: the decoded requests, in order."""
-    with open(log) as f:
-        return [r for r in map(json.loads, f) if r.get("event") == "recv"]
+def requests(log, count=0):
+    """What the agent received: the decoded requests, in order. The agent logs on its own
+    time, so this waits (a few seconds at most) until at least count are in."""
+    limit = time.monotonic() + 5
+    while True:
+        got = []
+        if os.path.exists(log):
+            with open(log) as f:
+                got = [r for r in map(json.loads, f) if r.get("event") == "recv"]
+        if len(got) >= count or time.monotonic() > limit:
+            return got
+        time.sleep(0.05)
 
 
-def ids(log):
-    return [r["req_id"] for r in requests(log)]
+def ids(log, count):
+    return [r["req_id"] for r in requests(log, count)]
 
 
 def session(binary, address, commands, expect_out, expect_err, check):
@@ -65,7 +73,7 @@ def query_ids(binary, address, log, check):
             ["query sysDescr_0", "query _mgmt_mib_system_sysDescr_0", "next _mgmt_mib_system",
              "query sysDescr_0", "mquery _mgmt_mib_system", "query sysDescr_0"],
             [DESCR, DESCR, DESCR, DESCR, DESCR + OBJID + UPTIME, DESCR], "", check)
-    got = requests(log)
+    got = requests(log, 9)
     check.equal("request ids", [r["req_id"] for r in got], [2, 2, 3, 3, 4, 5, 6, 7, 7])
     check.equal("kinds", [r["tag"] for r in got], [GET, GET, GETNEXT, GET] + [GETNEXT] * 4 + [GET])
     check.equal("names", [r["varbinds"][0][0] for r in got],
@@ -85,7 +93,7 @@ def retry_timeouts(binary, address, log, check):
             ["", "", "", ""],
             RETRY4 + GIVE_UP + RECV_TIMEOUT + RETRY5 + RECV_TIMEOUT + GIVE_UP + RETRY5 + GIVE_UP,
             check)
-    check.equal("same id again", ids(log), [2, 2, 3, 3, 4, 4])
+    check.equal("same id again", ids(log, 6), [2, 2, 3, 3, 4, 4])
 
 
 @case("127.0.4.3", "silent.py")
@@ -95,7 +103,7 @@ def retry_none(binary, address, log, check):
              "mquery _mgmt_mib_system", "retry -2", "query sysDescr_0",
              "next _mgmt_mib_system", "mquery _mgmt_mib_system"],
             [""] * 9, (GIVE_UP + RECV_TIMEOUT + GIVE_UP + GIVE_UP) * 2, check)
-    check.equal("one attempt each", ids(log), [2, 3, 4, 4, 5, 6])
+    check.equal("one attempt each", ids(log, 6), [2, 3, 4, 4, 5, 6])
 
 
 @case("127.0.4.4", "errstat.py")
@@ -103,7 +111,7 @@ def error_status(binary, address, log, check):
     session(binary, address, ["query sysDescr_0", "next _mgmt_mib_system", "mquery system"],
             ["", "", ""],
             "response error, err stat= 5\n" + "response error, error status =  5\n" * 2, check)
-    check.equal("no retries", len(requests(log)), 3)
+    check.equal("no retries", len(requests(log, 3)), 3)
 
 
 @case("127.0.4.5", "wrongkind.py")
@@ -122,7 +130,7 @@ def other_ids(binary, address, log, check):
             ["", "_mgmt_mib_system_sysDescr_0\tright one\n",
              "_mgmt_mib_system_sysDescr_0\tright one\n", "", ""],
             RETRY4 + GIVE_UP, check)
-    check.equal("ids", ids(log), [2, 3, 3, 3])
+    check.equal("ids", ids(log, 4), [2, 3, 3, 3])
 
 
 @case("127.0.4.7", "empty.py")
@@ -131,7 +139,7 @@ def empty_reply(binary, address, log, check):
     session(binary, address, ["query sysDescr_0", "next _mgmt_mib_system", "mquery system"],
             ["", "", ""],
             empty + (empty + RETRY5 + empty + GIVE_UP) * 2, check)
-    check.equal("ids", ids(log), [2, 3, 3, 4, 4])
+    check.equal("ids", ids(log, 5), [2, 3, 3, 4, 4])
 
 
 @case("127.0.4.8", "community.py")
@@ -139,7 +147,7 @@ def community_overwrite(binary, address, log, check):
     line = "_mgmt_mib_system_sysDescr_0\tv\n"
     session(binary, address, ["query sysDescr_0", "display", "query sysDescr_0"],
             [line, display(agent=address, community="other"), line], "", check)
-    check.equal("communities sent", [r["community"] for r in requests(log)],
+    check.equal("communities sent", [r["community"] for r in requests(log, 2)],
                 [b"public".hex(), b"other".hex()])
 
 
@@ -155,7 +163,7 @@ def community_too_long(binary, address, log, check):
 def walk_class(binary, address, log, check):
     session(binary, address, ["mquery _mgmt_mib_system", "mquery system"],
             [DESCR + OBJID + UPTIME] * 2, "", check)
-    got = requests(log)
+    got = requests(log, 8)
     check.equal("walk names", [r["varbinds"][0][0] for r in got],
                 [SYSTEM] + [SYSTEM + [n, 0] for n in (1, 2, 3)] +
                 [SYSTEM] + [SYSTEM + [n, 0] for n in (1, 2, 3)])
@@ -174,7 +182,7 @@ def walk_no_advance(binary, address, log, check):
     session(binary, address, ["mquery _mgmt_mib_system", "display"],
             ["_mgmt_mib_system_sysDescr_0\tagain\n", display(agent=address)],
             "agent returned a variable out of order\n", check)
-    check.equal("requests", len(requests(log)), 2)
+    check.equal("requests", len(requests(log, 2)), 2)
 
 
 @case("127.0.4.13", "backwards.py")
@@ -197,7 +205,7 @@ def send_timeout(binary, address, log, check):
             ["timeout 0", "query sysDescr_0", "next _mgmt_mib_system", "mquery system"],
             ["", "", "", ""],
             SEND_TIMEOUT + (SEND_TIMEOUT + RETRY5 + SEND_TIMEOUT + GIVE_UP) * 2, check)
-    check.equal("datagrams went out", ids(log), [2, 3, 3, 4, 4])
+    check.equal("datagrams went out", ids(log, 5), [2, 3, 3, 4, 4])
 
 
 def interrupted(binary, stdin, prompts, ready, check):
@@ -226,8 +234,17 @@ def interrupted(binary, stdin, prompts, ready, check):
 @case("127.0.4.16", "silent.py")
 def interrupt_wait(binary, address, log, check):
     out = interrupted(binary, "agent %s\ntimeout 30\nquery sysDescr_0\n" % address, 3,
-                      lambda: os.path.exists(log) and len(requests(log)) > 0, check)
+                      lambda: len(requests(log)) > 0, check)
     check.equal("stdout", out, banner() + PROMPT * 3)
+
+
+@case("127.0.4.18", "stall.py")
+def interrupt_walk(binary, address, log, check):
+    # The lines printed before the wait are still written out at the interrupt.
+    out = interrupted(binary, "agent %s\ntimeout 30\nmquery system\n" % address, 3,
+                      lambda: len(requests(log)) >= 3, check)
+    check.equal("stdout", out, banner() + PROMPT * 3 +
+                "_mgmt_mib_system_sysDescr_0\tfirst\n_mgmt_mib_system_sysObjectID_0\t1 3 6 1 4 1 \n")
 
 
 @case("127.0.4.17", "silent.py")

@@ -73,8 +73,8 @@ def shell_value(kind, text):
 
 def tool_variables(tool, address, oid):
     """(name tuple, kind, shell-formatted value) for each variable the tool printed.
-    -Ox shows every octet string in hexadecimal, -Oe and -Ot give plain numbers."""
-    out = subprocess.run([tool, "-v1", "-On", "-Oe", "-Ot", "-Ox", "-c", "public", address, oid],
+    -Ox shows every octet string in hexadecimal, -Oe gives enumerations as numbers."""
+    out = subprocess.run([tool, "-v1", "-On", "-Oe", "-Ox", "-c", "public", address, oid],
                          capture_output=True, text=True, encoding="latin-1", timeout=60).stdout
     variables = []
     for line in out.splitlines():

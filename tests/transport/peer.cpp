@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <chrono>
@@ -86,3 +88,16 @@ double peer_wall_seconds() {
 }
 
 void peer_sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void peer_alarm(int ms, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = ms > 0 ? handler : SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    itimerval t{};
+    t.it_value.tv_sec = ms / 1000;
+    t.it_value.tv_usec = (ms % 1000) * 1000;
+    if (ms <= 0) setitimer(ITIMER_REAL, &t, nullptr);
+    sigaction(SIGALRM, &sa, nullptr);
+    if (ms > 0) setitimer(ITIMER_REAL, &t, nullptr);
+}

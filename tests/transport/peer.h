@@ -25,5 +25,8 @@ peer_addr peer_local(int fd);
 double peer_cpu_seconds();
 // Monotonic seconds, for coarse bounds only.
 double peer_wall_seconds();
+// Runs handler on SIGALRM (not restarting calls) after ms milliseconds; 0 disarms and
+// restores the default action.
+void peer_alarm(int ms, void (*handler)(int));
 // Sleeps the calling thread.
 void peer_sleep_ms(int ms);

@@ -131,8 +131,10 @@ TEST_F(Transport, OtherIdIgnoredTrapReturnedAtOnce) {
 TEST_F(Transport, WaitGoesOnPastOtherIdUntilTheReply) {
     start_peer(14);
     send_request(7);
-    std::thread script([this] {
-        peer_send(peer_, response(8), us_);
+    // The dropped reply carries a string: its storage must not leak.
+    bytes other = message(0, "public", request_pdu(0xA2, 8, sysdescr_binding(ber_octets("x"))));
+    std::thread script([this, other] {
+        peer_send(peer_, other, us_);
         peer_sleep_ms(300);
         peer_send(peer_, response(7), us_);
     });
@@ -360,6 +362,19 @@ TEST_F(Transport, LongReplyReadWhole) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.string.data), v.string.len), text);
 }
 
+// The programs' interrupt handlers call snmpclose in the middle of a wait; a wait whose
+// socket was closed under it ends instead of waiting on a socket that is gone.
+void close_on_alarm(int) { snmpclose(); }
+
+TEST_F(Transport, CloseFromSignalHandlerEndsTheWait) {
+    start_peer(15);
+    send_request(2);
+    peer_alarm(300, close_on_alarm);
+    EXPECT_EQ(receive(2, 3), COM_ERR_NO_SOCKET);
+    peer_alarm(0, nullptr);
+    EXPECT_EQ(g_trans.sock, -1);
+}
+
 // A wait in which nothing arrives sleeps in the host instead of spinning.
 TEST_F(Transport, IdleWaitCostsNoCpu) {
     start_peer(11);
@@ -369,6 +384,21 @@ TEST_F(Transport, IdleWaitCostsNoCpu) {
     EXPECT_EQ(receive(2, 5), COM_ERR_RECV_TIMEOUT);
     EXPECT_LT(peer_cpu_seconds() - cpu, 0.1);
     EXPECT_GE(peer_wall_seconds() - wall, 3.9);   // never gives up before T - 1 seconds
+}
+
+}  // namespace
+
+namespace {
+
+// A host name of 32 characters or more comes from gethostname unterminated: its first 32
+// characters are looked up. These 32 spell 127.0.0.1 in numbers; the rest would not.
+TEST_F(Transport, LongHostNameLookedUpByItsFirst32Characters) {
+    const std::string first32 = "0x7f.0.0.0x" + std::string(20, '0') + "1";
+    ASSERT_EQ(first32.size(), 32u);
+    ASSERT_GE(net::sethostname((first32 + "zzzzzzzz").c_str()), 0);
+    start_peer(16);
+    send_request(3);
+    EXPECT_EQ(g_trans.local.sin_addr, net::htonl(0x7F000001u));
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Whole-process comparison of an agentshell walk with Debian's snmpwalk: the whole mib
+# subtree (1.3.6.1.2.1) of the same local snmpd on 127.0.0.1 (started here unless one
+# already answers), the two commands alternating, side by side in one run.
+#   bench/walk-vs-snmpwalk.sh [RUNS]      (default 7 runs of each command)
+# Prints wall and CPU (user + system) medians, variables per second and the ratios.
+# Needs snmpwalk and python3. Builds build/release unless AGENTSHELL is set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-7}
+if [ -z "${AGENTSHELL:-}" ]; then
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/release --target agentshell -j"$(nproc)" >/dev/null
+  AGENTSHELL=build/release/shell/agentshell
+fi
+
+source scripts/agent.sh
+state=$(mktemp -d)
+trap 'agent_stop "$state"; rm -rf "$state"' EXIT
+agent_start 127.0.0.1 scripts/snmpd-run.conf "$state" 900
+
+# The shell reads its commands from a file and runs in the repository root, where the
+# shipped snmp.var is.
+printf 'agent 127.0.0.1\nmquery _mgmt_mib\nquit\n' >"$state/walk.in"
+
+python3 - "$AGENTSHELL" "$state/walk.in" "$runs" <<'PY'
+import os, re, statistics, subprocess, sys, tempfile, time
+
+shell, script, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+walk = ["snmpwalk", "-v1", "-c", "public", "127.0.0.1", "1.3.6.1.2.1"]
+null = os.open(os.devnull, os.O_WRONLY)
+
+
+def once(argv, stdin_path):
+    """Wall time, CPU (user + system, from wait4) and standard output of one run."""
+    with tempfile.TemporaryFile() as out:
+        stdin = os.open(stdin_path, os.O_RDONLY)
+        start = time.monotonic()
+        # posix_spawn: no work of the harness is charged to the child before the exec.
+        pid = os.posix_spawnp(argv[0], argv, os.environ,
+                              file_actions=[(os.POSIX_SPAWN_DUP2, stdin, 0),
+                                            (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
+                                            (os.POSIX_SPAWN_DUP2, null, 2)])
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.monotonic() - start
+        os.close(stdin)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit("bench: %s ended with status %d" % (argv[0], status))
+        out.seek(0)
+        return wall, usage.ru_utime + usage.ru_stime, out.read().decode("latin-1")
+
+
+def shell_count(text):
+    return sum(1 for line in text.splitlines() if "\t" in line)
+
+
+def walk_count(text):
+    # One variable per "name = value" line; long strings may continue on further lines.
+    return sum(1 for line in text.splitlines() if re.match(r"^\S+ = ", line))
+
+
+samples = {"agentshell": [], "snmpwalk": []}
+counts = {"agentshell": set(), "snmpwalk": set()}
+once([shell], script)                       # warm-up: page cache and agent caches
+once(walk, os.devnull)
+for _ in range(runs):
+    wall, cpu, text = once([shell], script)
+    samples["agentshell"].append((wall, cpu))
+    counts["agentshell"].add(shell_count(text))
+    wall, cpu, text = once(walk, os.devnull)
+    samples["snmpwalk"].append((wall, cpu))
+    counts["snmpwalk"].add(walk_count(text))
+
+print("%d runs of each, alternating; walk of 1.3.6.1.2.1 on 127.0.0.1" % runs)
+print("%-11s %10s %13s %13s %13s" % ("", "variables", "wall median", "CPU median",
+                                    "variables/s"))
+med = {}
+for name in ("agentshell", "snmpwalk"):
+    wall = statistics.median(w for w, _ in samples[name])
+    cpu = statistics.median(c for _, c in samples[name])
+    n = max(counts[name])
+    med[name] = (wall, cpu, n / wall)
+    print("%-11s %10s %10.1f ms %10.1f ms %13.0f" % (
+        name, "/".join(map(str, sorted(counts[name]))), wall * 1e3, cpu * 1e3, n / wall))
+a, s = med["agentshell"], med["snmpwalk"]
+print("agentshell / snmpwalk: wall %.3f, CPU %.3f, variables per second %.3f"
+      % (a[0] / s[0], a[1] / s[1], a[2] / s[2]))
+print("targets: variables per second >= snmpwalk's: %s; CPU <= half of snmpwalk's: %s"
+      % (a[2] >= s[2], a[1] <= s[1] / 2))
+PY

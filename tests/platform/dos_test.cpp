@@ -1,0 +1,99 @@
+// The DOS file services on the host: the "$ipcust" device and ordinary handles.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/ostrel.h"
+#include "platform/ostrel_table.h"
+
+namespace {
+
+TEST(Device, ModesDecideWhatMoves) {
+    uint8_t rec[888];
+    int r = platform::dos_open("$IPCUST", 0);  // device names ignore case
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(platform::dos_write(r, rec, 888), -1);
+    EXPECT_EQ(platform::dos_read(r, rec, 1000), 888);  // never more than the record
+    EXPECT_EQ(platform::dos_read(r, rec, 10), 0);      // and then nothing
+    EXPECT_EQ(platform::dos_close(r), 0);
+    int w = platform::dos_open("$ipcust", 1);
+    ASSERT_GE(w, 0);
+    EXPECT_EQ(platform::dos_read(w, rec, 888), -1);
+    EXPECT_EQ(platform::dos_write(w, rec, 888), 888);
+    EXPECT_EQ(platform::dos_close(w), 0);
+    EXPECT_EQ(platform::dos_open("$ipcust", 3), -1);
+}
+
+TEST(Device, InfoAndControlStrings) {
+    int h = platform::dos_open("$ipcust", 0);
+    ASSERT_GE(h, 0);
+    uint16_t info = 0;
+    EXPECT_EQ(platform::dos_ioctl_get_info(h, info), 0);
+    EXPECT_EQ(info & 0x80, 0x80);  // a character device
+    EXPECT_EQ(platform::dos_ioctl_set_info(h, static_cast<uint16_t>((info | 0x20) & 0xFF)), 0);
+    EXPECT_EQ(platform::dos_ioctl_get_info(h, info), 0);
+    EXPECT_EQ(info & 0x20, 0x20);  // raw mode
+    EXPECT_EQ(platform::dos_ioctl_write(h, "", 0), 0);
+    EXPECT_EQ(platform::dos_ioctl_write(h, nullptr, 4), -1);
+    platform::dos_close(h);
+}
+
+TEST(Device, MissingOrShort) {
+    platform::ipcust_set_absent(true);
+    EXPECT_EQ(platform::dos_open("$ipcust", 0), -1);
+    platform::ipcust_set_absent(false);
+    platform::ipcust_set_limit(10);
+    int h = platform::dos_open("$ipcust", 0);
+    uint8_t rec[888];
+    EXPECT_EQ(platform::dos_read(h, rec, 888), 10);
+    platform::dos_close(h);
+    platform::ipcust_set_limit(-1);
+}
+
+TEST(Files, OrdinaryHandles) {
+    int h = platform::dos_open("/dev/null", 2);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(platform::dos_write(h, "abc", 3), 3);
+    char buf[4];
+    EXPECT_EQ(platform::dos_read(h, buf, 4), 0);
+    EXPECT_EQ(platform::dos_read(h, buf, -1), -1);
+    EXPECT_EQ(platform::dos_read(h, nullptr, 4), -1);
+    EXPECT_EQ(platform::dos_close(h), 0);
+    EXPECT_EQ(platform::dos_open("/no/such/file", 0), -1);
+    EXPECT_EQ(platform::dos_open(nullptr, 0), -1);
+}
+
+TEST(Files, KernelSocketsAreLeftAlone) {
+    platform::int_regs get;
+    get.function = platform::fn_getdesc;
+    platform::ostrel_interrupt(get);
+    platform::endpoint_block block{0, 0, 0, 17};
+    platform::int_regs conn;
+    conn.function = platform::fn_connect;
+    conn.bx = get.ax;
+    conn.dx = platform::ktype_dgram;
+    conn.ds = &block;
+    platform::ostrel_interrupt(conn);
+    ASSERT_FALSE(conn.carry);
+    EXPECT_NE(block.local_port, 0);  // the port the host chose
+    int fd = platform::kernel_table[get.ax].fd;
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(platform::ostrel_owns_fd(fd));
+    EXPECT_EQ(platform::dos_close(fd), -1);
+    EXPECT_EQ(platform::dos_write(fd, "x", 1), -1);
+    EXPECT_GE(::fcntl(fd, F_GETFD), 0);  // still open
+}
+
+TEST(Break, FlagStartsOffAndIsKept) {
+    EXPECT_EQ(platform::get_break_flag(), 0);
+    platform::set_break_flag(5);
+    EXPECT_EQ(platform::get_break_flag(), 1);
+    platform::set_break_flag(0);
+    EXPECT_EQ(platform::get_break_flag(), 0);
+    platform::keyboard_poll();
+}
+
+}  // namespace
