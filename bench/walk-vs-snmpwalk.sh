@@ -32,7 +32,7 @@ null = os.open(os.devnull, os.O_WRONLY)
 
 
 def once(argv, stdin_path):
-    """Wall time, CPU (user + system, from wait4) and standard output of one run."""
+    """Wall time, CPU (user, system: from wait4) and standard output of one run."""
     with tempfile.TemporaryFile() as out:
         stdin = os.open(stdin_path, os.O_RDONLY)
         start = time.monotonic()
@@ -47,7 +47,7 @@ def once(argv, stdin_path):
         if os.waitstatus_to_exitcode(status) != 0:
             sys.exit("bench: %s ended with status %d" % (argv[0], status))
         out.seek(0)
-        return wall, usage.ru_utime + usage.ru_stime, out.read().decode("latin-1")
+        return wall, (usage.ru_utime, usage.ru_stime), out.read().decode("latin-1")
 
 
 def shell_count(text):
@@ -72,16 +72,19 @@ for _ in range(runs):
     counts["snmpwalk"].add(walk_count(text))
 
 print("%d runs of each, alternating; walk of 1.3.6.1.2.1 on 127.0.0.1" % runs)
-print("%-11s %10s %13s %13s %13s" % ("", "variables", "wall median", "CPU median",
-                                    "variables/s"))
+print("%-11s %10s %13s %13s %20s %13s" % ("", "variables", "wall median", "CPU median",
+                                          "(user + system)", "variables/s"))
 med = {}
 for name in ("agentshell", "snmpwalk"):
     wall = statistics.median(w for w, _ in samples[name])
-    cpu = statistics.median(c for _, c in samples[name])
+    cpu = statistics.median(u + s for _, (u, s) in samples[name])
+    user = statistics.median(u for _, (u, _) in samples[name])
+    system = statistics.median(s for _, (_, s) in samples[name])
     n = max(counts[name])
     med[name] = (wall, cpu, n / wall)
-    print("%-11s %10s %10.1f ms %10.1f ms %13.0f" % (
-        name, "/".join(map(str, sorted(counts[name]))), wall * 1e3, cpu * 1e3, n / wall))
+    print("%-11s %10s %10.1f ms %10.1f ms  (%6.1f + %6.1f ms) %13.0f" % (
+        name, "/".join(map(str, sorted(counts[name]))), wall * 1e3, cpu * 1e3, user * 1e3,
+        system * 1e3, n / wall))
 a, s = med["agentshell"], med["snmpwalk"]
 print("agentshell / snmpwalk: wall %.3f, CPU %.3f, variables per second %.3f"
       % (a[0] / s[0], a[1] / s[1], a[2] / s[2]))

@@ -37,10 +37,9 @@ attempt_result check_reply(const query_style* style, int16_t kind, int32_t await
     return ATTEMPT_REPLY;
 }
 
-attempt_result attempt(const query_style* style, const query_call* call, const pdu* request,
-                       pdu* reply)
+// The send half of an attempt; false after a failure (its message is out).
+bool send_request(const query_style* style, const query_call* call, const pdu* request)
 {
-    reply_clear(reply);
     const int16_t community_len =
         static_cast<int16_t>(strnlen(call->community, COMMUNITY_SIZE - 1));
     interrupt_window_open();
@@ -48,13 +47,21 @@ attempt_result attempt(const query_style* style, const query_call* call, const p
                             reinterpret_cast<const uint8_t*>(call->community), community_len,
                             call->timeout);
     interrupt_window_close();
-    if (sent < 0) {
+    if (sent < 0)
         diag_snmp_error(sent);
+    return sent >= 0;
+}
+
+attempt_result attempt(const query_style* style, const query_call* call, const pdu* request,
+                       pdu* reply)
+{
+    reply_clear(reply);
+    if (!send_request(style, call, request))
         return style->retry_send_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
-    }
     int32_t awaited = request->req_id;
     uint8_t sender[4];
     int16_t reply_community_len = 0;
+    // The reply's community lands in the setting itself (when it fits its 16 bytes).
     interrupt_window_open();
     int16_t kind = snmprecv(sender, nullptr, &awaited, call->community, COMMUNITY_SIZE,
                             &reply_community_len, reply, SNMP_OUTPUT_BUDGET, call->timeout);
@@ -81,7 +88,6 @@ void reply_init(pdu* reply)
 void reply_clear(pdu* reply)
 {
     pdu_release(reply);
-    std::memset(reply, 0, sizeof *reply);
 }
 
 int exchange(const query_style* style, const query_call* call, const pdu* request, pdu* reply)

@@ -15,7 +15,7 @@ struct query_call {
 
 // Empties a reply record before its first use.
 void reply_init(pdu* reply);
-// Releases what a reply decoded into the record and empties it.
+// Releases the strings a reply decoded into the record (before the next decode).
 void reply_clear(pdu* reply);
 
 // Sends the request (its req_id is the id awaited) and waits for the reply, repeating

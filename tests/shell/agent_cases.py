@@ -199,6 +199,14 @@ def name_outside_internet(binary, address, log, check):
             [line, line, ""], "", check)
 
 
+@case("127.0.4.19", "longname.py")
+def long_name(binary, address, log, check):
+    # A reply name far longer than any typed line is shown whole.
+    line = "_mgmt_mib_system_" + ".".join(["4000000000"] * 30) + "\t0xffffffff   -1\n"
+    session(binary, address, ["query sysDescr_0", "next _mgmt", "mquery system"],
+            [line, line, line], "agent returned a variable out of order\n", check)
+
+
 @case("127.0.4.15", "silent.py")
 def send_timeout(binary, address, log, check):
     session(binary, address,

@@ -4,12 +4,13 @@ binary with piped standard input; nothing here touches the network."""
 
 import sys
 
-from shellrun import HELP, Checker, display, run, screen
+from shellrun import HELP, OFFLINE, Checker, display, run, screen
 
 NO_GW = "no gateway to query\n"
 UNKNOWN = "Unknown command. 'help' for help\n"
 
 # name, standard input, output of each command before its prompt, standard error, status
+# [, command that runs the shell]
 CASES = [
     ("end of input at once", "", [], "", 0),
     ("quit", "quit\n", [], "", 0),
@@ -58,6 +59,11 @@ CASES = [
      "", 0),
     ("agent parts", "a 10.258\nd\n", ["", display(agent="10.0.1.2")], "", 0),
     ("no agent", "agent\n", [""], "no gateway specified\n", 0),
+    # A name from the hosts file; an unknown one is looked up where only loopback exists.
+    ("agent by name", "agent localhost\nd\n", ["", display(agent="127.0.0.1")], "", 0),
+    ("unknown host keeps the agent", "agent 10.1.2.3\nagent nosuchhost\nd\n",
+     ["", "", display(agent="10.1.2.3")], "couldn't get address for nosuchhost\n", 0,
+     OFFLINE),
     ("community 15", "community abcdefghijklmno\nd\n",
      ["", display(community="abcdefghijklmno")], "", 0),
     ("community 16 refused", "community abcdefghijklmnop\nd\n", ["", display()],
@@ -97,8 +103,8 @@ CASES = [
 def main():
     binary = sys.argv[1]
     check = Checker()
-    for name, stdin, outputs, stderr, status in CASES:
-        out, err, rc = run(binary, stdin)
+    for name, stdin, outputs, stderr, status, *prefix in CASES:
+        out, err, rc = run(binary, stdin, prefix=prefix[0] if prefix else ())
         check.equal(name + " (stdout)", out, screen(outputs))
         check.equal(name + " (stderr)", err, stderr)
         check.equal(name + " (status)", rc, status)

@@ -46,11 +46,15 @@ def screen(outputs):
     return banner() + PROMPT + "".join(out + PROMPT for out in outputs)
 
 
-def run(binary, stdin, timeout=60):
+OFFLINE = [os.path.join(REPO, "scripts", "offline.sh")]
+
+
+def run(binary, stdin, timeout=60, prefix=()):
     """Runs the shell in the repository root (where snmp.var is) and returns
-    (stdout, stderr, exit status), all texts decoded byte for byte."""
-    proc = subprocess.run([binary], input=stdin.encode("latin-1"), capture_output=True,
-                          cwd=REPO, timeout=timeout)
+    (stdout, stderr, exit status), all texts decoded byte for byte. prefix: a command
+    that runs the shell, such as OFFLINE (a network namespace with only loopback)."""
+    proc = subprocess.run(list(prefix) + [binary], input=stdin.encode("latin-1"),
+                          capture_output=True, cwd=REPO, timeout=timeout)
     return (proc.stdout.decode("latin-1"), proc.stderr.decode("latin-1"), proc.returncode)
 
 

@@ -1,0 +1,166 @@
+// The value printer over decoded values: the input is decoded three ways (as a run of
+// BER values, as a PDU, and as raw value records of every type code), and each value is
+// printed with print_value and composed with value_text. Both texts must be the same and
+// must be the documented format of the value's type.
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "snmp/asn.h"
+#include "snmp/printval.h"
+#include "snmp/snmp.h"
+
+namespace {
+
+FILE* null_stream = nullptr;
+
+bool printable(uint8_t b) { return b >= 0x20 && b <= 0x7E; }
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+    char buf[64];
+    va_list args;
+    va_start(args, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// The text the value must have. Sub-identifiers are accepted in signed or in unsigned
+// decimal (objid_signed picks one).
+std::string expected(const var_value& v, bool objid_signed) {
+    std::string out;
+    switch (v.type) {
+    case VT_INTEGER:
+        return format("0x%" PRIx32 "   %" PRId32, static_cast<uint32_t>(v.integer), v.integer);
+    case VT_STRING: {
+        if (v.string.data == nullptr) return "";
+        bool text = true;
+        for (uint16_t i = 0; i < v.string.len && text; ++i) text = printable(v.string.data[i]);
+        if (text) return std::string(reinterpret_cast<const char*>(v.string.data), v.string.len);
+        for (uint16_t i = 0; i < v.string.len; ++i) out += format("%x ", v.string.data[i]);
+        return out;
+    }
+    case VT_OBJID:
+        for (int i = 0; i < v.oid.count; ++i) {
+            out += objid_signed ? format("%" PRId32 " ", static_cast<int32_t>(v.oid.subid[i]))
+                                : format("%" PRIu32 " ", v.oid.subid[i]);
+        }
+        return out;
+    case VT_NULL: return "NULL";
+    case VT_IPADDR:
+        return format("%d.%d.%d.%d", v.ipaddr[0], v.ipaddr[1], v.ipaddr[2], v.ipaddr[3]);
+    case VT_COUNTER:
+    case VT_GAUGE:
+    case VT_TIMETICKS:
+        return format("0x%" PRIx32 "   %" PRIu32, v.unsigned32, v.unsigned32);
+    case VT_OPAQUE: return "unprintable (opaque)";
+    default: return "unknown value type";
+    }
+}
+
+void check(const var_value* v) {
+    char* printed = nullptr;
+    size_t printed_len = 0;
+    FILE* mem = open_memstream(&printed, &printed_len);
+    if (mem == nullptr) std::abort();
+    if (print_value(v, mem) != 0) std::abort();
+    std::fclose(mem);
+    print_value(v, null_stream);
+
+    char* composed = value_text(v);
+    if (v == nullptr) {
+        // The absent value: "no value" on the stream; value_text may give null.
+        if (std::strcmp(printed, "no value") != 0) std::abort();
+        if (composed != nullptr && std::strcmp(composed, "no value") != 0) std::abort();
+    } else {
+        if (composed == nullptr) std::abort();   // memory does not run out here
+        std::string got(printed, printed_len);
+        if (std::strlen(composed) != printed_len || got != composed) std::abort();
+        if (got != expected(*v, false) && got != expected(*v, true)) std::abort();
+        if (got.find('\n') != std::string::npos) std::abort();
+    }
+    std::free(composed);
+    std::free(printed);
+}
+
+// Consecutive BER values from the start of the input, until one does not decode.
+void decode_values(const uint8_t* data, size_t size) {
+    int16_t in_count = static_cast<int16_t>(size > 0x7FFF ? 0x7FFF : size);
+    int16_t budget = SNMP_OUTPUT_BUDGET;
+    const uint8_t* pos = data;
+    for (int n = 0; n < 64 && in_count > 0; ++n) {
+        var_value value{};
+        const uint8_t* next = asn_get_value(in_count, pos, budget, value);
+        if (next != nullptr) check(&value);
+        if (value.type == VT_STRING || value.type == VT_OPAQUE) std::free(value.string.data);
+        if (next == nullptr) break;
+        pos = next;
+    }
+}
+
+// The input as a PDU: every binding's value.
+void decode_pdu(const uint8_t* data, size_t size) {
+    static pdu record;
+    std::memset(&record, 0, sizeof record);
+    int16_t len = static_cast<int16_t>(size > 0x7FFF ? 0x7FFF : size);
+    int16_t kind = snmpparse(len, data, SNMP_OUTPUT_BUDGET, &record);
+    if (kind > 0) {
+        for (int i = 0; i < record.vars.count && i < VARS_MAX; ++i) check(&record.vars.binds[i].value);
+    }
+    record.vars.count = VARS_MAX;   // a failed decode may have left strings in any entry
+    pdu_release(&record);
+}
+
+// Raw records: a type code (any 16-bit value), then a datum taken from the bytes, kept
+// within the record's own rules (a string has its length of octets and a zero octet).
+void raw_values(const uint8_t* data, size_t size) {
+    size_t pos = 0;
+    while (pos + 3 <= size) {
+        var_value v{};
+        std::memcpy(&v.type, data + pos, 2);
+        size_t len = data[pos + 2];
+        pos += 3;
+        if (len > size - pos) len = size - pos;
+        uint8_t* own = nullptr;
+        switch (v.type) {
+        case VT_STRING:
+        case VT_OPAQUE:
+            own = static_cast<uint8_t*>(std::malloc(len + 1));
+            if (own == nullptr) return;
+            std::memcpy(own, data + pos, len);
+            own[len] = 0;
+            v.string = octet_string{static_cast<uint16_t>(len), len > 0 || pos % 2 ? own : nullptr};
+            break;
+        case VT_OBJID:
+            v.oid.count = static_cast<int16_t>(len / 4 > OBJID_MAX ? OBJID_MAX : len / 4);
+            std::memcpy(v.oid.subid, data + pos, static_cast<size_t>(v.oid.count) * 4);
+            break;
+        default:
+            std::memcpy(&v.unsigned32, data + pos, len < 4 ? len : 4);
+            break;
+        }
+        check(&v);
+        std::free(own);
+        pos += len;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    null_stream = std::fopen("/dev/null", "w");
+    if (null_stream == nullptr) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    check(nullptr);
+    decode_values(data, size);
+    decode_pdu(data, size);
+    raw_values(data, size);
+    return 0;
+}
