@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build from its committed seeds for a bounded time.
 # usage: scripts/run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET]
+# FUZZ_SECONDS sets the default time per target (8 s); FUZZ_SECONDS_<target> (for example
+# FUZZ_SECONDS_fuzz_shell=20) sets one target's own.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=${2:-${FUZZ_SECONDS:-8}}
 root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
 for target in "$build"/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
+  own="FUZZ_SECONDS_$name"
+  budget=${!own:-$seconds}
   work=$(mktemp -d)
+  mkdir "$work/corpus"
   seeds="$root/fuzz/corpus/$name"
-  [ -d "$seeds" ] && cp -r "$seeds/." "$work/"
-  echo "== $name: ${seconds}s"
+  [ -d "$seeds" ] && cp -r "$seeds/." "$work/corpus/"
+  echo "== $name: ${budget}s"
   # The committed seeds stay as they are: new inputs go to a scratch folder.
-  if ! (cd "$work" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-          -print_final_stats=1 "$work" >"$work/log" 2>&1); then
+  if ! (cd "$work" && "$target" -max_total_time="$budget" -timeout=10 -rss_limit_mb=2048 \
+          -print_final_stats=1 "$work/corpus" >"$work/log" 2>&1); then
     tail -n 60 "$work/log"
     echo "FUZZ FAILED: $name"
     status=1
