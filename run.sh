@@ -18,4 +18,8 @@ agent_start 127.0.0.1 scripts/snmpd-run.conf "$state" 600
 echo "\$ agentfetch 127.0.0.1 _mgmt_mib_system_sysDescr_0 _mgmt_mib_system_sysUpTime_0"
 build/release/fetch/agentfetch 127.0.0.1 _mgmt_mib_system_sysDescr_0 _mgmt_mib_system_sysUpTime_0
 
-# ---- agentshell walk of the system group: to be added here ----
+# The shell, fed its commands on standard input: a walk of the system group.
+walk='agent 127.0.0.1\nmquery _mgmt_mib_system\nquit\n'
+echo "\$ printf '$walk' | agentshell"
+printf "$walk" | build/release/shell/agentshell
+echo

@@ -5,6 +5,7 @@
 #include "shell/interrupt.h"
 #include "shell/lineio.h"
 #include "shell/parser.h"
+#include "shell/terminal.h"
 #include "shell/texts.h"
 #include "snmp/snmptrans.h"
 
@@ -26,21 +27,25 @@ bool shell_line(shell_state* state, char* line)
 void shell_loop(shell_state* state, FILE* in)
 {
     char line[LINE_BUF_SIZE];
+    bool at_terminal = terminal_begin(in);   // the line editor draws its own prompt
     for (;;) {
-        print_prompt();
+        if (!at_terminal)
+            print_prompt();
         interrupt_window_open();
-        line_status status = read_line(in, line);
+        line_status status = at_terminal ? terminal_read_line(line) : read_line(in, line);
         interrupt_window_close();
         if (status == LINE_END)
-            return;
+            break;
         if (status == LINE_TOO_LONG) {
             diag("line too long (more than %d characters), ignored\n",
                  static_cast<int>(LINE_MAX_CHARS));
             continue;
         }
         if (shell_line(state, line))
-            return;
+            break;
     }
+    if (at_terminal)
+        terminal_end();
 }
 
 int shell_main(FILE* in)

@@ -10,6 +10,13 @@ int16_t cvt_sym_to_num(const octet_string* name, objid* id);
 int16_t cvt_num_to_sym(const objid* id, octet_string* name);
 // Short-name lookup in shortList; true when found.
 bool quick_lookup(const char* text, objid* id);
+// For completing names as they are typed: the names of the children of the node that
+// the full name path reaches (a leading '_', then node names between single underscores,
+// matched as the conversion matches them; "_" alone is the root). Up to max of them go
+// into names, in number order, as the tree's own texts (kept for the run). Loads the
+// definitions file when that has not been done. Returns the number of children, or an
+// error code: the file could not be loaded, or a part names no node.
+int16_t cvt_child_names(const char* path, const char** names, int max);
 
 // Text handed out by cvt_num_to_sym is allocated with malloc; its owner frees it with free().
 

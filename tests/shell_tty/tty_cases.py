@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""agentshell at a real terminal: tmux runs a shell in a pane, the keys are typed with
+send-keys and the screen is read with capture-pane. Covers Tab completion of command
+words, short names and full names, the history file across two runs (recall with the Up
+arrow, saving at quit and on an interrupt), an over-long line, the terminal modes left
+behind, and a home folder that cannot hold the history.
+
+Usage: tty_cases.py AGENTSHELL LINE_EDITING   (exit 77, skipped, without tmux or libedit)
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SKIP = 77
+# A bound against waiting for ever, not a measure of speed.
+WAIT_SECONDS = 20
+# The tmux server is killed by a watchdog after this long, should this script be killed.
+SERVER_LIFETIME = 150
+
+PROMPT = "lookup > "
+DISPLAY_LINES = ["     agent              0.0.0.0",
+                 "     community id       public",
+                 "     maxretries         1 times",
+                 "     timeout            10 seconds"]
+
+
+def fail(message):
+    raise AssertionError(message)
+
+
+def tmux(ctx, *args, check=True):
+    proc = subprocess.run(["tmux", "-S", ctx["socket"], "-f", "/dev/null"] + list(args),
+                          capture_output=True, text=True, env=ctx["env"], timeout=30)
+    if check and proc.returncode != 0:
+        fail("tmux %s: %s" % (" ".join(args), proc.stderr.strip()))
+    return proc.stdout
+
+
+def screen(ctx):
+    """The pane's lines, wrapped lines joined, trailing blanks dropped."""
+    text = tmux(ctx, "capture-pane", "-p", "-J", "-t", ctx["session"])
+    return [line.rstrip() for line in text.split("\n")]
+
+
+def wait_for(ctx, what, test):
+    """Polls the screen until test(lines) holds; fails with the screen after the bound."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        lines = screen(ctx)
+        if test(lines):
+            return lines
+        if time.monotonic() > deadline:
+            fail("%s: not seen; screen:\n%s" % (what, "\n".join(lines).rstrip()))
+        time.sleep(0.05)
+
+
+def wait_line(ctx, text):
+    return wait_for(ctx, repr(text), lambda lines: text in lines)
+
+
+def keys(ctx, text):
+    tmux(ctx, "send-keys", "-t", ctx["session"], "-l", text)
+
+
+def key(ctx, *names):
+    tmux(ctx, "send-keys", "-t", ctx["session"], *names)
+
+
+def start_shell(ctx, name, env_prefix):
+    """A new session whose pane runs sh; sh runs agentshell in the repository root, then
+    reports its exit status and saves the terminal modes it left."""
+    ctx["session"] = name
+    ctx["stty"] = os.path.join(ctx["tmp"], name + ".stty")
+    tmux(ctx, "new-session", "-d", "-s", name, "-x", "160", "-y", "50", "-c", REPO,
+         "-e", "HOME=" + ctx["home"], "-e", "PS1=$ ", "/bin/sh")
+    keys(ctx, "%s %s; echo \"[status $?]\"; stty -a >%s\n"
+         % (env_prefix, ctx["binary"], ctx["stty"]))
+    wait_line(ctx, PROMPT.rstrip())
+
+
+def wait_end(ctx):
+    """The shell has ended with status 0 and left the terminal in its usual modes."""
+    wait_for(ctx, "exit status", lambda lines: any(l.startswith("[status") for l in lines))
+    wait_line(ctx, "[status 0]")
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not os.path.exists(ctx["stty"]) or os.path.getsize(ctx["stty"]) == 0:
+        if time.monotonic() > deadline:
+            fail("stty -a after the shell wrote nothing")
+        time.sleep(0.05)
+    time.sleep(0.1)
+    with open(ctx["stty"]) as f:
+        modes = f.read().replace(";", " ").split()
+    for mode in ("icanon", "echo", "isig"):
+        if mode not in modes:
+            fail("terminal left without %s: %s" % (mode, " ".join(modes)))
+
+
+def history(ctx):
+    path = os.path.join(ctx["home"], ".agentshell_history")
+    with open(path, "rb") as f:
+        return f.read().decode("latin-1")
+
+
+def expect(what, got, want):
+    if got != want:
+        fail("%s:\n  got  %r\n  want %r" % (what, got, want))
+
+
+def first_run(ctx):
+    start_shell(ctx, "first", "")
+    keys(ctx, "query sysUp")
+    key(ctx, "Tab")
+    wait_line(ctx, PROMPT + "query sysUpTime")
+    key(ctx, "Enter")
+    wait_line(ctx, "no gateway to query")
+    keys(ctx, "mquery _mgmt_mib_sys")
+    key(ctx, "Tab")
+    wait_line(ctx, PROMPT + "mquery _mgmt_mib_system")
+    key(ctx, "Enter")
+    keys(ctx, "disp")
+    key(ctx, "Tab")
+    wait_line(ctx, PROMPT + "display")
+    key(ctx, "Enter")
+    wait_for(ctx, "display output", lambda lines: DISPLAY_LINES[-1] in lines)
+    # The same limit and message as for piped input; such a line is not kept.
+    keys(ctx, "display " + "x" * 300)
+    key(ctx, "Enter")
+    wait_line(ctx, "line too long (more than 254 characters), ignored")
+    keys(ctx, "quit")
+    key(ctx, "Enter")
+    wait_end(ctx)
+    expect("history after the first run", history(ctx),
+           "query sysUpTime\nmquery _mgmt_mib_system\ndisplay \nquit\n")
+
+
+def second_run(ctx):
+    start_shell(ctx, "second", "")
+    key(ctx, "Up")
+    wait_line(ctx, PROMPT + "quit")
+    key(ctx, "Up")
+    wait_line(ctx, PROMPT + "display")
+    key(ctx, "Enter")
+    wait_for(ctx, "recalled display", lambda lines: DISPLAY_LINES[-1] in lines)
+    # An interrupt at the prompt ends the shell; the history is saved on that way out too.
+    keys(ctx, "community abc")
+    key(ctx, "C-c")
+    wait_for(ctx, "interrupt message",
+             lambda lines: any(l.endswith("Interrupted. Clean up and exit.") for l in lines))
+    wait_end(ctx)
+    # The editor drops the trailing blank of a recalled line.
+    expect("history after the interrupted run", history(ctx),
+           "query sysUpTime\nmquery _mgmt_mib_system\ndisplay \nquit\ndisplay\n")
+
+
+def run_without_history(ctx, name, env_prefix, end_keys, last_line):
+    """A home that cannot hold the history: the shell works and says nothing about it."""
+    start_shell(ctx, name, env_prefix)
+    keys(ctx, "display")
+    key(ctx, "Enter")
+    # Keys typed before the editor reads again would meet the terminal's own line mode.
+    wait_for(ctx, "prompt after display",
+             lambda lines: DISPLAY_LINES[-1] in lines and
+             lines[lines.index(DISPLAY_LINES[-1]) + 1] == PROMPT.rstrip())
+    key(ctx, *end_keys)
+    wait_end(ctx)
+    lines = screen(ctx)
+    begin = lines.index("default number of recv retries is 1")
+    end = lines.index("[status 0]")
+    expect(name + " screen", lines[begin + 1:end + 1],
+           ["", PROMPT + "display"] + DISPLAY_LINES + [last_line, "[status 0]"])
+
+
+def no_home(ctx):
+    missing = os.path.join(ctx["tmp"], "missing")
+    run_without_history(ctx, "missing_home", "HOME=" + missing, ("quit", "Enter"),
+                        PROMPT + "quit")
+    if os.path.exists(missing):
+        fail("a history was made for a home that does not exist")
+    # HOME unset; the end of input (Ctrl-D, which the editor echoes) ends the shell.
+    run_without_history(ctx, "unset_home", "env -u HOME", ("C-d",), PROMPT + "^D")
+    expect("history after the runs without a home", history(ctx),
+           "query sysUpTime\nmquery _mgmt_mib_system\ndisplay \nquit\ndisplay\n")
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    binary, line_editing = os.path.abspath(sys.argv[1]), sys.argv[2]
+    if line_editing.upper() not in ("ON", "1", "TRUE", "YES"):
+        print("SKIP: agentshell built without line editing")
+        return SKIP
+    if not shutil.which("tmux"):
+        print("SKIP: tmux is not installed")
+        return SKIP
+    tmp = tempfile.mkdtemp(prefix="shell_tty.")
+    home = os.path.join(tmp, "home")
+    os.mkdir(home)
+    env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
+    env.update(HOME=home, TERM="xterm", LC_ALL="C")
+    ctx = {"tmp": tmp, "home": home, "binary": binary, "env": env,
+           "socket": os.path.join(tmp, "tmux.sock"), "session": None}
+    watchdog = subprocess.Popen(
+        ["sh", "-c", "sleep %d; exec tmux -S '%s' kill-server" % (SERVER_LIFETIME, ctx["socket"])],
+        start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    status = 0
+    try:
+        for case in (first_run, second_run, no_home):
+            case(ctx)
+            print("ok", case.__name__)
+    except (AssertionError, subprocess.TimeoutExpired) as e:
+        print("FAIL", e)
+        status = 1
+    finally:
+        tmux(ctx, "kill-server", check=False)
+        os.killpg(watchdog.pid, signal.SIGTERM)
+        watchdog.wait()
+        shutil.rmtree(tmp, ignore_errors=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
