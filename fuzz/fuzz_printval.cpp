@@ -109,7 +109,9 @@ void decode_pdu(const uint8_t* data, size_t size) {
     int16_t len = static_cast<int16_t>(size > 0x7FFF ? 0x7FFF : size);
     int16_t kind = snmpparse(len, data, SNMP_OUTPUT_BUDGET, &record);
     if (kind > 0) {
-        for (int i = 0; i < record.vars.count && i < VARS_MAX; ++i) check(&record.vars.binds[i].value);
+        for (int i = 0; i < record.vars.count && i < VARS_MAX; ++i) {
+            check(&record.vars.binds[i].value);
+        }
     }
     record.vars.count = VARS_MAX;   // a failed decode may have left strings in any entry
     pdu_release(&record);

@@ -18,10 +18,22 @@
 
 namespace {
 
+// A broken rule ends the run (libFuzzer keeps the input).
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
+uint32_t text_hash(const char* text) {
+    uint32_t hash = 2166136261u;
+    for (const char* p = text; *p != '\0'; ++p) {
+        hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
+    }
+    return hash;
+}
+
 // Names resolve to an address made from their text, or to none (0) for some.
 uint32_t stub_resolve(const char* name, char* buf, int16_t size) {
-    uint32_t hash = 2166136261u;
-    for (const char* p = name; *p != '\0'; ++p) hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
+    uint32_t hash = text_hash(name);
     if (size > 0) {
         std::size_t n = std::strlen(name);
         std::size_t room = static_cast<std::size_t>(size);
@@ -63,32 +75,36 @@ const char* argument_of(const char* line) {
 
 void check_settings(const shell_state& before, const shell_state& after, const char* line) {
     const shell_settings& s = after.settings;
-    if (strnlen(s.community, COMMUNITY_SIZE) >= static_cast<std::size_t>(COMMUNITY_SIZE)) std::abort();
+    const std::size_t room = COMMUNITY_SIZE;
+    require(strnlen(s.community, room) < room);
     const char* arg = argument_of(line);
     long value = 0;
     switch (line[0]) {
-    case 'c':
-        if (arg != nullptr && std::strlen(arg) < static_cast<std::size_t>(COMMUNITY_SIZE) &&
-            std::strcmp(s.community, arg) != 0) std::abort();
-        // A name too long for the field is refused or cut, never written past it.
-        if (arg == nullptr && std::strcmp(s.community, before.settings.community) != 0) std::abort();
-        if (arg != nullptr && std::strlen(arg) >= static_cast<std::size_t>(COMMUNITY_SIZE) &&
-            std::strcmp(s.community, before.settings.community) != 0 &&
-            std::strncmp(s.community, arg, COMMUNITY_SIZE - 1) != 0) std::abort();
+    case 'c': {
+        bool unchanged = std::strcmp(s.community, before.settings.community) == 0;
+        if (arg == nullptr) {
+            require(unchanged);
+        } else if (std::strlen(arg) < room) {
+            require(std::strcmp(s.community, arg) == 0);
+        } else {
+            // A name too long for the field is refused or cut, never written past it.
+            require(unchanged || std::strncmp(s.community, arg, room - 1) == 0);
+        }
         break;
+    }
     case 't':
-        if (arg != nullptr && reads_as(arg, &value) && s.timeout != value) std::abort();
+        require(arg == nullptr || !reads_as(arg, &value) || s.timeout == value);
         break;
     case 'r':
-        if (arg != nullptr && reads_as(arg, &value) && s.retries != value) std::abort();
+        require(arg == nullptr || !reads_as(arg, &value) || s.retries == value);
         break;
     default:
         break;
     }
-    if (line[0] != 't' && s.timeout != before.settings.timeout) std::abort();
-    if (line[0] != 'r' && s.retries != before.settings.retries) std::abort();
-    if (line[0] != 'a' && line[0] != 'g' &&
-        std::memcmp(s.agent, before.settings.agent, sizeof s.agent) != 0) std::abort();
+    require(line[0] == 't' || s.timeout == before.settings.timeout);
+    require(line[0] == 'r' || s.retries == before.settings.retries);
+    require(line[0] == 'a' || line[0] == 'g' ||
+            std::memcmp(s.agent, before.settings.agent, sizeof s.agent) == 0);
 }
 
 }  // namespace
@@ -119,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         line_status status = read_line(in, line);
         if (status == LINE_END) break;
         if (status == LINE_TOO_LONG) continue;
-        if (std::memchr(line, '\0', LINE_BUF_SIZE) == nullptr) std::abort();
+        require(std::memchr(line, '\0', LINE_BUF_SIZE) != nullptr);
         // Queries run without an agent: they must stop before anything is sent.
         if (line[0] == 'q' || line[0] == 'm' || line[0] == 'n') {
             std::memset(state.settings.agent, 0, sizeof state.settings.agent);

@@ -22,7 +22,11 @@ for target in "$build"/fuzz/fuzz_*; do
   if ! (cd "$work" && "$target" -max_total_time="$budget" -timeout=10 -rss_limit_mb=2048 \
           -print_final_stats=1 "$work/corpus" >"$work/log" 2>&1); then
     tail -n 60 "$work/log"
-    echo "FUZZ FAILED: $name"
+    # The input that failed is kept for reproducing it: TARGET FILE runs it once.
+    mkdir -p "$build/fuzz-failures/$name"
+    cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$work/log" \
+      "$build/fuzz-failures/$name/" 2>/dev/null || true
+    echo "FUZZ FAILED: $name (inputs kept in $build/fuzz-failures/$name)"
     status=1
   else
     grep -E '^stat::number_of_executed_units|^Done' "$work/log" | tr '\n' ' '; echo

@@ -199,8 +199,11 @@ std::string tables_text() {
     std::string out;
     for (int i = 0; i < shortlist_count; ++i) {
         out += shortList[i].name;
-        for (int k = 0; k < shortList[i].count; ++k) out += " " + std::to_string(shortList[i].path[k]);
-        out += "\n";
+        for (int k = 0; k < shortList[i].count; ++k) {
+            out += ' ';
+            out += std::to_string(shortList[i].path[k]);
+        }
+        out += '\n';
     }
     return out;
 }
@@ -291,8 +294,12 @@ TEST_F(DefFile, HundredThousandLines) {
         same += group;
         blank += i % 2 ? "\n" : " \t \n";
         // Two levels of 32: the first 1056 lines would define 32 + 1024 nodes.
-        distinct += "p" + std::to_string(i) + " " + std::to_string((i / 32) % 32 + 1) + " c" +
-                    std::to_string(i) + " " + std::to_string(i % 32 + 1) + "\n";
+        for (const std::string& part : {std::string("p"), std::to_string(i), std::string(" "),
+                                        std::to_string((i / 32) % 32 + 1), std::string(" c"),
+                                        std::to_string(i), std::string(" "),
+                                        std::to_string(i % 32 + 1), std::string("\n")}) {
+            distinct += part;
+        }
     }
     EXPECT_EQ(load(same), SNMP_OK);
     EXPECT_EQ(shortlist_count, 8);

@@ -8,7 +8,8 @@ First a walk through the relay without loss gives the reference lines. Then RUNS
 loss in each direction, duplicates, delays past the time-out and reordering. Each must
 print exactly the reference lines; only the values of Counter and TimeTicks variables
 (types as snmpwalk reports them) may have moved. No walk may give up, and no duplicate
-or late reply may add a line. The counts of the relays are printed at the end.
+or late reply may add a line; the relays count how many such answers reached the shell,
+and the test fails if none did. The counts of the relays are printed at the end.
 """
 import json
 import os
@@ -16,13 +17,16 @@ import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-REFERENCE_RELAY = "127.0.5.2"
-LOSSY_RELAYS = ["127.0.5.%d" % (10 + i) for i in range(8)]
+# The relays listen on addresses of this suite: the first free ones of the pool, so that
+# a second copy of the test (another build tree) does not collide with this one.
+RELAY_POOL = ["127.0.5.2"] + ["127.0.5.%d" % i for i in range(10, 100)]
+pool_lock = threading.Lock()
 MOVING = ("Counter32", "Timeticks")
 NUMBER = re.compile(r"^0x[0-9a-f]+   [0-9]+$")
 RETRY_LINE = "receive timed out. Retrying....."
@@ -30,7 +34,18 @@ END_LINE = "response error, error status =  2"
 WALK_SECONDS = 480
 
 
-def start_relay(work, listen, target, seed, lossy):
+def start_relay(work, target, seed, lossy):
+    """Starts a relay on the first free address of the pool: (process, stats file, address)."""
+    with pool_lock:
+        while RELAY_POOL:
+            listen = RELAY_POOL.pop(0)
+            started = try_relay(work, listen, target, seed, lossy)
+            if started:
+                return started + (listen,)
+    raise SystemExit("no free relay address in 127.0.5.x")
+
+
+def try_relay(work, listen, target, seed, lossy):
     ready = os.path.join(work, "relay-%s.ready" % listen)
     stats = os.path.join(work, "relay-%s.json" % listen)
     args = [sys.executable, os.path.join(HERE, "relay.py"), "--listen", listen,
@@ -39,15 +54,16 @@ def start_relay(work, listen, target, seed, lossy):
     if lossy:
         args += ["--loss", "0.3", "--max-burst", "2", "--dup", "0.1", "--delay", "0.1",
                  "--max-delay", "1.5", "--reorder", "0.1"]
-    proc = subprocess.Popen(args)
-    for _ in range(100):
+    proc = subprocess.Popen(args, stderr=subprocess.DEVNULL)
+    for _ in range(200):
         if os.path.exists(ready):
             return proc, stats
-        if proc.poll() is not None:
-            break
+        if proc.poll() is not None:   # the address is taken
+            return None
         time.sleep(0.05)
     proc.kill()
-    raise SystemExit("relay on %s did not start" % listen)
+    proc.wait()
+    return None
 
 
 def stop_relay(proc, stats):
@@ -100,8 +116,7 @@ def compare(reference, lines, types):
 
 
 def lossy_run(shell, agent, work, index):
-    listen = LOSSY_RELAYS[index]
-    proc, stats = start_relay(work, listen, agent, index + 1, True)
+    proc, stats, listen = start_relay(work, agent, index + 1, True)
     try:
         rc, lines, err, seconds = walk(shell, listen)
     finally:
@@ -114,9 +129,9 @@ def main():
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     types = reference_types(agent)
     with tempfile.TemporaryDirectory() as work:
-        proc, stats = start_relay(work, REFERENCE_RELAY, agent, 0, False)
+        proc, stats, listen = start_relay(work, agent, 0, False)
         try:
-            rc, reference, err, _ = walk(shell, REFERENCE_RELAY)
+            rc, reference, err, _ = walk(shell, listen)
         finally:
             stop_relay(proc, stats)
         if rc != 0 or err != [END_LINE] or len(reference) != len(types) or not reference:
@@ -127,7 +142,7 @@ def main():
             results = list(pool.map(lambda i: lossy_run(shell, agent, work, i), range(runs)))
 
     failed = False
-    total = dict(steps=0, retries=0)
+    total = dict(steps=0, retries=0, stale=0, repeated=0)
     moved = {}
     for r in results:
         retries = sum(1 for line in r["err"] if line == RETRY_LINE)
@@ -145,16 +160,24 @@ def main():
                 problem = problem or "schedule left a kind of fault out (%s %r)" % (direction, c)
         total["steps"] += len(r["lines"]) + 1
         total["retries"] += retries
-        print("run %d (seed %d): %s, %d lines, %d retries, %.0f s, up %s, down %s"
-              % (r["index"], r["index"] + 1, problem or "same lines", len(r["lines"]),
-                 retries, r["seconds"], json.dumps(r["counts"]["up"]),
-                 json.dumps(r["counts"]["down"])))
+        total["stale"] += r["counts"]["answers"]["stale"]
+        total["repeated"] += r["counts"]["answers"]["repeated"]
+        print("run %d (seed %d): %s, %d lines, %d retries, %.0f s, up %s, down %s, answers"
+              " delivered %s" % (r["index"], r["index"] + 1, problem or "same lines",
+                                 len(r["lines"]), retries, r["seconds"],
+                                 json.dumps(r["counts"]["up"]), json.dumps(r["counts"]["down"]),
+                                 json.dumps(r["counts"]["answers"])))
         failed = failed or problem is not None
+    if total["repeated"] == 0 or total["stale"] == 0:
+        print("no repeated or stale answer reached the shell: the test proved nothing")
+        failed = True
     up = {k: v for (d, k), v in moved.items() if d == "up"}
     down = {k: v for (d, k), v in moved.items() if d == "down"}
     print("loss walk: %d runs, %d reference lines, %d walk steps, %d retries; datagrams up %s;"
-          " down %s" % (len(results), len(reference), total["steps"], total["retries"],
-                        json.dumps(up), json.dumps(down)))
+          " down %s; answers delivered again: %d, stale: %d; %s"
+          % (len(results), len(reference), total["steps"], total["retries"], json.dumps(up),
+             json.dumps(down), total["repeated"], total["stale"],
+             "FAILED" if failed else "every walk printed the lossless lines"))
     return 1 if failed else 0
 
 

@@ -23,17 +23,23 @@ Per datagram the schedule draws, in this order:
 A drop makes the other draws moot, but they are still drawn to keep the schedule fixed.
 
 On SIGTERM, SIGINT or after --lifetime seconds the relay writes its counts as JSON to
---stats (if given) and ends.
+--stats (if given) and ends. Beside the fates it counts, for the answers it delivers,
+"stale" ones (their request id is not that of the client's latest request: late answers
+and answers to an earlier step) and "repeated" ones (an id already delivered before).
 """
 import argparse
 import heapq
 import json
+import os
 import random
 import select
 import signal
 import socket
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "agents"))
+import snmpagent  # noqa: E402  (the shared agent's message decoder)
 
 REORDER_HOLD = 1.5
 DUP_SPREAD = 0.3
@@ -94,6 +100,13 @@ class Schedule:
         return fate
 
 
+def request_id(data):
+    try:
+        return snmpagent.decode(data).get("req_id")
+    except Exception:   # not an SNMP message: no id
+        return None
+
+
 class Relay:
     def __init__(self, args):
         self.args = args
@@ -106,18 +119,33 @@ class Relay:
         self.held = {"up": [], "down": []}   # reordered datagrams waiting for the next one
         self.seq = 0
         self.schedules = {d: Schedule(args.seed, d, args) for d in ("up", "down")}
+        self.latest_request = {}   # client -> id of its latest request
+        self.delivered = {}        # client -> ids of the answers delivered to it
+        self.answers = dict(stale=0, repeated=0)
         self.stop = False
 
     def later(self, due, direction, sock, data, dest):
         self.seq += 1
         heapq.heappush(self.timers, (due, self.seq, direction, sock, data, dest))
 
-    def emit(self, direction, sock, data, dest):
+    def deliver(self, direction, sock, data, dest):
         try:
             sock.sendto(data, dest)
-            self.schedules[direction].counts["sent"] += 1
         except OSError:
-            pass
+            return
+        self.schedules[direction].counts["sent"] += 1
+        if direction != "down":
+            return
+        rid = request_id(data)
+        seen = self.delivered.setdefault(dest, set())
+        if rid != self.latest_request.get(dest):
+            self.answers["stale"] += 1
+        if rid in seen:
+            self.answers["repeated"] += 1
+        seen.add(rid)
+
+    def emit(self, direction, sock, data, dest):
+        self.deliver(direction, sock, data, dest)
         # A datagram held back for reordering leaves after this one.
         held, self.held[direction] = self.held[direction], []
         for _, h_sock, h_data, h_dest in held:
@@ -162,11 +190,7 @@ class Relay:
             while self.timers and self.timers[0][0] <= now:
                 _, _, direction, sock, data, dest = heapq.heappop(self.timers)
                 if direction.endswith("!"):   # a released reordered datagram
-                    try:
-                        sock.sendto(data, dest)
-                        self.schedules[direction[:-1]].counts["sent"] += 1
-                    except OSError:
-                        pass
+                    self.deliver(direction[:-1], sock, data, dest)
                 else:
                     self.emit(direction, sock, data, dest)
             wait = end - now
@@ -186,12 +210,14 @@ class Relay:
                 except OSError:
                     continue
                 if sock is self.listen:
+                    self.latest_request[peer] = request_id(data)
                     self.route("up", self.upstream_for(peer), data, self.target)
                 elif peer == self.target:
                     self.route("down", self.listen, data, self.client_of[sock])
 
     def stats(self):
         out = {d: s.counts for d, s in self.schedules.items()}
+        out["answers"] = self.answers
         out["seed"] = self.args.seed
         out["drop_probability"] = self.schedules["up"].p_drop
         return out

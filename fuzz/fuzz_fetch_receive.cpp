@@ -1,0 +1,187 @@
+// The whole receive path of agentfetch, in-process: a responder thread on 127.0.5.1:161
+// (or a later 127.0.5.x while that is taken) answers every request with the fuzz input,
+// while agentfetch's own stages run as the program runs them: the agent text resolved,
+// the variables converted into a GetRequest, the request sent and its reply awaited
+// (fetch_query), the reply printed (print_reply) and released, the transport closed.
+// Every printed line must be one binding's "name<TAB>value".
+//
+// The request id is fixed (7) so that inputs can match it. After the fuzz input the
+// responder sends one octet that no message header accepts, so a wait that drops the
+// input (another id, another version, a PDU that does not decode) ends at once instead
+// of running into its time-out. Host lookups go to a stub: the local host's name, the
+// only name looked up here, is 127.0.0.1, and the machine's resolver is never asked.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include "fetch/agentfetch.h"
+#include "net/hostlookup.h"
+#include "snmp/varcvt.h"
+
+// The transport's closing call (snmp/snmptrans.h, which is not included here: it brings
+// the socket layer's names, which must not meet the host's socket headers).
+int16_t snmpclose();
+
+namespace {
+
+constexpr int32_t kRequestId = 7;
+constexpr uint16_t kAgentPort = 161;
+constexpr size_t kDatagramMax = 65507;
+// The responder's address: 127.0.5.1, or 127.0.5.200 to .254 while another run holds it.
+char agent_text[16] = "127.0.5.1";
+
+std::mutex lock;
+std::condition_variable answered;
+std::vector<uint8_t> reply_bytes;
+uint64_t answers = 0;
+
+FILE* null_stream = nullptr;
+pdu request_record;
+pdu reply_record;
+
+uint32_t stub_resolve(const char*, char* buf, int16_t size) {
+    if (size > 0) std::snprintf(buf, static_cast<size_t>(size), "localhost");
+    return htonl(INADDR_LOOPBACK);
+}
+
+int16_t stub_resolve_addr(uint32_t, char*, int16_t) { return -1; }
+
+[[noreturn]] void fail(const char* what) {
+    std::perror(what);
+    std::abort();
+}
+
+void responder(int fd) {
+    uint8_t request[2048];
+    for (;;) {
+        sockaddr_in from{};
+        socklen_t from_len = sizeof from;
+        ssize_t n = recvfrom(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from),
+                             &from_len);
+        if (n < 0) continue;
+        std::lock_guard<std::mutex> hold(lock);
+        const uint8_t sentinel = 0x00;
+        sendto(fd, reply_bytes.data(), reply_bytes.size(), 0, reinterpret_cast<sockaddr*>(&from),
+               from_len);
+        sendto(fd, &sentinel, 1, 0, reinterpret_cast<sockaddr*>(&from), from_len);
+        ++answers;
+        answered.notify_all();
+    }
+}
+
+// Binds the first free address of the responder's and starts answering from it.
+void start_responder() {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) fail("fuzz_fetch_receive: socket");
+    for (int last = 1; last <= 254; last = last == 1 ? 200 : last + 1) {
+        std::snprintf(agent_text, sizeof agent_text, "127.0.5.%d", last);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(kAgentPort);
+        if (inet_pton(AF_INET, agent_text, &addr.sin_addr) != 1) fail("inet_pton");
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            std::thread(responder, fd).detach();
+            return;
+        }
+    }
+    fail("fuzz_fetch_receive: bind 127.0.5.x:161 (needs root)");
+}
+
+// The definitions file of the source tree, else the usual places.
+void use_source_definitions() {
+    std::string here = __FILE__;
+    std::string root = here.substr(0, here.rfind('/'));
+    root = root.substr(0, root.rfind('/'));
+    std::string path = root + "/snmp.var";
+    if (access(path.c_str(), R_OK) == 0) cvt_use_paths(path.c_str(), "snmp.var");
+}
+
+// Lines print_reply must write: one per binding with a name that converts.
+int expected_lines(const pdu& reply) {
+    int lines = 0;
+    int count = reply.vars.count > VARS_MAX ? VARS_MAX : reply.vars.count;
+    for (int i = 0; i < count; ++i) {
+        if (reply.vars.binds[i].name.count < 1) continue;
+        octet_string name{0, nullptr};
+        if (cvt_num_to_sym(&reply.vars.binds[i].name, &name) == 0) ++lines;
+        std::free(name.data);
+    }
+    return lines;
+}
+
+void check_printed(const pdu& reply) {
+    char* text = nullptr;
+    size_t len = 0;
+    FILE* out = open_memstream(&text, &len);
+    if (out == nullptr) std::abort();
+    print_reply(&reply, out, null_stream);
+    std::fclose(out);
+    int lines = 0;
+    for (size_t start = 0; start < len;) {
+        const char* end = static_cast<const char*>(std::memchr(text + start, '\n', len - start));
+        if (end == nullptr) std::abort();   // a line without its newline
+        if (std::memchr(text + start, '\t', static_cast<size_t>(end - (text + start))) == nullptr) {
+            std::abort();
+        }
+        ++lines;
+        start = static_cast<size_t>(end - text) + 1;
+    }
+    if (lines != expected_lines(reply)) std::abort();
+    std::free(text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    net::resolve_name = stub_resolve;
+    net::resolve_addr = stub_resolve_addr;
+    null_stream = std::fopen("/dev/null", "w");
+    FILE* err = std::fopen("/dev/null", "w");
+    if (null_stream == nullptr || err == nullptr) std::abort();
+    stderr = err;   // the library's messages; sanitizer reports write to the descriptor
+    use_source_definitions();
+    start_responder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    uint64_t before;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        reply_bytes.assign(data, data + (size > kDatagramMax ? kDatagramMax : size));
+        before = answers;
+    }
+    uint8_t address[4] = {};
+    if (resolve_agent(agent_text, address, null_stream) != 0) std::abort();
+    static char sys_descr[] = "_mgmt_mib_system_sysDescr_0";
+    static char up_time[] = "_mgmt_mib_system_sysUpTime_0";
+    char* const variables[] = {sys_descr, up_time};
+    if (build_request(kRequestId, variables, 2, &request_record, null_stream) != 0) std::abort();
+
+    int16_t kind = fetch_query(address, "public", &request_record, &reply_record, 2);
+    if (kind >= 0) {
+        if (reply_record.error_status != 0) {
+            std::fprintf(null_stream, "error in variable. error status= %d\n",
+                         static_cast<int>(reply_record.error_status));
+        }
+        check_printed(reply_record);
+        pdu_release(&reply_record);
+    }
+    // Both datagrams are out before the socket goes, so none reaches the next run's.
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        answered.wait_for(hold, std::chrono::seconds(1), [&] { return answers > before; });
+    }
+    snmpclose();
+    return 0;
+}

@@ -1,0 +1,209 @@
+// Address texts and host names: inet_addr against the documented algorithm, inet_ntoa,
+// inet_netof, inet_lnaof and inet_makeaddr against their rules, the host and domain name
+// setters and getters of the configuration record, and the lookups by name and address
+// with the agent paths of both programs (agentfetch's resolve_agent, the shell's agent
+// command). Lookups go to a resolver stub set in the socket layer's resolver entries:
+// the machine's resolver, and so DNS, is never asked.
+// Input: a text (up to the first zero byte), then bytes for the numbers.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "fetch/agentfetch.h"
+#include "net/hostlookup.h"
+#include "net/socket.h"
+#include "shell/setcmds.h"
+#include "shell/settings.h"
+
+namespace {
+
+FILE* null_stream = nullptr;
+char saved_host[64];
+char saved_domain[64];
+
+// A broken rule ends the run (libFuzzer keeps the input).
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
+// What the stub last answered, for checking the host entry.
+uint32_t stub_address = 0;
+std::size_t stub_name_len = 0;
+
+// A name resolves to an address made from its text, or to none for some; the name
+// buffer gets the text as the kernel would write it, unterminated when it fills it.
+uint32_t stub_resolve(const char* name, char* buf, int16_t size) {
+    uint32_t hash = 2166136261u;
+    for (const char* p = name; *p != '\0'; ++p) {
+        hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
+    }
+    std::size_t n = std::strlen(name);
+    std::size_t room = size > 0 ? static_cast<std::size_t>(size) : 0;
+    std::memcpy(buf, name, n < room ? n : room);
+    if (n < room) buf[n] = '\0';
+    stub_name_len = n;
+    stub_address = hash % 4 == 0 ? 0 : hash;
+    return stub_address;
+}
+
+int16_t stub_resolve_addr(uint32_t address, char* buf, int16_t size) {
+    if (address % 3 == 0 || size <= 0) return -1;
+    std::memset(buf, 'h', static_cast<std::size_t>(size));   // a name that fills the buffer
+    return 0;
+}
+
+uint32_t wire(uint32_t host_order) {
+    uint8_t b[4] = {static_cast<uint8_t>(host_order >> 24), static_cast<uint8_t>(host_order >> 16),
+                    static_cast<uint8_t>(host_order >> 8), static_cast<uint8_t>(host_order)};
+    uint32_t out;
+    std::memcpy(&out, b, 4);
+    return out;
+}
+
+uint32_t host_order(uint32_t wire_value) {
+    uint8_t b[4];
+    std::memcpy(b, &wire_value, 4);
+    return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// inet_addr as documented: up to four decimal parts, one to three dots, the text used up.
+uint32_t model_inet_addr(const char* text) {
+    uint32_t result = 0, mask = 0xFFFFFFFFu;
+    int shift = 32, dots = 0;
+    const char* p = text;
+    for (;;) {
+        if (!digit(*p)) return 0xFFFFFFFFu;
+        uint32_t v = 0;
+        while (digit(*p)) v = v * 10u + static_cast<uint32_t>(*p++ - '0');
+        shift = *p == '\0' ? 0 : shift - 8;
+        result |= shift >= 32 ? 0 : (v & mask) << shift;
+        mask >>= 8;
+        if (*p != '.') break;
+        ++p;
+        if (++dots == 4) break;
+    }
+    if (dots < 1 || dots > 3 || *p != '\0') return 0xFFFFFFFFu;
+    return wire(result);
+}
+
+void check_numbers(uint32_t a, uint32_t b) {
+    char expect[16];
+    uint8_t o[4];
+    std::memcpy(o, &a, 4);
+    std::snprintf(expect, sizeof expect, "%d.%d.%d.%d", o[0], o[1], o[2], o[3]);
+    require(std::strcmp(net::inet_ntoa(a), expect) == 0);
+    require(net::inet_addr(expect) == a);   // the dotted text reads back as the address
+
+    uint32_t h = host_order(a);
+    uint32_t netof = (h >> 31) == 0 ? h >> 24 : (h >> 30) == 2 ? h >> 16 : h >> 8;
+    uint32_t lnaof = (h >> 31) == 0 ? h & 0xFFFFFFu : (h >> 30) == 2 ? h & 0xFFFFu : h & 0xFFu;
+    require(net::inet_netof(a) == netof && net::inet_lnaof(a) == lnaof);
+
+    int32_t network = static_cast<int32_t>(b);
+    uint32_t n = static_cast<uint32_t>(network);
+    uint32_t made = network < 128 ? n << 24 : network < 65536 ? n << 16 : n << 8;
+    require(net::inet_makeaddr(network, h) == wire(made | h));
+    uint16_t half = static_cast<uint16_t>(b);
+    require(net::htonl(net::htonl(a)) == a && net::htons(net::htons(half)) == half);
+    require(net::htonl(h) == a);
+}
+
+// The text as host and domain name: at most 63 characters are stored, read back bounded.
+void check_names(const char* text, uint8_t length) {
+    const std::size_t want = strnlen(text, 63);
+    const auto stored = static_cast<int16_t>(want);
+    require(net::sethostname(text) == stored);
+    char buf[80];
+    std::memset(buf, 'x', sizeof buf);
+    const auto len = static_cast<int16_t>(length % 70);
+    const int16_t got = net::gethostname(buf, len);
+    require(got == (stored < len ? stored : len));
+    require(std::memcmp(buf, text, static_cast<std::size_t>(got)) == 0);
+    for (int16_t i = got; i < len; ++i) require(buf[i] == '\0');
+    for (std::size_t i = static_cast<std::size_t>(len); i < sizeof buf; ++i) require(buf[i] == 'x');
+
+    require(net::setdomainname(text) == stored);
+    char host[64] = {};
+    require(net::gethostname(host, 63) == stored);
+    char domain[64] = {};
+    require(net::getdomainname(domain, 63) == stored);
+    require(std::strncmp(domain, text, want) == 0);
+    net::sethostname(saved_host);
+    net::setdomainname(saved_domain);
+}
+
+bool terminated(const char* name) {
+    const auto room = static_cast<std::size_t>(net::host_name_size);
+    return strnlen(name, room) < room;
+}
+
+void check_lookups(const char* text, uint32_t address) {
+    const net::hostent* e = net::gethostbyname(text);
+    require((e == nullptr) == (stub_address == 0));
+    if (e != nullptr) {
+        require(e->h_length == 4 && e->h_addrtype == net::family_inet && e->h_addr != nullptr);
+        require(std::memcmp(e->h_addr, &stub_address, 4) == 0);
+        require(terminated(e->h_name));
+        require(e->h_aliases != nullptr && e->h_aliases[0] == nullptr);
+    }
+    e = net::gethostbyaddr(address);
+    require(e == nullptr || terminated(e->h_name));
+}
+
+bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The agent argument of agentfetch and of the shell's agent command.
+void check_agents(const char* text) {
+    uint8_t address[4] = {9, 9, 9, 9};
+    int rc = resolve_agent(text, address, null_stream);
+    const bool by_name = letter(text[0]);
+    uint32_t model = by_name ? stub_address : model_inet_addr(text);
+    bool ok = by_name ? model != 0 : model != 0xFFFFFFFFu;
+    require(rc == (ok ? 0 : 1));
+    require(!ok || std::memcmp(address, &model, 4) == 0);
+
+    shell_state state;
+    settings_init(&state);
+    const uint8_t before[4] = {1, 2, 3, 4};
+    std::memcpy(state.settings.agent, before, 4);
+    cmd_agent(&state.settings, text);
+    // By name: the entry's address, or unchanged; otherwise inet_addr stored untested.
+    const void* want = by_name && model == 0 ? static_cast<const void*>(before) : &model;
+    require(std::memcmp(state.settings.agent, want, 4) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    net::resolve_name = stub_resolve;
+    net::resolve_addr = stub_resolve_addr;
+    null_stream = std::fopen("/dev/null", "w");
+    FILE* err = std::fopen("/dev/null", "w");
+    require(null_stream != nullptr && err != nullptr);
+    stderr = err;   // the shell's diagnostics; sanitizer reports write to the descriptor
+    require(net::gethostname(saved_host, 63) >= 0 && net::getdomainname(saved_domain, 63) >= 0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    std::size_t text_len = zero ? static_cast<std::size_t>(zero - data) : size;
+    std::string text(reinterpret_cast<const char*>(data), text_len);
+    uint8_t rest[9] = {};
+    std::size_t after = zero ? text_len + 1 : size;
+    std::memcpy(rest, data + after, size - after < sizeof rest ? size - after : sizeof rest);
+    uint32_t a, b;
+    std::memcpy(&a, rest, 4);
+    std::memcpy(&b, rest + 4, 4);
+
+    require(net::inet_addr(text.c_str()) == model_inet_addr(text.c_str()));
+    check_numbers(a, b);
+    check_numbers(model_inet_addr(text.c_str()), b);
+    check_names(text.c_str(), rest[8]);
+    check_lookups(text.c_str(), a);
+    check_agents(text.c_str());
+    return 0;
+}
