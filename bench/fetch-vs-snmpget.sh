@@ -77,3 +77,13 @@ print("silent wait: CPU %.3f ms over %.2f s, exit %d, stderr %r" % (used * 1e3, 
 print("targets: CPU ratio <= 1/5: %s; wall ratio <= 1/3: %s; silent wait CPU <= snmpget's "
       "whole run: %s" % (cpu_ratio <= 0.2, wall_ratio <= 1 / 3, used <= med[1][1]))
 PY
+
+# System calls of one run of each, from strace -c (when strace is there).
+if command -v strace >/dev/null; then
+  for cmd in "$fetch" "$get"; do
+    strace -c -f -o "$state/calls.strace" $cmd >/dev/null
+    name=${cmd%% *}
+    printf '%-11s %4s system calls\n' "${name##*/}" \
+      "$(awk '$NF == "total" { print $4 }' "$state/calls.strace")"
+  done
+fi

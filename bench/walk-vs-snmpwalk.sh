@@ -91,3 +91,39 @@ print("agentshell / snmpwalk: wall %.3f, CPU %.3f, variables per second %.3f"
 print("targets: variables per second >= snmpwalk's: %s; CPU <= half of snmpwalk's: %s"
       % (a[2] >= s[2], a[1] <= s[1] / 2))
 PY
+
+# System calls per variable, from one run of each under strace -c (when strace is there).
+if command -v strace >/dev/null; then
+  strace -c -f -o "$state/shell.strace" "$AGENTSHELL" <"$state/walk.in" >"$state/shell.out"
+  strace -c -f -o "$state/walk.strace" snmpwalk -v1 -c public 127.0.0.1 1.3.6.1.2.1 \
+    >"$state/walk.out"
+  python3 - "$state" <<'PY'
+import re, sys
+
+state = sys.argv[1]
+
+
+def calls(path):
+    """Calls per system call name from strace -c output."""
+    found = {}
+    for line in open(path):
+        f = line.split()
+        if len(f) >= 5 and re.match(r"^[0-9.]+$", f[0]) and f[3].isdigit():
+            found[f[-1]] = int(f[3])
+    return found
+
+
+def report(name, strace, out, is_var):
+    n = sum(1 for line in open(out, encoding="latin-1") if is_var(line))
+    c = calls(strace)
+    busy = sorted(((k, v) for k, v in c.items() if k != "total"), key=lambda kv: -kv[1])[:4]
+    print("%-11s %5d variables, %6.2f system calls per variable (%s)" % (
+        name, n, c.get("total", 0) / max(n, 1),
+        ", ".join("%s %.2f" % (k, v / max(n, 1)) for k, v in busy)))
+
+
+report("agentshell", state + "/shell.strace", state + "/shell.out", lambda l: "\t" in l)
+report("snmpwalk", state + "/walk.strace", state + "/walk.out",
+       lambda l: re.match(r"^\S+ = ", l) is not None)
+PY
+fi

@@ -58,8 +58,25 @@ void socket_conditions(int16_t nfds, uint32_t req_read, uint32_t all, uint32_t& 
     }
 }
 
+// The host wait sees only what the kernel's poll sees: it may come first unless a
+// requested socket is a listening or connected stream, whose conditions are checked here.
+bool lead_wait_allowed(int16_t nfds, uint32_t req_read, uint32_t all) {
+    for (int16_t i = 0; i < nfds; ++i) {
+        const socket_entry* e = slot_entry(i);
+        uint32_t b = 1u << i;
+        if (e == nullptr || (all & b) == 0) continue;
+        if ((req_read & b) && (e->state & ss_listening)) return false;
+        if (e->ktype == ktype_stream && (e->state & ss_connected)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
+// A wait with time left starts in the host: the host wait returns at once when a socket
+// is ready already, and the kernel answers the poll that follows from what the wait saw.
+// So a wait costs one host call whether or not anything is ready yet. Sets nobody asked
+// for are not polled (null masks).
 int16_t select(int16_t nfds, uint32_t* readfds, uint32_t* writefds, uint32_t* exceptfds,
                const timeval* timeout) {
     if (nfds < 1 || nfds > 32) {
@@ -73,8 +90,14 @@ int16_t select(int16_t nfds, uint32_t* readfds, uint32_t* writefds, uint32_t* ex
     uint32_t in_range = nfds == 32 ? 0xFFFFFFFFu : (1u << nfds) - 1;
     uint32_t rd = 0, wr = 0, ex = 0;
     bool last_pass = false;
+    if (lead_wait_allowed(nfds, req_r, req_r | req_w | req_e)) {
+        int32_t ms = timeout != nullptr ? remaining_ms(until) : -1;
+        if (ms != 0 && platform::ostrel_wait(req_r & in_range, req_w & in_range, ms) != 0) {
+            last_pass = true;
+        }
+    }
     for (;;) {
-        net_poll(static_cast<int16_t>(nfds - 1), &rd, &wr);
+        net_poll(static_cast<int16_t>(nfds - 1), req_r ? &rd : nullptr, req_w ? &wr : nullptr);
         socket_conditions(nfds, req_r, req_r | req_w | req_e, rd, wr, ex);
         rd &= req_r;
         wr &= req_w;

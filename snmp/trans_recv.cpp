@@ -1,5 +1,6 @@
 // snmprecv: wait for a datagram, check its sender and header, decode it, and match it
 // against the awaited request id.
+#include <cstddef>
 #include <cstring>
 #include "snmp/snmperr.h"
 #include "snmp/snmptrans.h"
@@ -47,15 +48,27 @@ void drop_decoded() {
     std::memset(&d, 0, sizeof d);
 }
 
-// Hands the decoded message to the caller (who then owns its strings).
-void give_decoded(recv_call& call) {
-    std::memcpy(call.record, &g_recv_area.decoded, sizeof(pdu));
-    std::memset(&g_recv_area.decoded, 0, sizeof(pdu));
+// The part of the scratch record that a successful decode wrote: the fields before the
+// bindings and the bindings in use. The record is all zeros between messages (every
+// message ends in drop_decoded or give_decoded), so the rest is still zero.
+size_t decoded_bytes(const pdu& d) {
+    int count = d.vars.count < 0 ? 0 : (d.vars.count > VARS_MAX ? VARS_MAX : d.vars.count);
+    return offsetof(pdu, vars) + offsetof(var_list, binds) +
+           sizeof(var_bind) * static_cast<size_t>(count);
 }
 
-// Decides on a message whose PDU starts at offset; see the caller for the order.
+// Hands the decoded message to the caller (who then owns its strings): the whole record,
+// the unused bindings as zeros; the scratch record is all zeros again afterwards.
+void give_decoded(recv_call& call) {
+    size_t used = decoded_bytes(g_recv_area.decoded);
+    std::memcpy(call.record, &g_recv_area.decoded, used);
+    std::memset(reinterpret_cast<uint8_t*>(call.record) + used, 0, sizeof(pdu) - used);
+    std::memset(&g_recv_area.decoded, 0, used);
+}
+
+// Decides on a message whose PDU starts at offset; see the caller for the order. The
+// scratch record is all zeros here (see decoded_bytes).
 verdict handle_pdu(recv_call& call, int16_t pdu_len, int16_t offset) {
-    std::memset(&g_recv_area.decoded, 0, sizeof(pdu));
     int16_t kind = snmpparse(pdu_len, g_recv_area.datagram + offset, call.budget,
                              &g_recv_area.decoded);
     if (kind < PDU_GET || kind > PDU_TRAP) {

@@ -1,5 +1,6 @@
 // snmpsend: encode, authenticate, wrap and send one PDU within the time-out.
 #include <cstring>
+#include "net/kernel.h"
 #include "snmp/snmperr.h"
 #include "snmp/snmptrans.h"
 #include "snmp/trans_state.h"
@@ -33,6 +34,12 @@ int16_t find_destination(int32_t req_id, const uint8_t* destination, const char*
     return SNMP_OK;
 }
 
+// sendto failed because the kernel would have had to wait (code 21, left unmapped by
+// the socket layer): the socket was reported writable, but the host's buffer was full.
+bool send_would_block() {
+    return net::net_errno == -1 && net::kernel_error == net::kerr_would_block;
+}
+
 // Sends until one sendto took the whole message. The elapsed time is measured only in
 // passes where the socket was not writable, so a first-pass send leaves it at 0.
 // Returns 0 when sent, 1 when the loop gave up, or an error code.
@@ -46,9 +53,11 @@ int16_t send_loop(const uint8_t* buf, int16_t n, const net::sockaddr_in* to, int
         bool late = trans_now() - start >= timeout;
         if (trans_wait_pass(s, true, late)) {
             int32_t sent = net::sendto(s, buf, n, 0, to, sizeof(net::sockaddr_in));
-            if (sent < 0) return COM_ERR_SEND;
             if (sent == n) return 0;
-            continue;
+            if (sent >= 0) continue;
+            if (!send_would_block()) return COM_ERR_SEND;
+            // The host's send buffer was full after all: a pass in which the socket
+            // could not take the message, like one in which it was not writable.
         }
         *elapsed = trans_now() - start;
         if (*elapsed >= timeout) return 1;

@@ -20,11 +20,23 @@ struct search_places {
 };
 search_places places;
 
+// The stream's own buffer, large enough that a definitions file of usual size arrives in
+// one read. Only one definitions file is open at a time; should a second be opened
+// meanwhile, it gets a buffer of the C library's choosing.
+unsigned char stream_buffer[64 * 1024];
+FILE* buffer_owner = nullptr;
+
 FILE* open_place(bool present, const std::string& path, const char* fallback) {
     if (!present) {
         return nullptr;
     }
-    return std::fopen(places.overridden ? path.c_str() : fallback, "rb");
+    FILE* fp = std::fopen(places.overridden ? path.c_str() : fallback, "rb");
+    if (fp != nullptr && buffer_owner == nullptr &&
+        std::setvbuf(fp, reinterpret_cast<char*>(stream_buffer), _IOFBF,
+                     sizeof stream_buffer) == 0) {
+        buffer_owner = fp;
+    }
+    return fp;
 }
 
 // The next octet of the file, or EOF.
@@ -64,6 +76,14 @@ bool cvt_file_open(cvt_file* file) {
 }
 
 int cvt_file_get(cvt_file* file) {
+    // Most characters are neither carriage return nor Ctrl-Z and are already read ahead.
+    if (file->pos < file->len && file->held == CVT_NOTHING_HELD) {
+        int c = file->chunk[file->pos];
+        if (c != '\r' && c != CTRL_Z) {
+            ++file->pos;
+            return c;
+        }
+    }
     if (file->ended) {
         return EOF;
     }
@@ -82,6 +102,7 @@ int cvt_file_get(cvt_file* file) {
     }
     if (c == EOF || c == CTRL_Z) {
         file->ended = true;
+        file->pos = file->len;   // nothing read ahead is handed out any more
         return EOF;
     }
     return c;
@@ -89,6 +110,9 @@ int cvt_file_get(cvt_file* file) {
 
 void cvt_file_close(cvt_file* file) {
     if (file->fp) {
+        if (buffer_owner == file->fp) {
+            buffer_owner = nullptr;
+        }
         std::fclose(file->fp);
         file->fp = nullptr;
     }
