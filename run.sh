@@ -10,9 +10,7 @@ cmake --build build/release --target agentfetch agentshell -j"$(nproc)"
 # Debian's snmpd with the project's own configuration, unless an agent already answers;
 # state and pid files in a temporary folder, and it is stopped when this script ends.
 source scripts/agent.sh
-state=$(mktemp -d)
-trap 'agent_stop "$state"; rm -rf "$state"' EXIT
-agent_start 127.0.0.1 scripts/snmpd-run.conf "$state" 600
+local_agent_for_script 600
 
 # From the repository root, so that the shipped snmp.var is found.
 echo "\$ agentfetch 127.0.0.1 _mgmt_mib_system_sysDescr_0 _mgmt_mib_system_sysUpTime_0"

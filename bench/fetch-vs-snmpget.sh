@@ -14,9 +14,7 @@ if [ -z "${AGENTFETCH:-}" ]; then
 fi
 
 source scripts/agent.sh
-state=$(mktemp -d)
-trap 'agent_stop "$state"; rm -rf "$state"' EXIT
-agent_start 127.0.0.1 scripts/snmpd-run.conf "$state" 900
+local_agent_for_script 900
 
 fetch="$AGENTFETCH 127.0.0.1 _mgmt_mib_system_sysDescr_0"
 # Numeric, since Debian's snmp.conf loads no MIB modules ("mibs :").

@@ -15,9 +15,7 @@ if [ -z "${AGENTSHELL:-}" ]; then
 fi
 
 source scripts/agent.sh
-state=$(mktemp -d)
-trap 'agent_stop "$state"; rm -rf "$state"' EXIT
-agent_start 127.0.0.1 scripts/snmpd-run.conf "$state" 900
+local_agent_for_script 900
 
 # The shell reads its commands from a file and runs in the repository root, where the
 # shipped snmp.var is.

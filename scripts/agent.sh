@@ -60,6 +60,14 @@ agent_stop() {
   return 0
 }
 
+# The agent of the main job and the benchmarks: on 127.0.0.1 (started unless one answers)
+# for the rest of the calling script, which keeps its scratch files in $state.
+local_agent_for_script() {
+  state=$(mktemp -d)
+  trap 'agent_stop "$state"; rm -rf "$state"' EXIT
+  agent_start 127.0.0.1 scripts/snmpd-run.conf "$state" "${1:-900}"
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   case "${1:-}" in
     start) shift; agent_start "$@" ;;
