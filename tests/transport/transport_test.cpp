@@ -6,7 +6,10 @@
 #include <string>
 #include <thread>
 #include "msg.h"
+#include "net/kernel.h"
 #include "peer.h"
+#include "platform/ostrel.h"
+#include "platform/realmem.h"
 #include "snmp/snmperr.h"
 #include "snmp/snmptrans.h"
 #include "snmp/trans_state.h"
@@ -399,6 +402,38 @@ TEST_F(Transport, LongHostNameLookedUpByItsFirst32Characters) {
     start_peer(16);
     send_request(3);
     EXPECT_EQ(g_trans.local.sin_addr, net::htonl(0x7F000001u));
+}
+
+}  // namespace
+
+namespace {
+
+// The host kernel, except that its first datagram send fails as when the host's send
+// buffer is full (code 21) although the socket was reported writable.
+int writes_seen = 0;
+
+void full_buffer_once(platform::int_regs& r) {
+    if (r.function == platform::fn_writeto && writes_seen++ == 0) {
+        return platform::ostrel_fail(r, platform::kc_would_block);
+    }
+    platform::ostrel_interrupt(r);
+}
+
+TEST_F(Transport, SendThatWouldBlockIsRetriedInALaterPass) {
+    start_peer(17);
+    net::ensure_kernel();
+    platform::set_int_handler(platform::host_kernel_vector, full_buffer_once);
+    pdu request = get_request(21);
+    int16_t n = snmpsend(PDU_GET, 21, addr_.data(), "snmp", &request, community_octets(), 6, 2);
+    EXPECT_EQ(writes_seen, 2);
+    ASSERT_GT(n, 0);
+    bytes got;
+    ASSERT_EQ(peer_recv(peer_, &got, &us_, 2000), n);
+    uint8_t tag = 0;
+    int32_t id = 0;
+    ASSERT_TRUE(read_request(got, &tag, &id));
+    EXPECT_EQ(tag, 0xA0);
+    EXPECT_EQ(id, 21);
 }
 
 }  // namespace

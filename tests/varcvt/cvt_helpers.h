@@ -28,6 +28,8 @@ protected:
     std::string scratch_path() {
         std::string path = ::testing::TempDir() + "cvt_" + std::to_string(getpid()) + "_" +
                            std::to_string(files_.size()) + ".var";
+        // A run that ended in a death test may have left a file of a reused pid behind.
+        std::remove(path.c_str());
         files_.push_back(path);
         return path;
     }

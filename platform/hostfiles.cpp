@@ -1,0 +1,130 @@
+// The hosts and password files read directly (see hostfiles.h), and the name service
+// configuration that says where that gives the same answers.
+#include "platform/hostfiles.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <strings.h>
+#include <sys/socket.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Cuts the next field off p: leading white space skipped, the field ends at white space,
+// which is overwritten with NUL. Null when none is left.
+char* next_field(char*& p) {
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (*p != 0 && blank(*p)) ++p;
+    if (*p == 0) return nullptr;
+    char* start = p;
+    while (*p != 0 && !blank(*p)) ++p;
+    if (*p != 0) *p++ = 0;
+    return start;
+}
+
+// Looks at one line of the name service configuration for db ("hosts:" or "passwd:").
+void note_source(char* line, const char* db, int& lines, bool& first) {
+    size_t len = std::strlen(db);
+    char* p = line + std::strspn(line, " \t");
+    if (std::strncmp(p, db, len) != 0) return;
+    p += len;
+    const char* source = next_field(p);
+    const char* then = next_field(p);
+    ++lines;
+    first = source != nullptr && std::strcmp(source, "files") == 0 &&
+            (then == nullptr || then[0] != '[');
+}
+
+// The address of a hosts-file line as an IPv4 lookup reads it: dotted IPv4, or an IPv6
+// address that is IPv4-mapped or the loopback (read as 127.0.0.1); false for others.
+bool hosts_address(const char* text, uint32_t& addr) {
+    if (::inet_pton(AF_INET, text, &addr) == 1) return true;
+    in6_addr six{};
+    if (::inet_pton(AF_INET6, text, &six) != 1) return false;
+    if (IN6_IS_ADDR_V4MAPPED(&six)) {
+        std::memcpy(&addr, six.s6_addr + 12, sizeof addr);
+        return true;
+    }
+    addr = htonl(INADDR_LOOPBACK);
+    return IN6_IS_ADDR_LOOPBACK(&six);
+}
+
+// Whether the lines of the hosts file that name host (ignoring case) are exactly one;
+// then out is its answer: the line's address and first name.
+bool hosts_file_line(FILE* f, const char* host, answer& out) {
+    int matches = 0;
+    char* line = nullptr;
+    size_t room = 0;
+    while (matches <= 1 && ::getline(&line, &room, f) > 0) {
+        line[std::strcspn(line, "#")] = 0;
+        char* p = line;
+        const char* address = next_field(p);
+        uint32_t addr = 0;
+        if (address == nullptr || !hosts_address(address, addr)) continue;
+        const char* first = next_field(p);
+        for (const char* name = first; name != nullptr; name = next_field(p)) {
+            if (::strcasecmp(name, host) != 0) continue;
+            if (++matches == 1) {
+                out = answer{0, addr, {}};
+                put_text(out.canon, sizeof out.canon, first);
+            }
+            break;
+        }
+    }
+    std::free(line);
+    return matches == 1;
+}
+
+}  // namespace
+
+files_first read_files_first() {
+    FILE* f = std::fopen("/etc/nsswitch.conf", "re");
+    if (f == nullptr) return files_first{false, false};
+    int host_lines = 0, passwd_lines = 0;
+    bool hosts = false, passwd = false;
+    char* line = nullptr;
+    size_t room = 0;
+    while (::getline(&line, &room, f) > 0) {
+        line[std::strcspn(line, "#")] = 0;
+        note_source(line, "hosts:", host_lines, hosts);
+        note_source(line, "passwd:", passwd_lines, passwd);
+    }
+    std::free(line);
+    std::fclose(f);
+    return files_first{host_lines == 1 && hosts, passwd_lines == 1 && passwd};
+}
+
+bool hosts_file_answer(const char* host, answer& out) {
+    in_addr numeric{};
+    if (host[0] == 0 || std::strchr(host, ':') != nullptr || ::inet_aton(host, &numeric) != 0) {
+        return false;
+    }
+    FILE* f = std::fopen("/etc/hosts", "re");
+    if (f == nullptr) return false;
+    bool found = hosts_file_line(f, host, out);
+    std::fclose(f);
+    return found;
+}
+
+bool passwd_file_name(uid_t uid, char* out, int32_t size) {
+    FILE* f = std::fopen("/etc/passwd", "re");
+    if (f == nullptr) return false;
+    bool found = false;
+    while (const passwd* pw = ::fgetpwent(f)) {
+        if (pw->pw_uid != uid || pw->pw_name[0] == '+' || pw->pw_name[0] == '-') continue;
+        put_text(out, size, pw->pw_name);
+        found = true;
+        break;
+    }
+    std::fclose(f);
+    return found;
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// The host resolver's answers, and the kept answer for the local name (see resolver.h).
+#include "platform/resolver.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+#include "platform/dos.h"
+
+namespace platform {
+
+void put_text(char* field, int32_t size, const char* text) {
+    size_t n = strnlen(text, static_cast<size_t>(size - 1));
+    std::memcpy(field, text, n);
+    field[n] = 0;
+}
+
+void resolve(const char* name, answer& out) {
+    out = answer{EAI_NONAME, 0, {}};
+    if (name[0] == 0) return;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* res = nullptr;
+    out.rc = ::getaddrinfo(name, nullptr, &hints, &res);
+    if (out.rc != 0) return;
+    out.addr = reinterpret_cast<const sockaddr_in*>(res->ai_addr)->sin_addr.s_addr;
+    put_text(out.canon, sizeof out.canon, res->ai_canonname ? res->ai_canonname : name);
+    ::freeaddrinfo(res);
+}
+
+namespace {
+
+// The answer the record's fill got for the local name, kept for the one lookup of that
+// name that follows within a second. Failures are not kept: the next lookup asks again.
+struct kept_answer {
+    bool held;
+    int64_t second;
+    char name[256];
+    answer found;
+};
+kept_answer local_answer;
+
+}  // namespace
+
+void keep_answer(const char* name, const answer& found) {
+    local_answer.held = true;
+    local_answer.second = clock_seconds();
+    put_text(local_answer.name, sizeof local_answer.name, name);
+    local_answer.found = found;
+}
+
+void lookup(const char* name, answer& out) {
+    if (local_answer.held && std::strcmp(local_answer.name, name) == 0 &&
+        clock_seconds() - local_answer.second <= 1) {
+        local_answer.held = false;
+        out = local_answer.found;
+        return;
+    }
+    local_answer.held = false;
+    resolve(name, out);
+}
+
+}  // namespace platform

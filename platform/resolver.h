@@ -1,0 +1,32 @@
+// The host resolver's answers for the kernel's names, and the one answer kept for the
+// local name: filling the configuration record looks the local name up for its domain,
+// and the lookup of that name which follows (the transport's, for the local address)
+// takes that answer instead of asking the resolver twice.
+#pragma once
+#include <netdb.h>
+
+#include <cstdint>
+
+namespace platform {
+
+// Copies at most size - 1 characters and terminates.
+void put_text(char* field, int32_t size, const char* text);
+
+// One answer of the resolver for a name: its result code, first IPv4 address and
+// canonical name.
+struct answer {
+    int rc;
+    uint32_t addr;
+    char canon[NI_MAXHOST];
+};
+
+void resolve(const char* name, answer& out);
+
+// Keeps found, the answer for the local name, for the one lookup of that name that
+// follows within a second.
+void keep_answer(const char* name, const answer& found);
+
+// The resolver's answer for name: the kept one when it is for that name and fresh.
+void lookup(const char* name, answer& out);
+
+}  // namespace platform
