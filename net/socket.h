@@ -13,6 +13,8 @@ inline constexpr int16_t sock_stream = 1;
 inline constexpr int16_t sock_dgram = 2;
 inline constexpr int16_t sock_raw = 3;
 inline constexpr int16_t proto_udp = 17;
+// Largest payload of one UDP datagram over IPv4.
+inline constexpr int32_t datagram_max = 65507;
 
 // Caller flags of the transfer operations.
 inline constexpr uint16_t msg_oob = 1;

@@ -26,6 +26,24 @@ bool agent_by_name(shell_settings* settings, const char* name)
     return true;
 }
 
+// Reads a timeout or retry argument as a signed 16-bit number; false (after the
+// diagnostic) when there is none or it does not fit.
+bool read_setting(const char* arg, const char* missing, const char* out_of_range,
+                  int16_t* value)
+{
+    if (arg == nullptr) {
+        diag(missing);
+        return false;
+    }
+    number_text number = read_short(arg);
+    if (!number.in_range) {
+        diag(out_of_range);
+        return false;
+    }
+    *value = number.value;
+    return true;
+}
+
 }  // namespace
 
 void cmd_agent(shell_settings* settings, const char* arg)
@@ -59,28 +77,15 @@ void cmd_community(shell_settings* settings, const char* arg)
 
 void cmd_timeout(shell_settings* settings, const char* arg)
 {
-    if (arg == nullptr) {
-        diag("no timeout specified\n");
-        return;
+    int16_t value = 0;
+    if (read_setting(arg, "no timeout specified\n",
+                     "timeout must lie between -32768 and 32767\n", &value)) {
+        settings->timeout = value;   // widened to 32 bits
     }
-    number_text number = read_short(arg);
-    if (!number.in_range) {
-        diag("timeout must lie between -32768 and 32767\n");
-        return;
-    }
-    settings->timeout = number.value;
 }
 
 void cmd_retry(shell_settings* settings, const char* arg)
 {
-    if (arg == nullptr) {
-        diag("no max number of retries specified\n");
-        return;
-    }
-    number_text number = read_short(arg);
-    if (!number.in_range) {
-        diag("number of retries must lie between -32768 and 32767\n");
-        return;
-    }
-    settings->retries = number.value;
+    read_setting(arg, "no max number of retries specified\n",
+                 "number of retries must lie between -32768 and 32767\n", &settings->retries);
 }

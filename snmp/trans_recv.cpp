@@ -100,7 +100,7 @@ verdict handle_datagram(recv_call& call, int16_t s) {
     net::sockaddr_in& from = g_recv_area.from;
     std::memset(&from, 0, sizeof from);
     int16_t from_len = sizeof from;
-    int32_t got = net::bsd_recvfrom(s, g_recv_area.datagram, TRANS_DATAGRAM_MAX, 0, &from,
+    int32_t got = net::bsd_recvfrom(s, g_recv_area.datagram, net::datagram_max, 0, &from,
                                     &from_len);
     if (got >= 0) {
         if (!sender_accepted(*call.req_id, from)) return verdict::skip;   // before parsing

@@ -7,8 +7,6 @@
 
 // Slots of the request table.
 inline constexpr int REQ_TABLE_SLOTS = 4;
-// Largest payload of one UDP datagram over IPv4: a reply is read whole.
-inline constexpr int32_t TRANS_DATAGRAM_MAX = 65507;
 // The codec counts input in 16 bits: longer datagrams cannot be decoded.
 inline constexpr int32_t TRANS_DECODE_MAX = 32767;
 // Buffer size handed to gethostname for the local host name.
@@ -49,7 +47,7 @@ bool trans_wait_pass(int16_t sock, bool for_write, bool look_only);
 
 // Scratch storage of the receiving side, static so that no call puts 64 KiB on the stack.
 struct trans_recv_area {
-    uint8_t datagram[TRANS_DATAGRAM_MAX];
+    uint8_t datagram[net::datagram_max];
     net::sockaddr_in from;   // sender of the datagram being handled
     char community[SNMP_COMMUNITY_BUF];
     pdu decoded;
