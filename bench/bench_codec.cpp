@@ -8,15 +8,13 @@ namespace {
 
 const uint8_t community[] = {'p', 'u', 'b', 'l', 'i', 'c'};
 
-void set_oid(objid& o, std::initializer_list<uint32_t> arcs)
-{
+void set_oid(objid& o, std::initializer_list<uint32_t> arcs) {
     o.count = 0;
     for (uint32_t a : arcs) o.subid[o.count++] = a;
 }
 
 // The 40-octet GetRequest: request id 1, sysDescr.0 with a NULL value.
-void bm_build_get_request(benchmark::State& state)
-{
+void bm_build_get_request(benchmark::State& state) {
     auto rec = std::make_unique<pdu>();
     rec->req_id = 1;
     rec->vars.count = 1;
@@ -34,8 +32,7 @@ void bm_build_get_request(benchmark::State& state)
 BENCHMARK(bm_build_get_request);
 
 // A GetResponse of 16 bindings of mixed types, close to the 484-octet limit.
-int16_t build_response(uint8_t* buf)
-{
+int16_t build_response(uint8_t* buf) {
     static uint8_t text[] = "eth0: Intel Corporation 82540EM Gigabit Ethernet Controller, rev 3";
     auto rec = std::make_unique<pdu>();
     rec->req_id = 0x2F3A;
@@ -49,7 +46,10 @@ int16_t build_response(uint8_t* buf)
         case VT_STRING: v.string = {56, text}; break;
         case VT_OPAQUE: v.string = {8, text}; break;
         case VT_OBJID: set_oid(v.oid, {1, 3, 6, 1, 4, 1, 8072, 3, 2, 10}); break;
-        case VT_IPADDR: v.ipaddr[0] = 10; v.ipaddr[3] = 1; break;
+        case VT_IPADDR:
+            v.ipaddr[0] = 10;
+            v.ipaddr[3] = 1;
+            break;
         default: v.unsigned32 = 4000000000u - i; break;
         }
     }
@@ -58,8 +58,7 @@ int16_t build_response(uint8_t* buf)
     return n < 0 ? n : snmpwrap(n, buf, SNMP_MSG_SIZE, community, 6, 0);
 }
 
-void bm_decode_response(benchmark::State& state)
-{
+void bm_decode_response(benchmark::State& state) {
     uint8_t msg[SNMP_MSG_SIZE];
     int16_t size = build_response(msg);
     if (size < 0) {

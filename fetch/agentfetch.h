@@ -14,9 +14,9 @@ inline constexpr std::size_t fetch_name_prefix_len = sizeof(fetch_name_prefix) -
 inline constexpr int32_t fetch_timeout = 60;
 
 struct fetch_args {
-    const char* community;    // "-c" argument, else "public"
-    const char* agent;        // host name or dotted address
-    char* const* variables;   // variable arguments, command-line order
+    const char* community;   // "-c" argument, else "public"
+    const char* agent;       // host name or dotted address
+    char* const* variables;  // variable arguments, command-line order
     int variable_count;
 };
 
@@ -30,13 +30,12 @@ int resolve_agent(const char* text, uint8_t address[4], FILE* err);
 // Starts the request (id, no error, no binding) and converts each variable into it.
 // Variables that do not convert, and those past the sixteenth, are reported on err
 // and skipped. Returns 0, or 1 when memory for a name text ran out.
-int build_request(int32_t req_id, char* const* variables, int count, pdu* request,
-                  FILE* err);
+int build_request(int32_t req_id, char* const* variables, int count, pdu* request, FILE* err);
 
 // One GetRequest to port 161 of address and one wait for its reply (or a Trap).
 // Returns the PDU kind received, or the library's negative error code.
-int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request,
-                    pdu* reply, int32_t timeout);
+int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request, pdu* reply,
+                    int32_t timeout);
 
 // Writes one line per binding of reply to out; conversion failures go to err.
 void print_reply(const pdu* reply, FILE* out, FILE* err);

@@ -3,8 +3,8 @@
 #include "fetch/agentfetch.h"
 #include "snmp/snmptrans.h"
 
-int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request,
-                    pdu* reply, int32_t timeout) {
+int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request, pdu* reply,
+                    int32_t timeout) {
     std::size_t len = std::strlen(community);
     int16_t community_len = len > 0x7FFF ? 0x7FFF : static_cast<int16_t>(len);
     int16_t rc = snmpsend(PDU_GET, request->req_id, address, "snmp", request,

@@ -45,8 +45,7 @@ int16_t convert_into(pdu* request, const char* text, std::size_t len) {
 
 }  // namespace
 
-int build_request(int32_t req_id, char* const* variables, int count, pdu* request,
-                  FILE* err) {
+int build_request(int32_t req_id, char* const* variables, int count, pdu* request, FILE* err) {
     // Only the header and the count: bindings are written as they are taken, and
     // leaving the rest alone spares touching pages of a record that is mostly unused.
     request->req_id = req_id;

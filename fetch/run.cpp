@@ -10,10 +10,9 @@ namespace {
 pdu request_record;
 pdu reply_record;
 
-int query_and_print(const fetch_args* args, const uint8_t address[4], FILE* out,
-                    FILE* err) {
-    int16_t rc = fetch_query(address, args->community, &request_record, &reply_record,
-                             fetch_timeout);
+int query_and_print(const fetch_args* args, const uint8_t address[4], FILE* out, FILE* err) {
+    int16_t rc =
+        fetch_query(address, args->community, &request_record, &reply_record, fetch_timeout);
     if (rc < 0) {
         print_snmp_error(rc, err);
         snmpclose();

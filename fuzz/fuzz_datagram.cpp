@@ -8,13 +8,14 @@
 
 namespace {
 
-pdu record;   // reused like a long-running receiver's
+pdu record;  // reused like a long-running receiver's
 
-bool oid_in_bounds(const objid& o) { return o.count >= 0 && o.count <= OBJID_MAX; }
+bool oid_in_bounds(const objid& o) {
+    return o.count >= 0 && o.count <= OBJID_MAX;
+}
 
 // What a caller may rely on after a successful decode.
-bool record_sound(int16_t kind)
-{
+bool record_sound(int16_t kind) {
     if (record.vars.count < 0 || record.vars.count > VARS_MAX) return false;
     if (kind == PDU_TRAP && !oid_in_bounds(record.enterprise)) return false;
     for (int i = 0; i < record.vars.count; ++i) {
@@ -31,8 +32,7 @@ bool record_sound(int16_t kind)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // libFuzzer hands over exactly size octets on the heap: any read past them is reported.
     const uint8_t* msg = data;
     int16_t in = size > INT16_MAX ? INT16_MAX : static_cast<int16_t>(size);

@@ -54,7 +54,9 @@ uint32_t stub_resolve(const char*, char* buf, int16_t size) {
     return htonl(INADDR_LOOPBACK);
 }
 
-int16_t stub_resolve_addr(uint32_t, char*, int16_t) { return -1; }
+int16_t stub_resolve_addr(uint32_t, char*, int16_t) {
+    return -1;
+}
 
 [[noreturn]] void fail(const char* what) {
     std::perror(what);
@@ -66,8 +68,8 @@ void responder(int fd) {
     for (;;) {
         sockaddr_in from{};
         socklen_t from_len = sizeof from;
-        ssize_t n = recvfrom(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from),
-                             &from_len);
+        ssize_t n =
+            recvfrom(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
         if (n < 0) continue;
         std::lock_guard<std::mutex> hold(lock);
         const uint8_t sentinel = 0x00;
@@ -129,7 +131,7 @@ void check_printed(const pdu& reply) {
     int lines = 0;
     for (size_t start = 0; start < len;) {
         const char* end = static_cast<const char*>(std::memchr(text + start, '\n', len - start));
-        if (end == nullptr) std::abort();   // a line without its newline
+        if (end == nullptr) std::abort();  // a line without its newline
         if (std::memchr(text + start, '\t', static_cast<size_t>(end - (text + start))) == nullptr) {
             std::abort();
         }
@@ -148,7 +150,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     null_stream = std::fopen("/dev/null", "w");
     FILE* err = std::fopen("/dev/null", "w");
     if (null_stream == nullptr || err == nullptr) std::abort();
-    stderr = err;   // the library's messages; sanitizer reports write to the descriptor
+    stderr = err;  // the library's messages; sanitizer reports write to the descriptor
     use_source_definitions();
     start_responder();
     return 0;

@@ -49,7 +49,7 @@ uint32_t stub_resolve(const char* name, char* buf, int16_t size) {
 
 int16_t stub_resolve_addr(uint32_t address, char* buf, int16_t size) {
     if (address % 3 == 0 || size <= 0) return -1;
-    std::memset(buf, 'h', static_cast<std::size_t>(size));   // a name that fills the buffer
+    std::memset(buf, 'h', static_cast<std::size_t>(size));  // a name that fills the buffer
     return 0;
 }
 
@@ -67,7 +67,9 @@ uint32_t host_order(uint32_t wire_value) {
     return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
 }
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // inet_addr as documented: up to four decimal parts, one to three dots, the text used up.
 uint32_t model_inet_addr(const char* text) {
@@ -95,7 +97,7 @@ void check_numbers(uint32_t a, uint32_t b) {
     std::memcpy(o, &a, 4);
     std::snprintf(expect, sizeof expect, "%d.%d.%d.%d", o[0], o[1], o[2], o[3]);
     require(std::strcmp(net::inet_ntoa(a), expect) == 0);
-    require(net::inet_addr(expect) == a);   // the dotted text reads back as the address
+    require(net::inet_addr(expect) == a);  // the dotted text reads back as the address
 
     uint32_t h = host_order(a);
     uint32_t netof = (h >> 31) == 0 ? h >> 24 : (h >> 30) == 2 ? h >> 16 : h >> 8;
@@ -153,7 +155,9 @@ void check_lookups(const char* text, uint32_t address) {
     require(e == nullptr || terminated(e->h_name));
 }
 
-bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // The agent argument of agentfetch and of the shell's agent command.
 void check_agents(const char* text) {
@@ -183,7 +187,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     null_stream = std::fopen("/dev/null", "w");
     FILE* err = std::fopen("/dev/null", "w");
     require(null_stream != nullptr && err != nullptr);
-    stderr = err;   // the shell's diagnostics; sanitizer reports write to the descriptor
+    stderr = err;  // the shell's diagnostics; sanitizer reports write to the descriptor
     require(net::gethostname(saved_host, 63) >= 0 && net::getdomainname(saved_domain, 63) >= 0);
     return 0;
 }

@@ -17,7 +17,9 @@ namespace {
 
 FILE* null_stream = nullptr;
 
-bool printable(uint8_t b) { return b >= 0x20 && b <= 0x7E; }
+bool printable(uint8_t b) {
+    return b >= 0x20 && b <= 0x7E;
+}
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {
@@ -55,8 +57,7 @@ std::string expected(const var_value& v, bool objid_signed) {
         return format("%d.%d.%d.%d", v.ipaddr[0], v.ipaddr[1], v.ipaddr[2], v.ipaddr[3]);
     case VT_COUNTER:
     case VT_GAUGE:
-    case VT_TIMETICKS:
-        return format("0x%" PRIx32 "   %" PRIu32, v.unsigned32, v.unsigned32);
+    case VT_TIMETICKS: return format("0x%" PRIx32 "   %" PRIu32, v.unsigned32, v.unsigned32);
     case VT_OPAQUE: return "unprintable (opaque)";
     default: return "unknown value type";
     }
@@ -77,7 +78,7 @@ void check(const var_value* v) {
         if (std::strcmp(printed, "no value") != 0) std::abort();
         if (composed != nullptr && std::strcmp(composed, "no value") != 0) std::abort();
     } else {
-        if (composed == nullptr) std::abort();   // memory does not run out here
+        if (composed == nullptr) std::abort();  // memory does not run out here
         std::string got(printed, printed_len);
         if (std::strlen(composed) != printed_len || got != composed) std::abort();
         if (got != expected(*v, false) && got != expected(*v, true)) std::abort();
@@ -113,7 +114,7 @@ void decode_pdu(const uint8_t* data, size_t size) {
             check(&record.vars.binds[i].value);
         }
     }
-    record.vars.count = VARS_MAX;   // a failed decode may have left strings in any entry
+    record.vars.count = VARS_MAX;  // a failed decode may have left strings in any entry
     pdu_release(&record);
 }
 
@@ -141,9 +142,7 @@ void raw_values(const uint8_t* data, size_t size) {
             v.oid.count = static_cast<int16_t>(len / 4 > OBJID_MAX ? OBJID_MAX : len / 4);
             std::memcpy(v.oid.subid, data + pos, static_cast<size_t>(v.oid.count) * 4);
             break;
-        default:
-            std::memcpy(&v.unsigned32, data + pos, len < 4 ? len : 4);
-            break;
+        default: std::memcpy(&v.unsigned32, data + pos, len < 4 ? len : 4); break;
         }
         check(&v);
         std::free(own);

@@ -10,17 +10,15 @@
 
 namespace {
 
-pdu sent;       // filled from the fuzz bytes
-pdu decoded;    // what came back
+pdu sent;     // filled from the fuzz bytes
+pdu decoded;  // what came back
 
-void check(bool ok)
-{
+void check(bool ok) {
     if (!ok) std::abort();
 }
 
 // Sub-identifiers: mostly small, now and then any 32-bit value.
-uint32_t make_subid(FuzzedDataProvider& in)
-{
+uint32_t make_subid(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 3)) {
     case 0: return in.ConsumeIntegralInRange<uint32_t>(0, 2);
     case 1: return in.ConsumeIntegralInRange<uint32_t>(0, 127);
@@ -29,16 +27,14 @@ uint32_t make_subid(FuzzedDataProvider& in)
     }
 }
 
-void make_objid(FuzzedDataProvider& in, objid& o)
-{
+void make_objid(FuzzedDataProvider& in, objid& o) {
     int count = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(0, 12)
                                  : in.ConsumeIntegralInRange<int>(0, OBJID_MAX + 2);
     for (int i = 0; i < count && i < OBJID_MAX; ++i) o.subid[i] = make_subid(in);
     o.count = static_cast<int16_t>(count);
 }
 
-void make_value(FuzzedDataProvider& in, var_value& v, std::vector<uint8_t>& storage)
-{
+void make_value(FuzzedDataProvider& in, var_value& v, std::vector<uint8_t>& storage) {
     v.type = in.ConsumeIntegralInRange<int16_t>(VT_INTEGER, VT_OPAQUE + 1);
     switch (v.type) {
     case VT_INTEGER: v.integer = in.ConsumeIntegral<int32_t>(); break;
@@ -55,13 +51,12 @@ void make_value(FuzzedDataProvider& in, var_value& v, std::vector<uint8_t>& stor
     case VT_COUNTER:
     case VT_GAUGE:
     case VT_TIMETICKS: v.unsigned32 = in.ConsumeIntegral<uint32_t>(); break;
-    default: break;   // NULL, and the unknown code 9
+    default: break;  // NULL, and the unknown code 9
     }
 }
 
 // The record as the fuzz bytes describe it.
-int16_t make_record(FuzzedDataProvider& in, std::vector<uint8_t> (&storage)[VARS_MAX])
-{
+int16_t make_record(FuzzedDataProvider& in, std::vector<uint8_t> (&storage)[VARS_MAX]) {
     std::memset(&sent, 0, sizeof sent);
     auto kind = in.ConsumeIntegralInRange<int16_t>(PDU_GET, PDU_TRAP);
     if (kind == PDU_TRAP) {
@@ -84,11 +79,12 @@ int16_t make_record(FuzzedDataProvider& in, std::vector<uint8_t> (&storage)[VARS
     return kind;
 }
 
-bool encodable_int(int32_t v) { return v > -0x7FFFFFFF && v < 0x7FFFFFFF; }
+bool encodable_int(int32_t v) {
+    return v > -0x7FFFFFFF && v < 0x7FFFFFFF;
+}
 
 // What an encoded value needs to have been encodable at all.
-bool encodable(int16_t kind)
-{
+bool encodable(int16_t kind) {
     if (sent.vars.count > VARS_MAX) return false;
     if (kind == PDU_TRAP) {
         if (sent.enterprise.count > OBJID_MAX) return false;
@@ -113,8 +109,7 @@ struct oid_model {
 };
 
 // Base-128 groups the encoder writes for v: at most four.
-int groups(uint32_t v)
-{
+int groups(uint32_t v) {
     auto rest = static_cast<int32_t>(v);
     int k = 1;
     while ((rest >>= 7) != 0 && k < 4) ++k;
@@ -124,8 +119,7 @@ int groups(uint32_t v)
 // The documented losses: fewer than two arcs encode empty (decoding then leaves the zeroed
 // destination), the first two arcs travel as 40 * a + b and come back from its first octet
 // alone, sub-identifiers keep only their low 28 bits.
-oid_model expected_oid(const objid& o)
-{
+oid_model expected_oid(const objid& o) {
     oid_model m{};
     if (o.count < 2) return m;
     uint32_t first = o.subid[0] * 40u + o.subid[1];
@@ -139,11 +133,12 @@ oid_model expected_oid(const objid& o)
     return m;
 }
 
-bool too_long(const objid& o) { return expected_oid(o).count > OBJID_MAX; }
+bool too_long(const objid& o) {
+    return expected_oid(o).count > OBJID_MAX;
+}
 
 // Whether some objid comes back with more sub-identifiers than a record holds.
-bool overflows(int16_t kind)
-{
+bool overflows(int16_t kind) {
     if (kind == PDU_TRAP && too_long(sent.enterprise)) return true;
     for (int i = 0; i < sent.vars.count; ++i) {
         const var_bind& b = sent.vars.binds[i];
@@ -153,15 +148,13 @@ bool overflows(int16_t kind)
     return false;
 }
 
-void check_oid(const objid& back, const objid& original)
-{
+void check_oid(const objid& back, const objid& original) {
     oid_model m = expected_oid(original);
     check(back.count == m.count);
     for (int i = 0; i < m.count; ++i) check(back.subid[i] == m.subid[i]);
 }
 
-void check_value(const var_value& back, const var_value& v)
-{
+void check_value(const var_value& back, const var_value& v) {
     check(back.type == v.type);
     switch (v.type) {
     case VT_INTEGER: check(back.integer == v.integer); break;
@@ -178,8 +171,7 @@ void check_value(const var_value& back, const var_value& v)
     }
 }
 
-void check_pdu(int16_t kind)
-{
+void check_pdu(int16_t kind) {
     if (kind == PDU_TRAP) {
         check_oid(decoded.enterprise, sent.enterprise);
         check(std::memcmp(decoded.agent_addr, sent.agent_addr, 4) == 0);
@@ -200,8 +192,7 @@ void check_pdu(int16_t kind)
 
 // Decodes the message of length n and compares it with what was sent.
 void check_decode(int16_t kind, const uint8_t* msg, int16_t n, int16_t pdu_size,
-                  const std::vector<uint8_t>& community, int16_t version)
-{
+                  const std::vector<uint8_t>& community, int16_t version) {
     char name[SNMP_COMMUNITY_BUF];
     int16_t in = n, name_len = -1, pdu_len = -1;
     int32_t version_back = -1;
@@ -229,8 +220,7 @@ void check_decode(int16_t kind, const uint8_t* msg, int16_t n, int16_t pdu_size,
     pdu_release(&decoded);
 }
 
-bool expected_build_error(int16_t code)
-{
+bool expected_build_error(int16_t code) {
     return code == ASN_ERR_NO_INPUT || code == ASN_ERR_UNKNOWN_TYPE ||
            code == ASN_ERR_END_OF_INPUT || code == ASN_ERR_TOO_MANY_VARS ||
            code == ASN_ERR_TOO_LONG;
@@ -238,8 +228,7 @@ bool expected_build_error(int16_t code)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     std::vector<uint8_t> storage[VARS_MAX];
     auto community = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 130));
@@ -254,9 +243,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     check(encodable(kind));
     const uint8_t empty = 0;
-    int16_t n = snmpwrap(pdu_size, buf, SNMP_MSG_SIZE,
-                         community.empty() ? &empty : community.data(),
-                         static_cast<int16_t>(community.size()), version);
+    int16_t n =
+        snmpwrap(pdu_size, buf, SNMP_MSG_SIZE, community.empty() ? &empty : community.data(),
+                 static_cast<int16_t>(community.size()), version);
     if (n < 0) {
         check(n == ASN_ERR_END_OF_INPUT || n == ASN_ERR_TOO_LONG);
         return 0;

@@ -37,13 +37,15 @@ uint32_t stub_resolve(const char* name, char* buf, int16_t size) {
     if (size > 0) {
         std::size_t n = std::strlen(name);
         std::size_t room = static_cast<std::size_t>(size);
-        std::memcpy(buf, name, n < room ? n : room);   // not terminated when it fills buf
+        std::memcpy(buf, name, n < room ? n : room);  // not terminated when it fills buf
         if (n < room) buf[n] = '\0';
     }
     return hash % 3 == 0 ? 0 : hash;
 }
 
-int16_t stub_resolve_addr(uint32_t, char*, int16_t) { return -1; }
+int16_t stub_resolve_addr(uint32_t, char*, int16_t) {
+    return -1;
+}
 
 bool is_white(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -92,14 +94,9 @@ void check_settings(const shell_state& before, const shell_state& after, const c
         }
         break;
     }
-    case 't':
-        require(arg == nullptr || !reads_as(arg, &value) || s.timeout == value);
-        break;
-    case 'r':
-        require(arg == nullptr || !reads_as(arg, &value) || s.retries == value);
-        break;
-    default:
-        break;
+    case 't': require(arg == nullptr || !reads_as(arg, &value) || s.timeout == value); break;
+    case 'r': require(arg == nullptr || !reads_as(arg, &value) || s.retries == value); break;
+    default: break;
     }
     require(line[0] == 't' || s.timeout == before.settings.timeout);
     require(line[0] == 'r' || s.retries == before.settings.retries);

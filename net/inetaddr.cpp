@@ -73,9 +73,12 @@ uint32_t inet_lnaof(uint32_t address) {
 uint32_t inet_makeaddr(int32_t network, uint32_t host) {
     uint32_t net = static_cast<uint32_t>(network);
     uint32_t addr;
-    if (network < 128) addr = net << 24;
-    else if (network < 65536) addr = net << 16;
-    else addr = net << 8;
+    if (network < 128)
+        addr = net << 24;
+    else if (network < 65536)
+        addr = net << 16;
+    else
+        addr = net << 8;
     return htonl(addr | host);
 }
 

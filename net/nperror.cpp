@@ -42,18 +42,12 @@ const char* const kernel_texts[] = {
 };
 
 const char* const icmp_texts[] = {
-    "No error",
-    "Dest. Unreachable",
-    "ARP failed",
-    "Hardware error",
-    "Link failure",
-    "No route",
-    "Gateway down",
-    "Unknown ICMP msg",
-    "Couldn't fragment",
-    "Source Route failed",
-    "Source Quench",
-    "Time to Live exceeded",
+    "No error",          "Dest. Unreachable",
+    "ARP failed",        "Hardware error",
+    "Link failure",      "No route",
+    "Gateway down",      "Unknown ICMP msg",
+    "Couldn't fragment", "Source Route failed",
+    "Source Quench",     "Time to Live exceeded",
     "Parameter Problem",
 };
 

@@ -34,13 +34,11 @@ bool recv_flags(const socket_entry& e, uint16_t flags, uint16_t& xfer) {
 int32_t read_failed(const char* who, bool& ok) {
     ok = false;
     switch (kernel_error) {
-        case kerr_end_of_receive: ok = true; return 0;
-        case kerr_conn_reset: return fail(NET_ENETRESET);
-        case kerr_would_block: return fail(NET_EWOULDBLOCK);
-        case kerr_not_established: return fail(NET_ENOTCONN);
-        default:
-            nperror(who);
-            return fail(-1);
+    case kerr_end_of_receive: ok = true; return 0;
+    case kerr_conn_reset: return fail(NET_ENETRESET);
+    case kerr_would_block: return fail(NET_EWOULDBLOCK);
+    case kerr_not_established: return fail(NET_ENOTCONN);
+    default: nperror(who); return fail(-1);
     }
 }
 

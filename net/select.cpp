@@ -13,7 +13,7 @@ namespace {
 
 struct deadline {
     int64_t sec;
-    int32_t ms;   // may stay at 1000 or more after the single carry
+    int32_t ms;  // may stay at 1000 or more after the single carry
 };
 
 deadline make_deadline(const timeval& t) {
@@ -41,8 +41,8 @@ int32_t remaining_ms(const deadline& d) {
 
 // Conditions the kernel's poll does not show: pending connections of a listening socket,
 // and connected streams that have ended or failed.
-void socket_conditions(int16_t nfds, uint32_t req_read, uint32_t all, uint32_t& rd,
-                       uint32_t& wr, uint32_t& ex) {
+void socket_conditions(int16_t nfds, uint32_t req_read, uint32_t all, uint32_t& rd, uint32_t& wr,
+                       uint32_t& ex) {
     for (int16_t i = 0; i < nfds; ++i) {
         const socket_entry* e = slot_entry(i);
         uint32_t b = 1u << i;

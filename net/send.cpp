@@ -42,10 +42,14 @@ bool destination(const socket_entry& e, const sockaddr_in* to, int16_t tolen,
     bool connected = (e.state & ss_connected) != 0;
     int16_t err = 0;
     if (tolen == 16) {
-        if (to == nullptr) err = NET_EFAULT;
-        else if (to->sin_family != family_inet) err = NET_EAFNOSUPPORT;
-        else if (connected) err = NET_EISCONN;
-        else block = endpoint_block{to->sin_addr, htons(to->sin_port), e.block.local_port, 0};
+        if (to == nullptr)
+            err = NET_EFAULT;
+        else if (to->sin_family != family_inet)
+            err = NET_EAFNOSUPPORT;
+        else if (connected)
+            err = NET_EISCONN;
+        else
+            block = endpoint_block{to->sin_addr, htons(to->sin_port), e.block.local_port, 0};
     } else if (to != nullptr) {
         err = NET_EFAULT;
     } else if (!connected) {
@@ -95,14 +99,12 @@ int32_t bsd_send(int16_t s, const void* buf, int32_t len, uint16_t flags) {
     int32_t n = net_write(e->desc, buf, len, xfer);
     if (n == -1) {
         switch (kernel_error) {
-            case kerr_no_resources: return fail(NET_ENOBUFS);
-            case kerr_end_of_receive: return fail(NET_ESHUTDOWN);
-            case kerr_conn_reset: return fail(NET_ENETRESET);
-            case kerr_would_block: return fail(NET_EWOULDBLOCK);
-            case kerr_not_established: return fail(NET_ENOTCONN);
-            default:
-                nperror("bsd_send: net_write");
-                return fail(-1);
+        case kerr_no_resources: return fail(NET_ENOBUFS);
+        case kerr_end_of_receive: return fail(NET_ESHUTDOWN);
+        case kerr_conn_reset: return fail(NET_ENETRESET);
+        case kerr_would_block: return fail(NET_EWOULDBLOCK);
+        case kerr_not_established: return fail(NET_ENOTCONN);
+        default: nperror("bsd_send: net_write"); return fail(-1);
         }
     }
     if (e->ktype == ktype_dgram && n != len) return fail(NET_EMSGSIZE);

@@ -23,10 +23,19 @@ int16_t fail(int16_t err) {
 // Kernel type and default protocol of a socket type; false for an unknown type.
 bool kernel_type(int16_t type, uint8_t& ktype, int16_t& proto) {
     switch (type) {
-        case sock_stream: ktype = ktype_stream; proto = 6; return true;
-        case sock_dgram: ktype = ktype_dgram; proto = proto_udp; return true;
-        case sock_raw: ktype = ktype_raw; proto = 255; return true;
-        default: return false;
+    case sock_stream:
+        ktype = ktype_stream;
+        proto = 6;
+        return true;
+    case sock_dgram:
+        ktype = ktype_dgram;
+        proto = proto_udp;
+        return true;
+    case sock_raw:
+        ktype = ktype_raw;
+        proto = 255;
+        return true;
+    default: return false;
     }
 }
 
@@ -41,13 +50,11 @@ bool port_in_use(int16_t s, const socket_entry& e, uint16_t port) {
 
 int16_t connect_failed() {
     switch (kernel_error) {
-        case kerr_addr_in_use: return fail(NET_EADDRINUSE);
-        case kerr_no_resources: return fail(NET_ENOBUFS);
-        case kerr_not_descriptor: return fail(NET_ENOTCONN);
-        case kerr_no_bound_address: return fail(NET_EDESTADDRREQ);
-        default:
-            nperror("bsd_bind: net_connect");
-            return fail(-1);
+    case kerr_addr_in_use: return fail(NET_EADDRINUSE);
+    case kerr_no_resources: return fail(NET_ENOBUFS);
+    case kerr_not_descriptor: return fail(NET_ENOTCONN);
+    case kerr_no_bound_address: return fail(NET_EDESTADDRREQ);
+    default: nperror("bsd_bind: net_connect"); return fail(-1);
     }
 }
 

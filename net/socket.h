@@ -94,8 +94,8 @@ int16_t setdomainname(const char* name);
 char* get_user_name();
 hostent* gethostbyname(const char* name);
 hostent* gethostbyaddr(uint32_t address);
-uint32_t inet_addr(const char* text);   // all ones for text that is not an address
-char* inet_ntoa(uint32_t address);      // static 16-byte buffer
+uint32_t inet_addr(const char* text);  // all ones for text that is not an address
+char* inet_ntoa(uint32_t address);     // static 16-byte buffer
 uint32_t inet_netof(uint32_t address);
 uint32_t inet_lnaof(uint32_t address);
 uint32_t inet_makeaddr(int32_t network, uint32_t host);

@@ -29,16 +29,16 @@ struct pending_conn {
 };
 
 struct socket_entry {
-    int16_t marker;          // -1 at creation, not read
-    int16_t desc;            // kernel descriptor = socket number
+    int16_t marker;  // -1 at creation, not read
+    int16_t desc;    // kernel descriptor = socket number
     uint16_t state;
     uint16_t options;
-    uint16_t base_flags;     // combined into every transfer's flags
+    uint16_t base_flags;  // combined into every transfer's flags
     int8_t family;
-    uint8_t ktype;           // kernel socket type
-    uint32_t local_addr;     // as bsd_bind received it, network order; never given to the kernel
+    uint8_t ktype;        // kernel socket type
+    uint32_t local_addr;  // as bsd_bind received it, network order; never given to the kernel
     endpoint_block block;
-    uint8_t linger;          // seconds
+    uint8_t linger;  // seconds
     int16_t pending_count;
     pending_conn* pending;
 };

@@ -26,9 +26,9 @@ int sleep_until_after(int64_t start, int32_t seconds);
 // configuration device; every other name opens a host file. Modes: 0 read, 1 write,
 // 2 both. Each returns -1 on failure.
 int dos_open(const char* name, int mode);
-int dos_ioctl_get_info(int handle, uint16_t& info);             // 4400h
-int dos_ioctl_set_info(int handle, uint16_t info);              // 4401h
-int dos_ioctl_write(int handle, const void* data, int32_t len); // 4403h
+int dos_ioctl_get_info(int handle, uint16_t& info);              // 4400h
+int dos_ioctl_set_info(int handle, uint16_t info);               // 4401h
+int dos_ioctl_write(int handle, const void* data, int32_t len);  // 4403h
 int32_t dos_read(int handle, void* buf, int32_t len);
 int32_t dos_write(int handle, const void* buf, int32_t len);
 // Closes a handle; the kernel's own host sockets are refused (-1).

@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 struct device_handle {
-    int fd;          // -1 when the slot is free
+    int fd;  // -1 when the slot is free
     int mode;
     int32_t pos;
     uint16_t info;

@@ -7,19 +7,19 @@
 namespace platform {
 
 struct int_regs {
-    uint8_t function = 0;   // AH on entry
-    int32_t bx = 0;         // descriptor, or highest descriptor
-    int32_t cx = 0;         // length or buffer size; net_read's count on return
-    int32_t dx = 0;         // socket type or transfer flags
-    int32_t si = 0;         // first option selector
-    int32_t di = 0;         // second option selector
-    uint32_t value = 0;     // a 32-bit address or option value, in or out
-    void* ds = nullptr;     // first pointer: buffer, name, read mask
-    void* es = nullptr;     // second pointer: endpoint block, name buffer, write mask
-    bool carry = false;     // set by the handler on failure
-    uint8_t al = 0;         // on failure: the kernel's error code
-    uint8_t ah = 0;         // on failure: the ICMP code
-    int32_t ax = 0;         // result
+    uint8_t function = 0;  // AH on entry
+    int32_t bx = 0;        // descriptor, or highest descriptor
+    int32_t cx = 0;        // length or buffer size; net_read's count on return
+    int32_t dx = 0;        // socket type or transfer flags
+    int32_t si = 0;        // first option selector
+    int32_t di = 0;        // second option selector
+    uint32_t value = 0;    // a 32-bit address or option value, in or out
+    void* ds = nullptr;    // first pointer: buffer, name, read mask
+    void* es = nullptr;    // second pointer: endpoint block, name buffer, write mask
+    bool carry = false;    // set by the handler on failure
+    uint8_t al = 0;        // on failure: the kernel's error code
+    uint8_t ah = 0;        // on failure: the ICMP code
+    int32_t ax = 0;        // result
 };
 
 using int_handler = void (*)(int_regs&);

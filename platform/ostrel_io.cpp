@@ -179,7 +179,7 @@ void op_writeto(int_regs& regs, kernel_desc& d) {
 void op_read(int_regs& regs, kernel_desc& d) {
     if (!valid_buffer(regs, regs.ds, regs.cx)) return;
     if (d.fd < 0) return ostrel_fail(regs, kc_no_bound_address);
-    last_wait.valid = false;   // what the wait saw may be read away now
+    last_wait.valid = false;  // what the wait saw may be read away now
     int flags = MSG_DONTWAIT;
     if (regs.dx & xfer_peek) flags |= MSG_PEEK;
     if (regs.dx & xfer_urgent) flags |= MSG_OOB;
@@ -225,7 +225,7 @@ int ostrel_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
     ready_bits want{with_socket(read_mask), with_socket(write_mask)};
     if (uint32_t free = free_senders(want.write)) {
         last_wait = wait_view{true, {0, free}, {0, free}};
-        return 0;   // a datagram can go at once: nothing to wait for
+        return 0;  // a datagram can go at once: nothing to wait for
     }
     ready_bits found{0, 0};
     // Descriptors without a host socket are never ready: with none left this only sleeps.

@@ -53,10 +53,10 @@ bool is_local_name(const char* name) {
 
 uint8_t resolver_code(int rc) {
     switch (rc) {
-        case EAI_AGAIN: return kc_timeout;
-        case EAI_FAIL: return kc_bad_response;
-        case EAI_MEMORY: return kc_no_resources;
-        default: return kc_host_unknown;
+    case EAI_AGAIN: return kc_timeout;
+    case EAI_FAIL: return kc_bad_response;
+    case EAI_MEMORY: return kc_no_resources;
+    default: return kc_host_unknown;
     }
 }
 

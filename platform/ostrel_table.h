@@ -8,10 +8,10 @@ namespace platform {
 
 struct kernel_desc {
     bool held;
-    int fd;           // host socket, -1 until net_connect ties the end point
-    int32_t ktype;    // kernel socket type given to net_connect
-    bool has_peer;    // connected to the remote address of its block
-    bool broadcast;   // SO_BROADCAST currently on
+    int fd;          // host socket, -1 until net_connect ties the end point
+    int32_t ktype;   // kernel socket type given to net_connect
+    bool has_peer;   // connected to the remote address of its block
+    bool broadcast;  // SO_BROADCAST currently on
     uint32_t linger_ms;
 };
 

@@ -11,27 +11,22 @@
 namespace {
 
 // The name as shown: below the internet node without the prefix, any other name whole.
-const char* shown_name(const octet_string* name)
-{
-    if (name->data == nullptr)
-        return "";
+const char* shown_name(const octet_string* name) {
+    if (name->data == nullptr) return "";
     const char* text = reinterpret_cast<const char*>(name->data);
     if (name->len >= NAME_PREFIX_LEN && strncasecmp(text, NAME_PREFIX, NAME_PREFIX_LEN) == 0)
         return text + NAME_PREFIX_LEN;
     return text;
 }
 
-void print_hex_name(const objid* name)
-{
+void print_hex_name(const objid* name) {
     int count = name->count < 0 ? 0 : (name->count > OBJID_MAX ? OBJID_MAX : name->count);
-    for (int i = 0; i < count; ++i)
-        std::printf("%02x ", static_cast<unsigned>(name->subid[i]));
+    for (int i = 0; i < count; ++i) std::printf("%02x ", static_cast<unsigned>(name->subid[i]));
 }
 
 }  // namespace
 
-bool print_binding(const var_bind* bind)
-{
+bool print_binding(const var_bind* bind) {
     octet_string symbolic = {0, nullptr};
     bool named = cvt_num_to_sym(&bind->name, &symbolic) == 0;
     if (named) {

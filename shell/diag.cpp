@@ -4,8 +4,7 @@
 #include <cstdio>
 #include "snmp/snmperr.h"
 
-void diag(const char* format, ...)
-{
+void diag(const char* format, ...) {
     std::fflush(stdout);
     va_list args;
     va_start(args, format);
@@ -13,8 +12,7 @@ void diag(const char* format, ...)
     va_end(args);
 }
 
-void diag_snmp_error(int16_t code)
-{
+void diag_snmp_error(int16_t code) {
     std::fflush(stdout);
     print_snmp_error(code, stderr);
 }

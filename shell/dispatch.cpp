@@ -5,43 +5,29 @@
 #include "shell/setcmds.h"
 #include "shell/texts.h"
 
-void dispatch(shell_state* state, const parsed_command* command)
-{
+void dispatch(shell_state* state, const parsed_command* command) {
     shell_settings* s = &state->settings;
     char* arg = command->arg;
     switch (command->code) {
-    case CMD_HELP:
-        print_help();
-        break;
-    case CMD_AGENT:
-        cmd_agent(s, arg);
-        break;
+    case CMD_HELP: print_help(); break;
+    case CMD_AGENT: cmd_agent(s, arg); break;
     case CMD_QUERY:
         if (arg == nullptr)
             diag("no variable specified for query\n(did you mean exit?)\n");
         else
             query(s->agent, s->community, arg, s->timeout, s->retries, &state->req_counter);
         break;
-    case CMD_COMMUNITY:
-        cmd_community(s, arg);
-        break;
-    case CMD_TIMEOUT:
-        cmd_timeout(s, arg);
-        break;
+    case CMD_COMMUNITY: cmd_community(s, arg); break;
+    case CMD_TIMEOUT: cmd_timeout(s, arg); break;
     case CMD_MQUERY:
         mquery(s->agent, s->community, arg, s->timeout, s->retries, &state->req_counter);
         break;
-    case CMD_RETRY:
-        cmd_retry(s, arg);
-        break;
-    case CMD_DISPLAY:
-        print_display(s);
-        break;
+    case CMD_RETRY: cmd_retry(s, arg); break;
+    case CMD_DISPLAY: print_display(s); break;
     case CMD_NEXT:
         next(s->agent, s->community, arg, s->timeout, s->retries, &state->req_counter);
         break;
     case CMD_NONE:
-    case CMD_NOTHING:
-        break;
+    case CMD_NOTHING: break;
     }
 }

@@ -15,9 +15,8 @@ enum attempt_result {
     ATTEMPT_FAILED,  // the command ends; its message is out
 };
 
-attempt_result check_reply(const query_style* style, int16_t kind, int32_t awaited,
-                           int32_t id, const pdu* reply)
-{
+attempt_result check_reply(const query_style* style, int16_t kind, int32_t awaited, int32_t id,
+                           const pdu* reply) {
     if (kind != PDU_RESPONSE) {
         diag("%s", style->wrong_kind);
         return ATTEMPT_FAILED;
@@ -38,23 +37,20 @@ attempt_result check_reply(const query_style* style, int16_t kind, int32_t await
 }
 
 // The send half of an attempt; false after a failure (its message is out).
-bool send_request(const query_style* style, const query_call* call, const pdu* request)
-{
+bool send_request(const query_style* style, const query_call* call, const pdu* request) {
     const int16_t community_len =
         static_cast<int16_t>(strnlen(call->community, COMMUNITY_SIZE - 1));
     interrupt_window_open();
-    int16_t sent = snmpsend(style->kind, request->req_id, call->agent, "snmp", request,
-                            reinterpret_cast<const uint8_t*>(call->community), community_len,
-                            call->timeout);
+    int16_t sent =
+        snmpsend(style->kind, request->req_id, call->agent, "snmp", request,
+                 reinterpret_cast<const uint8_t*>(call->community), community_len, call->timeout);
     interrupt_window_close();
-    if (sent < 0)
-        diag_snmp_error(sent);
+    if (sent < 0) diag_snmp_error(sent);
     return sent >= 0;
 }
 
 attempt_result attempt(const query_style* style, const query_call* call, const pdu* request,
-                       pdu* reply)
-{
+                       pdu* reply) {
     reply_clear(reply);
     if (!send_request(style, call, request))
         return style->retry_send_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
@@ -67,8 +63,7 @@ attempt_result attempt(const query_style* style, const query_call* call, const p
                             &reply_community_len, reply, SNMP_OUTPUT_BUDGET, call->timeout);
     interrupt_window_close();
     if (kind == COM_ERR_RECV_TIMEOUT) {
-        if (style->report_timeout)
-            diag_snmp_error(kind);
+        if (style->report_timeout) diag_snmp_error(kind);
         return ATTEMPT_RETRY;
     }
     if (kind < 0) {
@@ -80,24 +75,19 @@ attempt_result attempt(const query_style* style, const query_call* call, const p
 
 }  // namespace
 
-void reply_init(pdu* reply)
-{
+void reply_init(pdu* reply) {
     std::memset(reply, 0, sizeof *reply);
 }
 
-void reply_clear(pdu* reply)
-{
+void reply_clear(pdu* reply) {
     pdu_release(reply);
 }
 
-int exchange(const query_style* style, const query_call* call, const pdu* request, pdu* reply)
-{
+int exchange(const query_style* style, const query_call* call, const pdu* request, pdu* reply) {
     for (int tries = 0;; ++tries) {
         attempt_result result = attempt(style, call, request, reply);
-        if (result == ATTEMPT_REPLY)
-            return 0;
-        if (result == ATTEMPT_FAILED)
-            return -1;
+        if (result == ATTEMPT_REPLY) return 0;
+        if (result == ATTEMPT_FAILED) return -1;
         if (tries >= call->retries) {
             diag("giving up\n");
             return -1;

@@ -6,11 +6,11 @@
 
 // The settings a query command runs with.
 struct query_call {
-    const uint8_t* agent;   // 4 octets, network order
-    char* community;        // the COMMUNITY_SIZE-byte setting; receives each reply's community
-    int32_t timeout;        // seconds, for the send and for every wait
-    int16_t retries;        // further attempts after the first; none when negative
-    int32_t* counter;       // the shell's request counter
+    const uint8_t* agent;  // 4 octets, network order
+    char* community;       // the COMMUNITY_SIZE-byte setting; receives each reply's community
+    int32_t timeout;       // seconds, for the send and for every wait
+    int16_t retries;       // further attempts after the first; none when negative
+    int32_t* counter;      // the shell's request counter
 };
 
 // Empties a reply record before its first use.

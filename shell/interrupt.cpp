@@ -11,8 +11,7 @@ namespace {
 volatile sig_atomic_t window_open = 0;
 volatile sig_atomic_t interrupt_noted = 0;
 
-[[noreturn]] void clean_up_and_exit()
-{
+[[noreturn]] void clean_up_and_exit() {
     // write(2) rather than stdio, which the handler must not share with the shell.
     static const char message[] = "Interrupted. Clean up and exit.\n";
     if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
@@ -23,28 +22,22 @@ volatile sig_atomic_t interrupt_noted = 0;
     std::exit(0);
 }
 
-extern "C" void on_interrupt(int)
-{
-    if (window_open)
-        clean_up_and_exit();
+extern "C" void on_interrupt(int) {
+    if (window_open) clean_up_and_exit();
     interrupt_noted = 1;
 }
 
 }  // namespace
 
-bool install_interrupt_handler()
-{
+bool install_interrupt_handler() {
     return signal(SIGINT, on_interrupt) != SIG_ERR;
 }
 
-void interrupt_window_open()
-{
+void interrupt_window_open() {
     window_open = 1;
-    if (interrupt_noted)
-        clean_up_and_exit();
+    if (interrupt_noted) clean_up_and_exit();
 }
 
-void interrupt_window_close()
-{
+void interrupt_window_close() {
     window_open = 0;
 }

@@ -1,12 +1,10 @@
 #include "shell/lineio.h"
 
-line_status read_line(FILE* in, char* buf)
-{
+line_status read_line(FILE* in, char* buf) {
     std::size_t used = 0;
     bool too_long = false;
     int c = std::getc(in);
-    if (c == EOF)
-        return LINE_END;
+    if (c == EOF) return LINE_END;
     // Everything up to the newline is consumed, but only LINE_MAX_CHARS are kept.
     for (; c != EOF && c != '\n'; c = std::getc(in)) {
         if (used < LINE_MAX_CHARS)

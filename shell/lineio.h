@@ -9,9 +9,9 @@ inline constexpr std::size_t LINE_MAX_CHARS = 254;
 inline constexpr std::size_t LINE_BUF_SIZE = LINE_MAX_CHARS + 2;
 
 enum line_status {
-    LINE_READ,       // a line is in the buffer, without its newline
-    LINE_TOO_LONG,   // the line was longer than LINE_MAX_CHARS; consumed and dropped
-    LINE_END,        // end of input before any character
+    LINE_READ,      // a line is in the buffer, without its newline
+    LINE_TOO_LONG,  // the line was longer than LINE_MAX_CHARS; consumed and dropped
+    LINE_END,       // end of input before any character
 };
 
 // Reads up to and including the next newline (or to the end of input) into buf, which

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include "shell/shell.h"
 
-int main()
-{
+int main() {
     return shell_main(stdin);
 }

@@ -9,35 +9,29 @@ namespace {
 
 // One step per reply: stop silently once the reply leaves the class, stop with a message
 // when it does not advance (the agent would make the walk go round forever).
-int walk(const query_call* call, const objid* cls, pdu* request, pdu* reply)
-{
+int walk(const query_call* call, const objid* cls, pdu* request, pdu* reply) {
     for (;;) {
-        if (exchange(&style_mquery, call, request, reply) < 0)
-            return -1;
+        if (exchange(&style_mquery, call, request, reply) < 0) return -1;
         const var_bind* got = &reply->vars.binds[0];
-        if (!oid_has_prefix(&got->name, cls))
-            return 0;
+        if (!oid_has_prefix(&got->name, cls)) return 0;
         if (oid_compare(&got->name, &request->vars.binds[0].name) <= 0) {
             diag("agent returned a variable out of order\n");
             return -1;
         }
-        if (!print_binding(got))
-            return 0;
+        if (!print_binding(got)) return 0;
         build_request(request, take_request_id(&style_mquery, call->counter), &got->name, 1);
     }
 }
 
 }  // namespace
 
-int mquery(const uint8_t* agent, char* community, char* arg, int32_t timeout,
-           int16_t retries, int32_t* counter)
-{
+int mquery(const uint8_t* agent, char* community, char* arg, int32_t timeout, int16_t retries,
+           int32_t* counter) {
     query_call call = {agent, community, timeout, retries, counter};
     objid cls;
     pdu request;
     pdu reply;
-    if (start_request(&style_mquery, &call, arg, &cls, &request) < 0)
-        return -1;
+    if (start_request(&style_mquery, &call, arg, &cls, &request) < 0) return -1;
     reply_init(&reply);
     int rc = walk(&call, &cls, &request, &reply);
     reply_clear(&reply);

@@ -4,23 +4,21 @@
 
 namespace {
 
-bool is_white(char c)
-{
+bool is_white(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-const char* skip_white(const char* p)
-{
-    while (is_white(*p))
-        ++p;
+const char* skip_white(const char* p) {
+    while (is_white(*p)) ++p;
     return p;
 }
 
-command_code code_of(char first)
-{
+command_code code_of(char first) {
     switch (first) {
-    case '?': case 'h': return CMD_HELP;
-    case 'a': case 'g': return CMD_AGENT;
+    case '?':
+    case 'h': return CMD_HELP;
+    case 'a':
+    case 'g': return CMD_AGENT;
     case 'q': return CMD_QUERY;
     case 'c': return CMD_COMMUNITY;
     case 't': return CMD_TIMEOUT;
@@ -34,47 +32,37 @@ command_code code_of(char first)
 
 }  // namespace
 
-bool is_quit(const char* line)
-{
+bool is_quit(const char* line) {
     const char* p = skip_white(line);
     return *p == 'e' || std::strncmp(p, "qui", 3) == 0;
 }
 
-bool parse_command(char* line, parsed_command* out)
-{
+bool parse_command(char* line, parsed_command* out) {
     out->code = code_of(line[0]);
     out->arg = nullptr;
-    if (out->code == CMD_NONE)
-        return false;
+    if (out->code == CMD_NONE) return false;
     // Only a blank ends the command word; a TAB is part of it.
     char* blank = std::strchr(line, ' ');
     if (blank != nullptr) {
         char* arg = blank + 1;
-        while (is_white(*arg))
-            ++arg;
-        if (*arg != '\0')
-            out->arg = arg;
+        while (is_white(*arg)) ++arg;
+        if (*arg != '\0') out->arg = arg;
     }
     return true;
 }
 
-number_text read_short(const char* text)
-{
+number_text read_short(const char* text) {
     const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
+    while (*p == ' ' || *p == '\t') ++p;
     bool negative = *p == '-';
-    if (*p == '+' || *p == '-')
-        ++p;
+    if (*p == '+' || *p == '-') ++p;
     // Accumulate with a ceiling so that long digit runs cannot overflow.
     constexpr long ceiling = 100000;
     long magnitude = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
-        if (magnitude < ceiling)
-            magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude < ceiling) magnitude = magnitude * 10 + (*p - '0');
     }
     long value = negative ? -magnitude : magnitude;
-    if (value < INT16_MIN || value > INT16_MAX)
-        return {false, 0};
+    if (value < INT16_MIN || value > INT16_MAX) return {false, 0};
     return {true, static_cast<int16_t>(value)};
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 enum command_code {
-    CMD_NONE = 0,   // not a command
+    CMD_NONE = 0,  // not a command
     CMD_HELP = 1,
     CMD_AGENT = 2,
     CMD_QUERY = 3,
@@ -11,14 +11,14 @@ enum command_code {
     CMD_TIMEOUT = 5,
     CMD_MQUERY = 6,
     CMD_RETRY = 7,
-    CMD_NOTHING = 8,   // never produced by the parser; does nothing
+    CMD_NOTHING = 8,  // never produced by the parser; does nothing
     CMD_DISPLAY = 9,
     CMD_NEXT = 10,
 };
 
 struct parsed_command {
     command_code code;
-    char* arg;   // rest of the line after the command word, or null
+    char* arg;  // rest of the line after the command word, or null
 };
 
 // True when the line ends the shell: after leading white space an 'e' or "qui".
@@ -29,7 +29,7 @@ bool parse_command(char* line, parsed_command* out);
 
 // A decimal number read in the manner of atoi: blanks and TABs, a sign, digits.
 struct number_text {
-    bool in_range;   // the value fits a signed 16-bit number
-    int16_t value;   // valid when in_range; 0 for text without digits
+    bool in_range;  // the value fits a signed 16-bit number
+    int16_t value;  // valid when in_range; 0 for text without digits
 };
 number_text read_short(const char* text);

@@ -11,5 +11,5 @@ int query(const uint8_t* agent, char* community, char* arg, int32_t timeout, int
           int32_t* counter);
 int next(const uint8_t* agent, char* community, char* arg, int32_t timeout, int16_t retries,
          int32_t* counter);
-int mquery(const uint8_t* agent, char* community, char* arg, int32_t timeout,
-           int16_t retries, int32_t* counter);
+int mquery(const uint8_t* agent, char* community, char* arg, int32_t timeout, int16_t retries,
+           int32_t* counter);

@@ -5,17 +5,14 @@
 
 namespace {
 
-int single(const query_style* style, const query_call* call, char* arg)
-{
+int single(const query_style* style, const query_call* call, char* arg) {
     objid name;
     pdu request;
     pdu reply;
-    if (start_request(style, call, arg, &name, &request) < 0)
-        return -1;
+    if (start_request(style, call, arg, &name, &request) < 0) return -1;
     reply_init(&reply);
     int rc = exchange(style, call, &request, &reply);
-    if (rc == 0)
-        print_binding(&reply.vars.binds[0]);
+    if (rc == 0) print_binding(&reply.vars.binds[0]);
     reply_clear(&reply);
     return rc;
 }
@@ -23,15 +20,13 @@ int single(const query_style* style, const query_call* call, char* arg)
 }  // namespace
 
 int query(const uint8_t* agent, char* community, char* arg, int32_t timeout, int16_t retries,
-          int32_t* counter)
-{
+          int32_t* counter) {
     query_call call = {agent, community, timeout, retries, counter};
     return single(&style_query, &call, arg);
 }
 
 int next(const uint8_t* agent, char* community, char* arg, int32_t timeout, int16_t retries,
-         int32_t* counter)
-{
+         int32_t* counter) {
     query_call call = {agent, community, timeout, retries, counter};
     return single(&style_next, &call, arg);
 }

@@ -3,23 +3,23 @@
 #include <cstdint>
 
 struct query_style {
-    int16_t kind;                 // PDU kind sent
-    const char* no_session;       // community absent
-    const char* no_variable;      // argument absent
-    bool blanks_to_underscores;   // the argument's blanks become '_' before conversion
-    bool always_prefix;           // the name prefix even before a short name
-    const char* no_memory;        // no room for the name text
-    bool report_unrecognized;     // conversion failure: error text + "variable ... unrecognized"
-    bool advance_counter;         // the counter is stepped before each id is made
+    int16_t kind;                // PDU kind sent
+    const char* no_session;      // community absent
+    const char* no_variable;     // argument absent
+    bool blanks_to_underscores;  // the argument's blanks become '_' before conversion
+    bool always_prefix;          // the name prefix even before a short name
+    const char* no_memory;       // no room for the name text
+    bool report_unrecognized;    // conversion failure: error text + "variable ... unrecognized"
+    bool advance_counter;        // the counter is stepped before each id is made
     const char* build_failed;
     const char* retry_line;
-    bool retry_send_failure;      // a failed send is a retry event (else the end)
-    bool report_timeout;          // a receive time-out prints its error text
-    bool retry_recv_failure;      // another receive failure is a retry event
+    bool retry_send_failure;  // a failed send is a retry event (else the end)
+    bool report_timeout;      // a receive time-out prints its error text
+    bool retry_recv_failure;  // another receive failure is a retry event
     const char* wrong_kind;
-    const char* error_status;     // printed before the status number
+    const char* error_status;  // printed before the status number
     const char* id_mismatch;
-    bool retry_empty_reply;       // an empty reply list is a retry event
+    bool retry_empty_reply;  // an empty reply list is a retry event
 };
 
 extern const query_style style_query;

@@ -3,8 +3,7 @@
 #include <cstring>
 #include "net/socket.h"
 
-void settings_init(shell_state* state)
-{
+void settings_init(shell_state* state) {
     std::memset(state, 0, sizeof *state);
     uint32_t none = net::inet_addr("0.0.0.0");
     std::memcpy(state->settings.agent, &none, sizeof state->settings.agent);

@@ -6,15 +6,15 @@
 inline constexpr int COMMUNITY_SIZE = 16;
 
 struct shell_settings {
-    uint8_t agent[4];                 // network order; all zero until an agent is chosen
-    char community[COMMUNITY_SIZE];   // also overwritten by every reply's community
-    int32_t timeout;                  // seconds
+    uint8_t agent[4];                // network order; all zero until an agent is chosen
+    char community[COMMUNITY_SIZE];  // also overwritten by every reply's community
+    int32_t timeout;                 // seconds
     int16_t retries;
 };
 
 struct shell_state {
     shell_settings settings;
-    int32_t req_counter;   // source of the request ids, starts at 1
+    int32_t req_counter;  // source of the request ids, starts at 1
 };
 
 // Fills in the start values: agent 0.0.0.0, community "public", 10 seconds, 1 retry.

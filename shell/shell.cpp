@@ -9,12 +9,9 @@
 #include "shell/texts.h"
 #include "snmp/snmptrans.h"
 
-bool shell_line(shell_state* state, char* line)
-{
-    if (is_quit(line))
-        return true;
-    if (line[0] == '\0' || line[0] == '\r' || line[0] == '\n')
-        return false;
+bool shell_line(shell_state* state, char* line) {
+    if (is_quit(line)) return true;
+    if (line[0] == '\0' || line[0] == '\r' || line[0] == '\n') return false;
     parsed_command command;
     if (!parse_command(line, &command)) {
         diag("Unknown command. 'help' for help\n");
@@ -24,32 +21,26 @@ bool shell_line(shell_state* state, char* line)
     return false;
 }
 
-void shell_loop(shell_state* state, FILE* in)
-{
+void shell_loop(shell_state* state, FILE* in) {
     char line[LINE_BUF_SIZE];
-    bool at_terminal = terminal_begin(in);   // the line editor draws its own prompt
+    bool at_terminal = terminal_begin(in);  // the line editor draws its own prompt
     for (;;) {
-        if (!at_terminal)
-            print_prompt();
+        if (!at_terminal) print_prompt();
         interrupt_window_open();
         line_status status = at_terminal ? terminal_read_line(line) : read_line(in, line);
         interrupt_window_close();
-        if (status == LINE_END)
-            break;
+        if (status == LINE_END) break;
         if (status == LINE_TOO_LONG) {
             diag("line too long (more than %d characters), ignored\n",
                  static_cast<int>(LINE_MAX_CHARS));
             continue;
         }
-        if (shell_line(state, line))
-            break;
+        if (shell_line(state, line)) break;
     }
-    if (at_terminal)
-        terminal_end();
+    if (at_terminal) terminal_end();
 }
 
-int shell_main(FILE* in)
-{
+int shell_main(FILE* in) {
     shell_state state;
     settings_init(&state);
     if (!install_interrupt_handler()) {

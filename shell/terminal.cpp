@@ -15,40 +15,32 @@ namespace {
 const char PROMPT[] = "lookup > ";
 
 history_file history;
-completion candidates;   // of the completion under way
+completion candidates;  // of the completion under way
 std::size_t next_candidate = 0;
 
-char* candidate_generator(const char*, int state)
-{
-    if (state == 0)
-        next_candidate = 0;
-    if (next_candidate >= candidates.words.size())
-        return nullptr;
+char* candidate_generator(const char*, int state) {
+    if (state == 0) next_candidate = 0;
+    if (next_candidate >= candidates.words.size()) return nullptr;
     return strdup(candidates.words[next_candidate++].c_str());
 }
 
-char** complete(const char* text, int start, int end)
-{
-    rl_attempted_completion_over = 1;   // never the editor's file-name completion
+char** complete(const char* text, int start, int end) {
+    rl_attempted_completion_over = 1;  // never the editor's file-name completion
     complete_word(rl_line_buffer, start, end, &candidates);
     // Variable names go on with an underscore and a number, so nothing is added after one.
     rl_completion_append_character = candidates.append_blank ? ' ' : '\0';
-    if (candidates.words.empty())
-        return nullptr;
+    if (candidates.words.empty()) return nullptr;
     return rl_completion_matches(text, candidate_generator);
 }
 
-void end_at_exit()
-{
+void end_at_exit() {
     terminal_end();
 }
 
 }  // namespace
 
-bool terminal_begin(FILE* in)
-{
-    if (!isatty(fileno(in)) || !isatty(STDOUT_FILENO))
-        return false;
+bool terminal_begin(FILE* in) {
+    if (!isatty(fileno(in)) || !isatty(STDOUT_FILENO)) return false;
     rl_readline_name = "agentshell";
     rl_instream = in;
     rl_outstream = stdout;
@@ -56,16 +48,13 @@ bool terminal_begin(FILE* in)
     rl_attempted_completion_function = complete;
     rl_basic_word_break_characters = " \t";
     rl_completer_word_break_characters = const_cast<char*>(" \t");
-    if (history_path(std::getenv("HOME"), &history.path))
-        history_load(&history);
-    for (const std::string& line : history.loaded)
-        add_history(line.c_str());
+    if (history_path(std::getenv("HOME"), &history.path)) history_load(&history);
+    for (const std::string& line : history.loaded) add_history(line.c_str());
     std::atexit(end_at_exit);
     return true;
 }
 
-line_status terminal_read_line(char* buf)
-{
+line_status terminal_read_line(char* buf) {
     std::fflush(stdout);
     char* line = readline(PROMPT);
     if (!line) {
@@ -82,25 +71,21 @@ line_status terminal_read_line(char* buf)
     buf[len] = '\0';
     buf[len + 1] = '\0';
     std::free(line);
-    if (history_add(&history, buf))
-        add_history(buf);
+    if (history_add(&history, buf)) add_history(buf);
     return LINE_READ;
 }
 
-void terminal_end()
-{
+void terminal_end() {
     history_save(&history);
 }
 
 #else  // built without libedit: every line comes through read_line
 
-bool terminal_begin(FILE*)
-{
+bool terminal_begin(FILE*) {
     return false;
 }
 
-line_status terminal_read_line(char* buf)
-{
+line_status terminal_read_line(char* buf) {
     buf[0] = '\0';
     buf[1] = '\0';
     return LINE_END;

@@ -8,52 +8,41 @@
 namespace {
 
 const char* const command_words[] = {
-    "agent", "community", "display", "exit", "gateway", "help",
-    "mquery", "next", "query", "quit", "retry", "timeout",
+    "agent",  "community", "display", "exit", "gateway", "help",
+    "mquery", "next",      "query",   "quit", "retry",   "timeout",
 };
 
 // Node names match either case of the ASCII letters, as the converter matches them.
-bool starts_with_folded(const char* name, const std::string& stem)
-{
+bool starts_with_folded(const char* name, const std::string& stem) {
     for (std::size_t i = 0; i < stem.size(); ++i) {
         char a = name[i];
         char b = stem[i];
-        if (a == '\0')
-            return false;
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<char>(b - 'A' + 'a');
-        if (a != b)
-            return false;
+        if (a == '\0') return false;
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
     }
     return true;
 }
 
-void command_candidates(const std::string& word, completion* out)
-{
+void command_candidates(const std::string& word, completion* out) {
     for (const char* command : command_words) {
-        if (std::strncmp(command, word.c_str(), word.size()) == 0)
-            out->words.emplace_back(command);
+        if (std::strncmp(command, word.c_str(), word.size()) == 0) out->words.emplace_back(command);
     }
     out->append_blank = true;
 }
 
 // A short name is one node's name; after an underscore only numbers follow.
-void short_candidates(const std::string& word, completion* out)
-{
-    if (word.find('_') != std::string::npos || init_cvt() < 0)
-        return;
+void short_candidates(const std::string& word, completion* out) {
+    if (word.find('_') != std::string::npos || init_cvt() < 0) return;
     for (int i = 0; i < shortlist_count; ++i) {
-        if (starts_with_folded(shortList[i].name, word))
-            out->words.emplace_back(shortList[i].name);
+        if (starts_with_folded(shortList[i].name, word)) out->words.emplace_back(shortList[i].name);
     }
 }
 
 // A full name: the parts up to the last underscore lead to a node below the internet
 // node; the part after it begins the name of one of that node's children.
-void full_candidates(const std::string& word, completion* out)
-{
+void full_candidates(const std::string& word, completion* out) {
     std::size_t last = word.rfind('_');
     std::string head = word.substr(0, last);
     std::string stem = word.substr(last + 1);
@@ -61,15 +50,13 @@ void full_candidates(const std::string& word, completion* out)
     const char* names[CVT_CHILDREN];
     int count = cvt_child_names(path.c_str(), names, CVT_CHILDREN);
     for (int i = 0; i < count && i < CVT_CHILDREN; ++i) {
-        if (starts_with_folded(names[i], stem))
-            out->words.push_back(head + "_" + names[i]);
+        if (starts_with_folded(names[i], stem)) out->words.push_back(head + "_" + names[i]);
     }
 }
 
 }  // namespace
 
-void complete_word(const char* line, int start, int end, completion* out)
-{
+void complete_word(const char* line, int start, int end, completion* out) {
     out->words.clear();
     out->append_blank = false;
     if (!line || start < 0 || end < start || std::strlen(line) < static_cast<std::size_t>(end))
@@ -80,8 +67,7 @@ void complete_word(const char* line, int start, int end, completion* out)
         command_candidates(word, out);
     } else if (!word.empty() && word[0] == '_') {
         // The parser takes the command from the first character of the line.
-        if (line[0] == 'q' || line[0] == 'm' || line[0] == 'n')
-            full_candidates(word, out);
+        if (line[0] == 'q' || line[0] == 'm' || line[0] == 'n') full_candidates(word, out);
     } else if (line[0] == 'q' || line[0] == 'm') {
         short_candidates(word, out);
     }

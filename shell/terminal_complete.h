@@ -4,8 +4,8 @@
 #include <vector>
 
 struct completion {
-    std::vector<std::string> words;   // each a replacement for the whole word, sorted
-    bool append_blank;                // a blank goes after a single candidate
+    std::vector<std::string> words;  // each a replacement for the whole word, sorted
+    bool append_blank;               // a blank goes after a single candidate
 };
 
 // The candidates for the word that occupies [start, end) of line (the whole line being

@@ -10,11 +10,11 @@ inline constexpr std::size_t HISTORY_KEEP = 500;
 inline constexpr const char* HISTORY_NAME = ".agentshell_history";
 
 struct history_file {
-    std::string path;                  // empty: nothing is read or kept
-    std::vector<std::string> loaded;   // the file's last HISTORY_KEEP lines, oldest first
-    std::size_t file_lines = 0;        // lines the file held when it was read
-    std::vector<std::string> added;    // this run's last HISTORY_KEEP lines
-    std::size_t added_total = 0;       // lines this run added, dropped ones included
+    std::string path;                 // empty: nothing is read or kept
+    std::vector<std::string> loaded;  // the file's last HISTORY_KEEP lines, oldest first
+    std::size_t file_lines = 0;       // lines the file held when it was read
+    std::vector<std::string> added;   // this run's last HISTORY_KEEP lines
+    std::size_t added_total = 0;      // lines this run added, dropped ones included
     bool saved = false;
 };
 

@@ -4,8 +4,7 @@
 #include <cstring>
 #include "net/socket.h"
 
-void print_banner(const shell_settings* settings)
-{
+void print_banner(const shell_settings* settings) {
     std::printf("\t\tagentshell Version %s\n", SHELL_VERSION);
     std::fputs("\tSNMP version 1 query shell\n", stdout);
     std::fputs("\ttype help for the commands\n\n", stdout);
@@ -15,14 +14,12 @@ void print_banner(const shell_settings* settings)
     std::fputs("\n", stdout);
 }
 
-void print_prompt()
-{
+void print_prompt() {
     std::fputs("lookup > ", stdout);
     std::fflush(stdout);
 }
 
-void print_help()
-{
+void print_help() {
     static const char* const lines[] = {
         "\nLegal commands are:\n\n",
         "Shortest unique begining is all that is necssary\n",
@@ -39,12 +36,10 @@ void print_help()
         "^Z, quit, or exit             quit\n",
         "\n\n",
     };
-    for (const char* line : lines)
-        std::fputs(line, stdout);
+    for (const char* line : lines) std::fputs(line, stdout);
 }
 
-void print_display(const shell_settings* settings)
-{
+void print_display(const shell_settings* settings) {
     uint32_t agent = 0;
     std::memcpy(&agent, settings->agent, sizeof agent);
     std::printf("     agent              %s\n", net::inet_ntoa(agent));

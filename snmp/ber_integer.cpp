@@ -1,9 +1,8 @@
 // INTEGER and the unsigned application types (Counter, Gauge, TimeTicks).
 #include "snmp/asn.h"
 
-const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                           int32_t& value, uint8_t tag)
-{
+const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budget, int32_t& value,
+                           uint8_t tag) {
     uint16_t length = 0;
     pos = asn_get_header(in_count, pos, tag, length);
     if (pos == nullptr) return nullptr;
@@ -32,8 +31,7 @@ const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budge
 namespace {
 
 // Content octets for u (1 to 5), or 0 when it cannot be written.
-int content_octets(uint32_t u, bool is_signed)
-{
+int content_octets(uint32_t u, bool is_signed) {
     if (u < 0x80) return 1;
     if (u < 0x8000) return 2;
     if (u < 0x800000) return 3;
@@ -42,14 +40,13 @@ int content_octets(uint32_t u, bool is_signed)
 }
 
 // Writes tag, length and the lowest octets of bits, the element ending just before pos.
-uint8_t* put_number(int16_t& byte_count, uint8_t* pos, int16_t& space, uint32_t bits,
-                    int octets, uint8_t tag)
-{
+uint8_t* put_number(int16_t& byte_count, uint8_t* pos, int16_t& space, uint32_t bits, int octets,
+                    uint8_t tag) {
     int total = octets + 2;
     if (space < total) return asn_put_fail(byte_count, ASN_ERR_END_OF_INPUT);
     for (int i = 0; i < octets; ++i) {
         *--pos = static_cast<uint8_t>(bits & 0xFF);
-        bits = i < 3 ? bits >> 8 : 0;   // a fifth octet is the leading zero
+        bits = i < 3 ? bits >> 8 : 0;  // a fifth octet is the leading zero
     }
     *--pos = static_cast<uint8_t>(octets);
     *--pos = tag;
@@ -60,8 +57,7 @@ uint8_t* put_number(int16_t& byte_count, uint8_t* pos, int16_t& space, uint32_t 
 
 }  // namespace
 
-uint8_t* asn_put_int(int16_t& byte_count, uint8_t* pos, int16_t& space, const int32_t* value)
-{
+uint8_t* asn_put_int(int16_t& byte_count, uint8_t* pos, int16_t& space, const int32_t* value) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     if (value == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     uint32_t bits = static_cast<uint32_t>(*value);
@@ -71,9 +67,8 @@ uint8_t* asn_put_int(int16_t& byte_count, uint8_t* pos, int16_t& space, const in
     return put_number(byte_count, pos, space, bits, octets, ASN_INTEGER);
 }
 
-uint8_t* asn_put_unsigned(int16_t& byte_count, uint8_t* pos, int16_t& space,
-                          const uint32_t* value, uint8_t tag)
-{
+uint8_t* asn_put_unsigned(int16_t& byte_count, uint8_t* pos, int16_t& space, const uint32_t* value,
+                          uint8_t tag) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     if (value == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     return put_number(byte_count, pos, space, *value, content_octets(*value, false), tag);

@@ -1,8 +1,7 @@
 // BER lengths and element headers (tag + length), both directions.
 #include "snmp/asn.h"
 
-const uint8_t* asn_get_length(int16_t& in_count, const uint8_t* pos, uint16_t& length)
-{
+const uint8_t* asn_get_length(int16_t& in_count, const uint8_t* pos, uint16_t& length) {
     length = 0;
     if (in_count <= 0 || pos == nullptr) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
     uint8_t first = *pos;
@@ -27,8 +26,7 @@ const uint8_t* asn_get_length(int16_t& in_count, const uint8_t* pos, uint16_t& l
 }
 
 const uint8_t* asn_get_header(int16_t& in_count, const uint8_t* pos, uint8_t tag,
-                              uint16_t& length)
-{
+                              uint16_t& length) {
     length = 0;
     if (in_count <= 0 || pos == nullptr) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
     if (*pos != tag) return asn_get_fail(in_count, ASN_ERR_WRONG_TYPE);
@@ -36,8 +34,7 @@ const uint8_t* asn_get_header(int16_t& in_count, const uint8_t* pos, uint8_t tag
     return asn_get_length(in_count, pos + 1, length);
 }
 
-uint8_t* asn_put_length(int16_t& byte_count, uint8_t* pos, int16_t& space)
-{
+uint8_t* asn_put_length(int16_t& byte_count, uint8_t* pos, int16_t& space) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     int length = byte_count;
     if (length < 0 || length >= ASN_LENGTH_LIMIT) return asn_put_fail(byte_count, ASN_ERR_TOO_LONG);
@@ -61,8 +58,7 @@ uint8_t* asn_put_length(int16_t& byte_count, uint8_t* pos, int16_t& space)
     return pos;
 }
 
-uint8_t* asn_put_header(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag)
-{
+uint8_t* asn_put_header(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag) {
     pos = asn_put_length(byte_count, pos, space);
     if (pos == nullptr) return nullptr;
     if (space < 1) return asn_put_fail(byte_count, ASN_ERR_END_OF_INPUT);

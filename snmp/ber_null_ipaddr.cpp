@@ -1,8 +1,7 @@
 // NULL and IpAddress.
 #include "snmp/asn.h"
 
-const uint8_t* asn_get_null(int16_t& in_count, const uint8_t* pos)
-{
+const uint8_t* asn_get_null(int16_t& in_count, const uint8_t* pos) {
     uint16_t length = 0;
     pos = asn_get_header(in_count, pos, ASN_NULL, length);
     if (pos == nullptr) return nullptr;
@@ -11,8 +10,7 @@ const uint8_t* asn_get_null(int16_t& in_count, const uint8_t* pos)
 }
 
 const uint8_t* asn_get_ipaddr(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                              uint8_t (&addr)[4])
-{
+                              uint8_t (&addr)[4]) {
     uint16_t length = 0;
     pos = asn_get_header(in_count, pos, ASN_IPADDRESS, length);
     if (pos == nullptr) return nullptr;
@@ -25,8 +23,7 @@ const uint8_t* asn_get_ipaddr(int16_t& in_count, const uint8_t* pos, int16_t& bu
     return pos + 4;
 }
 
-uint8_t* asn_put_null(int16_t& byte_count, uint8_t* pos, int16_t& space)
-{
+uint8_t* asn_put_null(int16_t& byte_count, uint8_t* pos, int16_t& space) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     if (space < 2) return asn_put_fail(byte_count, ASN_ERR_END_OF_INPUT);
     *--pos = 0x00;
@@ -36,9 +33,7 @@ uint8_t* asn_put_null(int16_t& byte_count, uint8_t* pos, int16_t& space)
     return pos;
 }
 
-uint8_t* asn_put_ipaddr(int16_t& byte_count, uint8_t* pos, int16_t& space,
-                        const uint8_t* addr)
-{
+uint8_t* asn_put_ipaddr(int16_t& byte_count, uint8_t* pos, int16_t& space, const uint8_t* addr) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     if (addr == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     if (space < 4) return asn_put_fail(byte_count, ASN_ERR_END_OF_INPUT);

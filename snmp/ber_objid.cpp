@@ -1,13 +1,11 @@
 // OBJECT IDENTIFIER.
 #include "snmp/asn.h"
 
-const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                             objid& value)
-{
+const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& budget, objid& value) {
     uint16_t length = 0;
     pos = asn_get_header(in_count, pos, ASN_OBJECT_ID, length);
     if (pos == nullptr) return nullptr;
-    if (length == 0) return pos;   // the destination keeps what it held
+    if (length == 0) return pos;  // the destination keeps what it held
     if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
 
     // The first octet carries the first two arcs as 40 * a + b.
@@ -40,15 +38,13 @@ const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& bud
 namespace {
 
 // The i-th value on the wire: the first two arcs combined, then the others as they are.
-uint32_t wire_value(const objid& value, int i)
-{
+uint32_t wire_value(const objid& value, int i) {
     if (i == 0) return value.subid[0] * 40 + value.subid[1];
     return value.subid[i + 1];
 }
 
 // Writes v in base 128 (at most four groups), its last group just before pos.
-uint8_t* put_subid(int16_t& written, uint8_t* pos, int16_t& space, uint32_t v)
-{
+uint8_t* put_subid(int16_t& written, uint8_t* pos, int16_t& space, uint32_t v) {
     if (space < 1) return asn_put_fail(written, ASN_ERR_END_OF_INPUT);
     *--pos = static_cast<uint8_t>(v & 0x7F);
     --space;
@@ -65,8 +61,7 @@ uint8_t* put_subid(int16_t& written, uint8_t* pos, int16_t& space, uint32_t v)
 
 }  // namespace
 
-uint8_t* asn_put_objid(int16_t& byte_count, uint8_t* pos, int16_t& space, const objid* value)
-{
+uint8_t* asn_put_objid(int16_t& byte_count, uint8_t* pos, int16_t& space, const objid* value) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     if (value == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     if (value->count > OBJID_MAX) return asn_put_fail(byte_count, ASN_ERR_TOO_LONG);

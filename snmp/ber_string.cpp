@@ -4,8 +4,7 @@
 #include "snmp/asn.h"
 
 const uint8_t* asn_get_octets(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                              const uint8_t*& data, uint16_t& length, uint8_t tag)
-{
+                              const uint8_t*& data, uint16_t& length, uint8_t tag) {
     data = nullptr;
     pos = asn_get_header(in_count, pos, tag, length);
     if (pos == nullptr) return nullptr;
@@ -21,8 +20,7 @@ const uint8_t* asn_get_octets(int16_t& in_count, const uint8_t* pos, int16_t& bu
 }
 
 const uint8_t* asn_get_string(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                              octet_string& value, uint8_t tag)
-{
+                              octet_string& value, uint8_t tag) {
     const uint8_t* contents = nullptr;
     uint16_t length = 0;
     const uint8_t* next = asn_get_octets(in_count, pos, budget, contents, length, tag);
@@ -40,8 +38,7 @@ const uint8_t* asn_get_string(int16_t& in_count, const uint8_t* pos, int16_t& bu
 }
 
 uint8_t* asn_put_string(int16_t& byte_count, uint8_t* pos, int16_t& space,
-                        const octet_string* value, uint8_t tag)
-{
+                        const octet_string* value, uint8_t tag) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     if (value == nullptr || (value->data == nullptr && value->len > 0))
         return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);

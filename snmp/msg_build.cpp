@@ -5,8 +5,7 @@
 namespace {
 
 // Adds the count of an element just written to the PDU's count, or passes its failure on.
-bool added(int16_t& pdu_count, int16_t element_count, const uint8_t* pos)
-{
+bool added(int16_t& pdu_count, int16_t element_count, const uint8_t* pos) {
     if (pos == nullptr) {
         pdu_count = element_count;
         return false;
@@ -16,8 +15,7 @@ bool added(int16_t& pdu_count, int16_t element_count, const uint8_t* pos)
 }
 
 // The request form, last element first.
-uint8_t* put_request(int16_t& count, uint8_t* pos, int16_t& space, const pdu& record)
-{
+uint8_t* put_request(int16_t& count, uint8_t* pos, int16_t& space, const pdu& record) {
     int16_t c = 0;
     pos = asn_put_varlist(c, pos, space, &record.vars);
     if (!added(count, c, pos)) return nullptr;
@@ -30,8 +28,7 @@ uint8_t* put_request(int16_t& count, uint8_t* pos, int16_t& space, const pdu& re
 }
 
 // The trap form, last element first.
-uint8_t* put_trap(int16_t& count, uint8_t* pos, int16_t& space, const pdu& record)
-{
+uint8_t* put_trap(int16_t& count, uint8_t* pos, int16_t& space, const pdu& record) {
     int16_t c = 0;
     pos = asn_put_varlist(c, pos, space, &record.vars);
     if (!added(count, c, pos)) return nullptr;
@@ -54,8 +51,7 @@ uint8_t* put_trap(int16_t& count, uint8_t* pos, int16_t& space, const pdu& recor
 
 }  // namespace
 
-int16_t snmpbuild(int16_t kind, const pdu* record, uint8_t* buf, int16_t size)
-{
+int16_t snmpbuild(int16_t kind, const pdu* record, uint8_t* buf, int16_t size) {
     if (record == nullptr) return ASN_ERR_NO_INPUT;
     if (buf == nullptr) return ASN_ERR_NO_OUTPUT;
     if (size < 0) return ASN_ERR_NEG_OUTPUT;
@@ -63,7 +59,7 @@ int16_t snmpbuild(int16_t kind, const pdu* record, uint8_t* buf, int16_t size)
 
     int16_t space = size;
     int16_t count = 0;
-    uint8_t* pos = buf + size;   // the PDU's last octet goes to buf[size - 1]
+    uint8_t* pos = buf + size;  // the PDU's last octet goes to buf[size - 1]
     pos = kind == PDU_TRAP ? put_trap(count, pos, space, *record)
                            : put_request(count, pos, space, *record);
     if (pos == nullptr) return count;

@@ -9,9 +9,8 @@ inline constexpr int16_t COMMUNITY_BUDGET = SNMP_COMMUNITY_BUF - 1;
 
 }  // namespace
 
-int16_t snmpheader(int16_t* in_count, const uint8_t* msg, char* community,
-                   int16_t* community_len, int32_t* version, int16_t* pdu_len)
-{
+int16_t snmpheader(int16_t* in_count, const uint8_t* msg, char* community, int16_t* community_len,
+                   int32_t* version, int16_t* pdu_len) {
     if (msg == nullptr || in_count == nullptr) return ASN_ERR_NO_INPUT;
     if (community == nullptr || community_len == nullptr) return COM_ERR_NO_SESSION;
     if (version == nullptr || pdu_len == nullptr) return ERR_UNSPECIFIED;

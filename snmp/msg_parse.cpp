@@ -4,8 +4,7 @@
 
 namespace {
 
-const uint8_t* get_request(int16_t& in, const uint8_t* pos, int16_t& budget, pdu& record)
-{
+const uint8_t* get_request(int16_t& in, const uint8_t* pos, int16_t& budget, pdu& record) {
     for (int32_t* field : {&record.req_id, &record.error_status, &record.error_index}) {
         pos = asn_get_int(in, pos, budget, *field, ASN_INTEGER);
         if (pos == nullptr) return nullptr;
@@ -13,8 +12,7 @@ const uint8_t* get_request(int16_t& in, const uint8_t* pos, int16_t& budget, pdu
     return asn_get_varlist(in, pos, budget, record.vars);
 }
 
-const uint8_t* get_trap(int16_t& in, const uint8_t* pos, int16_t& budget, pdu& record)
-{
+const uint8_t* get_trap(int16_t& in, const uint8_t* pos, int16_t& budget, pdu& record) {
     pos = asn_get_objid(in, pos, budget, record.enterprise);
     if (pos == nullptr) return nullptr;
     pos = asn_get_ipaddr(in, pos, budget, record.agent_addr);
@@ -32,8 +30,7 @@ const uint8_t* get_trap(int16_t& in, const uint8_t* pos, int16_t& budget, pdu& r
 
 }  // namespace
 
-int16_t snmpparse(int16_t pdu_len, const uint8_t* pos, int16_t budget, pdu* record)
-{
+int16_t snmpparse(int16_t pdu_len, const uint8_t* pos, int16_t budget, pdu* record) {
     if (pdu_len < 0) return ASN_ERR_NEG_INPUT;
     if (pos == nullptr) return ASN_ERR_NO_INPUT;
     if (budget < 0) return ASN_ERR_NEG_OUTPUT;
@@ -45,7 +42,7 @@ int16_t snmpparse(int16_t pdu_len, const uint8_t* pos, int16_t budget, pdu* reco
     auto kind = static_cast<int16_t>(tag - ASN_PDU_BASE + 1);
 
     int16_t in = pdu_len;
-    uint16_t declared = 0;   // the PDU length passed in bounds the contents instead
+    uint16_t declared = 0;  // the PDU length passed in bounds the contents instead
     pos = asn_get_header(in, pos, tag, declared);
     if (pos == nullptr) return in;
     pos = kind == PDU_TRAP ? get_trap(in, pos, budget, *record)

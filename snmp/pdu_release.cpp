@@ -2,8 +2,7 @@
 #include <cstdlib>
 #include "snmp/snmp.h"
 
-void pdu_release(pdu* record)
-{
+void pdu_release(pdu* record) {
     if (record == nullptr) return;
     int count = record->vars.count;
     if (count < 0) count = 0;

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool printable(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
+bool printable(uint8_t byte) {
+    return byte >= 0x20 && byte <= 0x7E;
+}
 
 // All or nothing: one unprintable byte sends the whole string to hexadecimal.
 void print_string(const octet_string& s, FILE* stream) {
@@ -32,7 +34,7 @@ void print_objid(const objid& id, FILE* stream) {
 
 void print_address(const uint8_t (&octets)[4], FILE* stream) {
     uint32_t address = 0;
-    std::memcpy(&address, octets, sizeof address);   // memory order is message order
+    std::memcpy(&address, octets, sizeof address);  // memory order is message order
     std::fprintf(stream, "%s", net::inet_ntoa(address));
 }
 

@@ -32,23 +32,23 @@ inline constexpr int16_t VT_TIMETICKS = 7;
 inline constexpr int16_t VT_OPAQUE = 8;
 
 struct objid {
-    int16_t count;               // sub-identifiers in use, 0 to OBJID_MAX
-    uint32_t subid[OBJID_MAX];   // first arc first
+    int16_t count;              // sub-identifiers in use, 0 to OBJID_MAX
+    uint32_t subid[OBJID_MAX];  // first arc first
 };
 
 struct octet_string {
-    uint16_t len;    // octets
-    uint8_t* data;   // len octets and a zero octet, or null
+    uint16_t len;   // octets
+    uint8_t* data;  // len octets and a zero octet, or null
 };
 
 struct var_value {
-    int16_t type;    // value type code
+    int16_t type;  // value type code
     union {
-        int32_t integer;        // VT_INTEGER
-        uint32_t unsigned32;    // VT_COUNTER, VT_GAUGE, VT_TIMETICKS
-        octet_string string;    // VT_STRING, VT_OPAQUE
-        objid oid;              // VT_OBJID
-        uint8_t ipaddr[4];      // VT_IPADDR, in message order
+        int32_t integer;      // VT_INTEGER
+        uint32_t unsigned32;  // VT_COUNTER, VT_GAUGE, VT_TIMETICKS
+        octet_string string;  // VT_STRING, VT_OPAQUE
+        objid oid;            // VT_OBJID
+        uint8_t ipaddr[4];    // VT_IPADDR, in message order
     };
 };
 
@@ -58,8 +58,8 @@ struct var_bind {
 };
 
 struct var_list {
-    int16_t count;               // bindings in use, 0 to VARS_MAX
-    var_bind binds[VARS_MAX];    // in message order
+    int16_t count;             // bindings in use, 0 to VARS_MAX
+    var_bind binds[VARS_MAX];  // in message order
 };
 
 // One record holds either form; kinds 1 to 4 use the request fields, kind 5 the trap fields.
@@ -83,8 +83,8 @@ int16_t snmpwrap(int16_t pdu_len, uint8_t* buf, int16_t size, const uint8_t* com
                  int16_t community_len, int16_t version);
 // Reads the message header; returns the PDU's offset in msg or an error code.
 // community must hold SNMP_COMMUNITY_BUF octets.
-int16_t snmpheader(int16_t* in_count, const uint8_t* msg, char* community,
-                   int16_t* community_len, int32_t* version, int16_t* pdu_len);
+int16_t snmpheader(int16_t* in_count, const uint8_t* msg, char* community, int16_t* community_len,
+                   int32_t* version, int16_t* pdu_len);
 // Decodes the PDU at pos into record; returns the PDU kind or an error code.
 // Decoded OCTET STRING and Opaque values get storage of their own, which the record's holder
 // owns; snmpparse never releases storage an earlier decode left in the record.

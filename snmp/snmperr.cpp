@@ -59,8 +59,7 @@ constexpr const char* unknown_text = "error printer error: unknown error type";
 
 }  // namespace
 
-int print_snmp_error(int16_t code, FILE* stream)
-{
+int print_snmp_error(int16_t code, FILE* stream) {
     if (stream == nullptr) return 0;
     const char* text = unknown_text;
     for (const error_text& entry : error_texts) {

@@ -28,5 +28,5 @@ int16_t req_table_remove(int32_t req_id);
 
 // Authentication hooks; they change nothing in this system.
 int16_t auth_outgoing(const uint8_t* community, uint8_t* message, int16_t length);
-int16_t auth_incoming(char* community, int16_t* community_len, uint8_t* message,
-                      int16_t pdu_len, int16_t offset);
+int16_t auth_incoming(char* community, int16_t* community_len, uint8_t* message, int16_t pdu_len,
+                      int16_t offset);

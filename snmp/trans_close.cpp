@@ -6,7 +6,7 @@
 int16_t snmpclose() {
     std::sig_atomic_t s = g_trans.sock;
     if (s < 0) return 0;
-    g_trans.sock = -1;   // first, so that an interrupted wait never reuses it
+    g_trans.sock = -1;  // first, so that an interrupted wait never reuses it
     net::shutdown(static_cast<int16_t>(s), 2);
     net::sock_close(static_cast<int16_t>(s));
     return 0;

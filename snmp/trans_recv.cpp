@@ -14,9 +14,9 @@ enum class verdict { skip, done };
 struct recv_call {
     uint8_t* sender;
     int32_t* req_id;
-    char* community;          // the caller's buffer, or null
+    char* community;  // the caller's buffer, or null
     int16_t community_size;
-    int16_t* community_len;   // never null here
+    int16_t* community_len;  // never null here
     pdu* record;
     int16_t budget;
     int16_t result;
@@ -43,7 +43,7 @@ void give_community(recv_call& call) {
 // Frees what decoding left in the scratch record and clears it for the next message.
 void drop_decoded() {
     pdu& d = g_recv_area.decoded;
-    d.vars.count = VARS_MAX;   // it was cleared before decoding: walk every entry
+    d.vars.count = VARS_MAX;  // it was cleared before decoding: walk every entry
     pdu_release(&d);
     std::memset(&d, 0, sizeof d);
 }
@@ -69,8 +69,8 @@ void give_decoded(recv_call& call) {
 // Decides on a message whose PDU starts at offset; see the caller for the order. The
 // scratch record is all zeros here (see decoded_bytes).
 verdict handle_pdu(recv_call& call, int16_t pdu_len, int16_t offset) {
-    int16_t kind = snmpparse(pdu_len, g_recv_area.datagram + offset, call.budget,
-                             &g_recv_area.decoded);
+    int16_t kind =
+        snmpparse(pdu_len, g_recv_area.datagram + offset, call.budget, &g_recv_area.decoded);
     if (kind < PDU_GET || kind > PDU_TRAP) {
         drop_decoded();
         return verdict::skip;
@@ -100,11 +100,11 @@ verdict handle_datagram(recv_call& call, int16_t s) {
     net::sockaddr_in& from = g_recv_area.from;
     std::memset(&from, 0, sizeof from);
     int16_t from_len = sizeof from;
-    int32_t got = net::bsd_recvfrom(s, g_recv_area.datagram, net::datagram_max, 0, &from,
-                                    &from_len);
+    int32_t got =
+        net::bsd_recvfrom(s, g_recv_area.datagram, net::datagram_max, 0, &from, &from_len);
     if (got >= 0) {
-        if (!sender_accepted(*call.req_id, from)) return verdict::skip;   // before parsing
-        if (got > TRANS_DECODE_MAX) return verdict::skip;   // beyond the codec's count
+        if (!sender_accepted(*call.req_id, from)) return verdict::skip;  // before parsing
+        if (got > TRANS_DECODE_MAX) return verdict::skip;                // beyond the codec's count
         if (call.sender != nullptr) std::memcpy(call.sender, &from.sin_addr, 4);
     }
     // A failed read or an empty datagram goes in as it is: the header check refuses it.
@@ -120,8 +120,8 @@ verdict handle_datagram(recv_call& call, int16_t s) {
     }
     give_community(call);
     if (version != 0) return verdict::skip;
-    offset = auth_incoming(g_recv_area.community, call.community_len, g_recv_area.datagram,
-                           pdu_len, offset);
+    offset = auth_incoming(g_recv_area.community, call.community_len, g_recv_area.datagram, pdu_len,
+                           offset);
     if (offset < 0) return verdict::skip;
     return handle_pdu(call, pdu_len, offset);
 }
@@ -134,8 +134,14 @@ int16_t snmprecv(uint8_t* sender, const char* service, int32_t* req_id, char* co
     if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
     if (req_id == nullptr) return COM_ERR_NO_REQ_ID;
     int16_t own_len = 0;
-    recv_call call{sender, req_id, community, community_size,
-                   community_len != nullptr ? community_len : &own_len, record, budget, 0};
+    recv_call call{sender,
+                   req_id,
+                   community,
+                   community_size,
+                   community_len != nullptr ? community_len : &own_len,
+                   record,
+                   budget,
+                   0};
     if (g_trans.sock < 0) {
         if (*req_id != 0) return COM_ERR_NO_SOCKET;
         if (service == nullptr) return COM_ERR_UNKNOWN_SERVICE;
@@ -146,7 +152,7 @@ int16_t snmprecv(uint8_t* sender, const char* service, int32_t* req_id, char* co
     const int64_t start = trans_now();
     for (;;) {
         int16_t s = static_cast<int16_t>(g_trans.sock);
-        if (s < 0) return COM_ERR_NO_SOCKET;   // closed under the wait
+        if (s < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
         bool late = trans_now() - start >= timeout;
         if (!trans_wait_pass(s, false, late)) {
             if (trans_now() - start >= timeout) return COM_ERR_RECV_TIMEOUT;

@@ -49,7 +49,7 @@ int16_t send_loop(const uint8_t* buf, int16_t n, const net::sockaddr_in* to, int
     *elapsed = 0;
     for (;;) {
         int16_t s = static_cast<int16_t>(g_trans.sock);
-        if (s < 0) return COM_ERR_NO_SOCKET;   // closed under the wait
+        if (s < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
         bool late = trans_now() - start >= timeout;
         if (trans_wait_pass(s, true, late)) {
             int32_t sent = net::sendto(s, buf, n, 0, to, sizeof(net::sockaddr_in));
@@ -84,7 +84,7 @@ int16_t snmpsend(int16_t kind, int32_t req_id, const uint8_t* destination, const
     net::sockaddr_in to;
     int16_t rc = find_destination(req_id, destination, service, &to);
     if (rc < 0) return rc;
-    g_trans.last_dest = to;   // replies to this request must come from here
+    g_trans.last_dest = to;  // replies to this request must come from here
     g_trans.have_last_dest = true;
 
     int64_t elapsed = 0;
@@ -93,7 +93,7 @@ int16_t snmpsend(int16_t kind, int32_t req_id, const uint8_t* destination, const
     if (elapsed >= timeout) return COM_ERR_SEND_TIMEOUT;
 
     if (req_id == 0) {
-        snmpclose();   // the exchange is over: the next call opens a fresh socket
+        snmpclose();  // the exchange is over: the next call opens a fresh socket
     } else if (service == nullptr) {
         req_table_remove(req_id);
     }

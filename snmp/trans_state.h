@@ -20,11 +20,11 @@ struct req_slot {
 struct trans_state {
     // The one UDP socket, -1 for none. sig_atomic_t: snmpclose may run from a signal handler.
     volatile std::sig_atomic_t sock;
-    net::sockaddr_in local;          // what the socket was bound to
-    net::sockaddr_in last_dest;      // where the last request went (replies must come from it)
+    net::sockaddr_in local;      // what the socket was bound to
+    net::sockaddr_in last_dest;  // where the last request went (replies must come from it)
     bool have_last_dest;
     req_slot slots[REQ_TABLE_SLOTS];
-    uint8_t in_use;                  // bit i marks slot i
+    uint8_t in_use;  // bit i marks slot i
 };
 
 // The process's transport state.
@@ -48,7 +48,7 @@ bool trans_wait_pass(int16_t sock, bool for_write, bool look_only);
 // Scratch storage of the receiving side, static so that no call puts 64 KiB on the stack.
 struct trans_recv_area {
     uint8_t datagram[net::datagram_max];
-    net::sockaddr_in from;   // sender of the datagram being handled
+    net::sockaddr_in from;  // sender of the datagram being handled
     char community[SNMP_COMMUNITY_BUF];
     pdu decoded;
 };

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool slot_used(int i) { return (g_trans.in_use & (1u << i)) != 0; }
+bool slot_used(int i) {
+    return (g_trans.in_use & (1u << i)) != 0;
+}
 
 int find_slot(int32_t req_id) {
     for (int i = 0; i < REQ_TABLE_SLOTS; ++i) {

@@ -12,7 +12,9 @@ constexpr long NANOS_PER_MILLI = 1000000L;
 
 // Keyboard-status poll: on DOS it gave the console's break check its chance during a
 // wait; on the host it does nothing, since SIGINT interrupts the host wait by itself.
-void poll_keyboard() { platform::keyboard_poll(); }
+void poll_keyboard() {
+    platform::keyboard_poll();
+}
 
 // Time limit reaching to the next tick of the seconds clock, in whole milliseconds
 // rounded up: select counts milliseconds, and the pass must not wake just before the tick.
@@ -42,7 +44,7 @@ int64_t trans_now() {
 bool trans_wait_pass(int16_t sock, bool for_write, bool look_only) {
     if (sock < 0 || sock > 31) {
         poll_keyboard();
-        return false;   // no bit in a 32-bit readiness set
+        return false;  // no bit in a 32-bit readiness set
     }
     uint32_t bit = 1u << sock;
     uint32_t set = bit;

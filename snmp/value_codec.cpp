@@ -3,9 +3,8 @@
 
 namespace {
 
-const uint8_t* get_unsigned(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                            uint32_t& value, uint8_t tag)
-{
+const uint8_t* get_unsigned(int16_t& in_count, const uint8_t* pos, int16_t& budget, uint32_t& value,
+                            uint8_t tag) {
     int32_t bits = 0;
     pos = asn_get_int(in_count, pos, budget, bits, tag);
     value = static_cast<uint32_t>(bits);
@@ -15,8 +14,7 @@ const uint8_t* get_unsigned(int16_t& in_count, const uint8_t* pos, int16_t& budg
 }  // namespace
 
 const uint8_t* asn_get_value(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                             var_value& value)
-{
+                             var_value& value) {
     if (in_count <= 0 || pos == nullptr) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
     uint8_t tag = *pos;
     switch (tag) {
@@ -29,9 +27,7 @@ const uint8_t* asn_get_value(int16_t& in_count, const uint8_t* pos, int16_t& bud
         value.type = tag == ASN_OPAQUE ? VT_OPAQUE : VT_STRING;
         value.string = octet_string{0, nullptr};
         return asn_get_string(in_count, pos, budget, value.string, tag);
-    case ASN_NULL:
-        value.type = VT_NULL;
-        return asn_get_null(in_count, pos);
+    case ASN_NULL: value.type = VT_NULL; return asn_get_null(in_count, pos);
     case ASN_OBJECT_ID:
         // The datum may have held another member: start from an empty identifier.
         value.type = VT_OBJID;
@@ -45,15 +41,13 @@ const uint8_t* asn_get_value(int16_t& in_count, const uint8_t* pos, int16_t& bud
     case ASN_TIMETICKS:
         value.type = static_cast<int16_t>(VT_COUNTER + (tag - ASN_COUNTER));
         return get_unsigned(in_count, pos, budget, value.unsigned32, tag);
-    default:
-        return asn_get_fail(in_count, ASN_ERR_WRONG_TYPE);
+    default: return asn_get_fail(in_count, ASN_ERR_WRONG_TYPE);
     }
 }
 
 const uint8_t* asn_get_varbind(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                               var_bind& bind)
-{
-    uint16_t length = 0;   // the parts bound the binding themselves
+                               var_bind& bind) {
+    uint16_t length = 0;  // the parts bound the binding themselves
     pos = asn_get_header(in_count, pos, ASN_SEQUENCE, length);
     if (pos == nullptr) return nullptr;
     pos = asn_get_objid(in_count, pos, budget, bind.name);
@@ -62,8 +56,7 @@ const uint8_t* asn_get_varbind(int16_t& in_count, const uint8_t* pos, int16_t& b
 }
 
 const uint8_t* asn_get_varlist(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                               var_list& list)
-{
+                               var_list& list) {
     if (pos == nullptr) return asn_get_fail(in_count, ASN_ERR_NO_INPUT);
     uint16_t declared = 0;
     pos = asn_get_header(in_count, pos, ASN_SEQUENCE, declared);
@@ -81,36 +74,25 @@ const uint8_t* asn_get_varlist(int16_t& in_count, const uint8_t* pos, int16_t& b
     return pos;
 }
 
-uint8_t* asn_put_value(int16_t& byte_count, uint8_t* pos, int16_t& space,
-                       const var_value* value)
-{
+uint8_t* asn_put_value(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_value* value) {
     if (value == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     switch (value->type) {
-    case VT_INTEGER:
-        return asn_put_int(byte_count, pos, space, &value->integer);
-    case VT_STRING:
-        return asn_put_string(byte_count, pos, space, &value->string, ASN_OCTET_STRING);
-    case VT_OBJID:
-        return asn_put_objid(byte_count, pos, space, &value->oid);
-    case VT_NULL:
-        return asn_put_null(byte_count, pos, space);
-    case VT_IPADDR:
-        return asn_put_ipaddr(byte_count, pos, space, value->ipaddr);
+    case VT_INTEGER: return asn_put_int(byte_count, pos, space, &value->integer);
+    case VT_STRING: return asn_put_string(byte_count, pos, space, &value->string, ASN_OCTET_STRING);
+    case VT_OBJID: return asn_put_objid(byte_count, pos, space, &value->oid);
+    case VT_NULL: return asn_put_null(byte_count, pos, space);
+    case VT_IPADDR: return asn_put_ipaddr(byte_count, pos, space, value->ipaddr);
     case VT_COUNTER:
     case VT_GAUGE:
     case VT_TIMETICKS:
         return asn_put_unsigned(byte_count, pos, space, &value->unsigned32,
                                 static_cast<uint8_t>(ASN_COUNTER + (value->type - VT_COUNTER)));
-    case VT_OPAQUE:
-        return asn_put_string(byte_count, pos, space, &value->string, ASN_OPAQUE);
-    default:
-        return asn_put_fail(byte_count, ASN_ERR_UNKNOWN_TYPE);
+    case VT_OPAQUE: return asn_put_string(byte_count, pos, space, &value->string, ASN_OPAQUE);
+    default: return asn_put_fail(byte_count, ASN_ERR_UNKNOWN_TYPE);
     }
 }
 
-uint8_t* asn_put_varbind(int16_t& byte_count, uint8_t* pos, int16_t& space,
-                         const var_bind* bind)
-{
+uint8_t* asn_put_varbind(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_bind* bind) {
     if (bind == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     int16_t value_count = 0;
     pos = asn_put_value(value_count, pos, space, &bind->value);
@@ -125,9 +107,7 @@ uint8_t* asn_put_varbind(int16_t& byte_count, uint8_t* pos, int16_t& space,
     return pos;
 }
 
-uint8_t* asn_put_varlist(int16_t& byte_count, uint8_t* pos, int16_t& space,
-                         const var_list* list)
-{
+uint8_t* asn_put_varlist(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_list* list) {
     if (list == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     if (list->count < 0 || list->count > VARS_MAX)
         return asn_put_fail(byte_count, ASN_ERR_TOO_MANY_VARS);

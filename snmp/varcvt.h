@@ -31,14 +31,14 @@ inline constexpr int CVT_DEPTH_MAX = 24;
 
 // One node of the variable tree; the root has no name.
 struct var_node {
-    char* name;                       // own copy, 1 to 31 characters; null for the root
-    var_node* child[CVT_CHILDREN];    // child[n - 1] has number n; null when absent
+    char* name;                     // own copy, 1 to 31 characters; null for the root
+    var_node* child[CVT_CHILDREN];  // child[n - 1] has number n; null when absent
 };
 
 // One named node with its full numeric path from the root.
 struct shortlist_entry {
-    char* name;                       // a second copy of the node's name
-    int16_t count;                    // sub-identifiers in path
+    char* name;     // a second copy of the node's name
+    int16_t count;  // sub-identifiers in path
     uint32_t path[CVT_DEPTH_MAX];
 };
 

@@ -30,7 +30,7 @@ int16_t cvt_child_names(const char* path, const char** names, int max) {
     while (*rest != '\0') {
         const char* underscore = std::strchr(rest, '_');
         size_t len = underscore ? static_cast<size_t>(underscore - rest) : std::strlen(rest);
-        node = child_named(node, rest, len);   // an empty part names no node
+        node = child_named(node, rest, len);  // an empty part names no node
         if (!node || (underscore && underscore[1] == '\0')) {
             return CVT_ERR_UNKNOWN_VAR;
         }

@@ -32,8 +32,8 @@ FILE* open_place(bool present, const std::string& path, const char* fallback) {
     }
     FILE* fp = std::fopen(places.overridden ? path.c_str() : fallback, "rb");
     if (fp != nullptr && buffer_owner == nullptr &&
-        std::setvbuf(fp, reinterpret_cast<char*>(stream_buffer), _IOFBF,
-                     sizeof stream_buffer) == 0) {
+        std::setvbuf(fp, reinterpret_cast<char*>(stream_buffer), _IOFBF, sizeof stream_buffer) ==
+            0) {
         buffer_owner = fp;
     }
     return fp;
@@ -61,7 +61,9 @@ void cvt_use_paths(const char* first, const char* second) {
     places.second = second ? second : "";
 }
 
-void cvt_default_paths() { places = search_places{}; }
+void cvt_default_paths() {
+    places = search_places{};
+}
 
 bool cvt_file_open(cvt_file* file) {
     file->pos = 0;
@@ -102,7 +104,7 @@ int cvt_file_get(cvt_file* file) {
     }
     if (c == EOF || c == CTRL_Z) {
         file->ended = true;
-        file->pos = file->len;   // nothing read ahead is handed out any more
+        file->pos = file->len;  // nothing read ahead is handed out any more
         return EOF;
     }
     return c;

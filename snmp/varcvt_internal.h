@@ -11,11 +11,11 @@ extern var_node cvt_root;
 // and a Ctrl-Z byte ends the file.
 struct cvt_file {
     FILE* fp;
-    unsigned char chunk[4096];   // read ahead from fp
-    size_t pos;                  // next unread octet of chunk
-    size_t len;                  // octets in chunk
-    int held;     // a character read ahead after a carriage return, or CVT_NOTHING_HELD
-    bool ended;   // end of file or Ctrl-Z seen
+    unsigned char chunk[4096];  // read ahead from fp
+    size_t pos;                 // next unread octet of chunk
+    size_t len;                 // octets in chunk
+    int held;    // a character read ahead after a carriage return, or CVT_NOTHING_HELD
+    bool ended;  // end of file or Ctrl-Z seen
 };
 inline constexpr int CVT_NOTHING_HELD = -2;
 

@@ -15,15 +15,19 @@ namespace {
 // What the one load of this run returned, for a repeated explicit init_cvt.
 int16_t load_result = SNMP_OK;
 
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool is_blank(int c) {
+    return c == ' ' || c == '\t';
+}
 
 // A name ends at white space; a zero byte also ends it (names are C texts).
 bool ends_name(int c) {
-    return c == EOF || c == 0 || c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
-           c == '\v' || c == '\f';
+    return c == EOF || c == 0 || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
+           c == '\f';
 }
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
 
 void skip_blanks(cvt_file* file, int* c) {
     while (is_blank(*c)) {
@@ -67,8 +71,8 @@ char* copy_text(const char* text) {
 
 // Creates child number of parent with its shortList entry for path (depth entries).
 // Everything is allocated before anything is linked, so a failure leaves no half node.
-int16_t create_node(var_node* parent, int number, const char* name, const uint32_t* path,
-                    int depth, var_node** created) {
+int16_t create_node(var_node* parent, int number, const char* name, const uint32_t* path, int depth,
+                    var_node** created) {
     if (shortlist_count >= CVT_NODES_MAX) {
         return TBL_ERR_OVERFLOW;
     }

@@ -5,14 +5,13 @@
 namespace {
 
 struct get_int_case {
-    uint8_t tag;      // tag the decoder expects
+    uint8_t tag;  // tag the decoder expects
     bytes input;
     bool ok;
     uint32_t expect;  // the value's 32-bit pattern, or the error code
 };
 
-TEST(AsnGetInt, ReadsTwosComplementContents)
-{
+TEST(AsnGetInt, ReadsTwosComplementContents) {
     const auto err = [](int16_t code) { return static_cast<uint32_t>(code); };
     const get_int_case cases[] = {
         {ASN_INTEGER, {0x02, 0x01, 0xFF}, true, 0xFFFFFFFF},
@@ -51,8 +50,7 @@ TEST(AsnGetInt, ReadsTwosComplementContents)
     }
 }
 
-TEST(AsnGetInt, ExhaustedBudgetFails)
-{
+TEST(AsnGetInt, ExhaustedBudgetFails) {
     int16_t budget = 1;
     int32_t value = 0;
     auto r = run_get({0x02, 0x02, 0x01, 0x00}, [&](int16_t& in, const uint8_t* p) {
@@ -64,11 +62,10 @@ TEST(AsnGetInt, ExhaustedBudgetFails)
 
 struct put_int_case {
     int32_t value;
-    bytes expect;   // empty: fails with -20
+    bytes expect;  // empty: fails with -20
 };
 
-TEST(AsnPutInt, EncodesByMagnitude)
-{
+TEST(AsnPutInt, EncodesByMagnitude) {
     const put_int_case cases[] = {
         {0, {0x02, 0x01, 0x00}},
         {127, {0x02, 0x01, 0x7F}},
@@ -107,8 +104,7 @@ struct put_unsigned_case {
     bytes expect;
 };
 
-TEST(AsnPutUnsigned, EncodesFiveOctetsFrom2147483647)
-{
+TEST(AsnPutUnsigned, EncodesFiveOctetsFrom2147483647) {
     const put_unsigned_case cases[] = {
         {ASN_COUNTER, 0, {0x41, 0x01, 0x00}},
         {ASN_COUNTER, 4294967295u, {0x41, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}},
@@ -129,9 +125,8 @@ TEST(AsnPutUnsigned, EncodesFiveOctetsFrom2147483647)
     }
 }
 
-TEST(AsnPutNumbers, OneOctetShortWritesNothing)
-{
-    const int32_t i = 70000;      // 5 octets
+TEST(AsnPutNumbers, OneOctetShortWritesNothing) {
+    const int32_t i = 70000;        // 5 octets
     const uint32_t u = 0xFFFFFFFF;  // 7 octets
     auto ri = run_put(4, [&](int16_t& count, uint8_t* p, int16_t& space) {
         return asn_put_int(count, p, space, &i);
@@ -146,8 +141,7 @@ TEST(AsnPutNumbers, OneOctetShortWritesNothing)
     }
 }
 
-TEST(AsnPutNumbers, NullPositionThenNullSource)
-{
+TEST(AsnPutNumbers, NullPositionThenNullSource) {
     const int32_t i = 1;
     int16_t count = 0, space = 10;
     EXPECT_EQ(asn_put_int(count, nullptr, space, nullptr), nullptr);
@@ -160,10 +154,10 @@ TEST(AsnPutNumbers, NullPositionThenNullSource)
     EXPECT_EQ(asn_put_int(count, buf + 10, space, &i), buf + 7);
 }
 
-TEST(AsnNumbers, RoundTripAcrossBoundaries)
-{
-    const int32_t values[] = {0, 1, -1, 127, 128, -128, -129, 0x7FFF, 0x8000, -0x8000,
-                              -0x8001, 0x7FFFFF, 0x800000, -0x800000, 0x7FFFFFFE, -0x7FFFFFFE};
+TEST(AsnNumbers, RoundTripAcrossBoundaries) {
+    const int32_t values[] = {0,        1,         -1,         127,        128,     -128,
+                              -129,     0x7FFF,    0x8000,     -0x8000,    -0x8001, 0x7FFFFF,
+                              0x800000, -0x800000, 0x7FFFFFFE, -0x7FFFFFFE};
     for (int32_t v : values) {
         SCOPED_TRACE(v);
         auto r = run_put(8, [&](int16_t& count, uint8_t* p, int16_t& space) {

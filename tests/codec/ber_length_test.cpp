@@ -7,12 +7,11 @@ namespace {
 struct length_case {
     bytes input;
     bool ok;
-    int expect;   // decoded length, or the error code
+    int expect;  // decoded length, or the error code
     size_t consumed;
 };
 
-TEST(AsnGetLength, DecodesShortAndLongFormsAndRefusesOthers)
-{
+TEST(AsnGetLength, DecodesShortAndLongFormsAndRefusesOthers) {
     const length_case cases[] = {
         {{0x00}, true, 0, 1},
         {{0x7F}, true, 127, 1},
@@ -22,16 +21,15 @@ TEST(AsnGetLength, DecodesShortAndLongFormsAndRefusesOthers)
         {{0x80}, false, ASN_ERR_INDEFINITE, 0},
         {{0x83, 0x00, 0x00, 0x01}, false, ASN_ERR_PACKET_SIZE, 0},
         {{0xFF}, false, ASN_ERR_PACKET_SIZE, 0},
-        {{0x81}, false, ASN_ERR_END_OF_INPUT, 0},          // length octet missing
-        {{0x82, 0x01}, false, ASN_ERR_END_OF_INPUT, 0},    // second one missing
+        {{0x81}, false, ASN_ERR_END_OF_INPUT, 0},        // length octet missing
+        {{0x82, 0x01}, false, ASN_ERR_END_OF_INPUT, 0},  // second one missing
         {{}, false, ASN_ERR_END_OF_INPUT, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.input));
         uint16_t length = 99;
-        auto r = run_get(c.input, [&](int16_t& in, const uint8_t* p) {
-            return asn_get_length(in, p, length);
-        });
+        auto r = run_get(
+            c.input, [&](int16_t& in, const uint8_t* p) { return asn_get_length(in, p, length); });
         ASSERT_EQ(r.ok, c.ok);
         if (c.ok) {
             EXPECT_EQ(length, c.expect);
@@ -43,8 +41,7 @@ TEST(AsnGetLength, DecodesShortAndLongFormsAndRefusesOthers)
     }
 }
 
-TEST(AsnGetLength, ZeroInputCountFailsBeforeLooking)
-{
+TEST(AsnGetLength, ZeroInputCountFailsBeforeLooking) {
     int16_t in = 0;
     uint16_t length = 7;
     EXPECT_EQ(asn_get_length(in, nullptr, length), nullptr);
@@ -54,12 +51,11 @@ TEST(AsnGetLength, ZeroInputCountFailsBeforeLooking)
 
 struct put_length_case {
     int16_t length;
-    bytes expect;   // empty: failure
+    bytes expect;  // empty: failure
     int16_t error;
 };
 
-TEST(AsnPutLength, EncodesShortestFormUpTo483)
-{
+TEST(AsnPutLength, EncodesShortestFormUpTo483) {
     const put_length_case cases[] = {
         {0, {0x00}, 0},
         {127, {0x7F}, 0},
@@ -88,14 +84,13 @@ TEST(AsnPutLength, EncodesShortestFormUpTo483)
     }
 }
 
-TEST(AsnPutLength, RefusesNullPositionAndShortSpace)
-{
+TEST(AsnPutLength, RefusesNullPositionAndShortSpace) {
     int16_t count = 5, space = 10;
     EXPECT_EQ(asn_put_length(count, nullptr, space), nullptr);
     EXPECT_EQ(count, ASN_ERR_NO_OUTPUT);
 
     auto r = run_put(2, [](int16_t& count, uint8_t* p, int16_t& space) {
-        count = 300;   // needs three octets
+        count = 300;  // needs three octets
         return asn_put_length(count, p, space);
     });
     EXPECT_FALSE(r.ok);
@@ -103,8 +98,7 @@ TEST(AsnPutLength, RefusesNullPositionAndShortSpace)
     EXPECT_EQ(r.buffer, bytes(2, 0xAA));
 }
 
-TEST(AsnGetHeader, ChecksTagThenReadsLength)
-{
+TEST(AsnGetHeader, ChecksTagThenReadsLength) {
     auto r = run_get({0x30, 0x03}, [](int16_t& in, const uint8_t* p) {
         uint16_t length = 0;
         p = asn_get_header(in, p, ASN_SEQUENCE, length);

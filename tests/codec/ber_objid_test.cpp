@@ -4,18 +4,15 @@
 
 namespace {
 
-put_outcome put_oid(const objid& o, int16_t size = 600)
-{
+put_outcome put_oid(const objid& o, int16_t size = 600) {
     return run_put(size, [&](int16_t& count, uint8_t* p, int16_t& space) {
         return asn_put_objid(count, p, space, &o);
     });
 }
 
-get_outcome get_oid(const bytes& input, objid& o, int16_t& budget)
-{
-    return run_get(input, [&](int16_t& in, const uint8_t* p) {
-        return asn_get_objid(in, p, budget, o);
-    });
+get_outcome get_oid(const bytes& input, objid& o, int16_t& budget) {
+    return run_get(input,
+                   [&](int16_t& in, const uint8_t* p) { return asn_get_objid(in, p, budget, o); });
 }
 
 struct put_oid_case {
@@ -23,8 +20,7 @@ struct put_oid_case {
     bytes expect;
 };
 
-TEST(AsnPutObjid, EncodesBase128)
-{
+TEST(AsnPutObjid, EncodesBase128) {
     const put_oid_case cases[] = {
         {sys_descr, {0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00}},
         {make_oid({1, 3, 200}), {0x06, 0x03, 0x2B, 0x81, 0x48}},
@@ -32,7 +28,7 @@ TEST(AsnPutObjid, EncodesBase128)
         {make_oid({1, 3, (1u << 28) + 5}), {0x06, 0x05, 0x2B, 0x80, 0x80, 0x80, 0x05}},
         {make_oid({1, 3, 0xFFFFFFFF}), {0x06, 0x05, 0x2B, 0xFF, 0xFF, 0xFF, 0x7F}},
         {make_oid({1, 3, 0x0FFFFFFF}), {0x06, 0x05, 0x2B, 0xFF, 0xFF, 0xFF, 0x7F}},
-        {make_oid({2, 100}), {0x06, 0x02, 0x81, 0x34}},   // 40 * 2 + 100 = 180
+        {make_oid({2, 100}), {0x06, 0x02, 0x81, 0x34}},  // 40 * 2 + 100 = 180
         {make_oid({1}), {0x06, 0x00}},
         {make_oid({}), {0x06, 0x00}},
     };
@@ -45,10 +41,9 @@ TEST(AsnPutObjid, EncodesBase128)
     }
 }
 
-TEST(AsnPutObjid, Failures)
-{
+TEST(AsnPutObjid, Failures) {
     objid o = sys_descr;
-    for (int16_t size = 0; size < 10; ++size) {   // the element takes 10 octets
+    for (int16_t size = 0; size < 10; ++size) {  // the element takes 10 octets
         auto r = put_oid(o, size);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.count, ASN_ERR_END_OF_INPUT);
@@ -62,8 +57,7 @@ TEST(AsnPutObjid, Failures)
     EXPECT_EQ(count, ASN_ERR_NO_INPUT);
 }
 
-TEST(AsnGetObjid, DecodesSysDescrAndLargeArcs)
-{
+TEST(AsnGetObjid, DecodesSysDescrAndLargeArcs) {
     objid o{};
     int16_t budget = 100;
     auto r = get_oid({0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00}, o, budget);
@@ -81,8 +75,7 @@ TEST(AsnGetObjid, DecodesSysDescrAndLargeArcs)
     EXPECT_TRUE(same_oid(o, make_oid({6, 15})));
 }
 
-TEST(AsnGetObjid, EmptyKeepsDestination)
-{
+TEST(AsnGetObjid, EmptyKeepsDestination) {
     objid o = sys_descr;
     int16_t budget = 100;
     auto r = get_oid({0x06, 0x00}, o, budget);
@@ -91,8 +84,7 @@ TEST(AsnGetObjid, EmptyKeepsDestination)
     EXPECT_EQ(budget, 100);
 }
 
-TEST(AsnGetObjid, UnfinishedLastSubidIsNotCounted)
-{
+TEST(AsnGetObjid, UnfinishedLastSubidIsNotCounted) {
     objid o{};
     int16_t budget = 100;
     auto r = get_oid({0x06, 0x03, 0x2B, 0x06, 0x81}, o, budget);
@@ -106,11 +98,10 @@ struct get_oid_error_case {
     int16_t error;
 };
 
-TEST(AsnGetObjid, Failures)
-{
+TEST(AsnGetObjid, Failures) {
     const get_oid_error_case cases[] = {
-        {{0x06, 0x03, 0x2B, 0x06}, 100, ASN_ERR_END_OF_INPUT},   // contents cut short
-        {{0x06, 0x01}, 100, ASN_ERR_END_OF_INPUT},               // not even the first octet
+        {{0x06, 0x03, 0x2B, 0x06}, 100, ASN_ERR_END_OF_INPUT},  // contents cut short
+        {{0x06, 0x01}, 100, ASN_ERR_END_OF_INPUT},              // not even the first octet
         {{0x06, 0x82, 0x01, 0x00, 0x2B}, 100, ASN_ERR_END_OF_INPUT},
         {{0x06, 0x03, 0x2B, 0x06, 0x01}, 2, ASN_ERR_OUTPUT_SMALL},
         {{0x02, 0x01, 0x00}, 100, ASN_ERR_WRONG_TYPE},
@@ -127,8 +118,7 @@ TEST(AsnGetObjid, Failures)
 }
 
 // An objid of n sub-identifiers, each needing one to four octets.
-objid long_oid(int n)
-{
+objid long_oid(int n) {
     objid o{};
     o.subid[0] = 1;
     o.subid[1] = 3;
@@ -138,8 +128,7 @@ objid long_oid(int n)
     return o;
 }
 
-TEST(AsnObjid, HundredTwentyEightRoundTrip)
-{
+TEST(AsnObjid, HundredTwentyEightRoundTrip) {
     objid o = long_oid(OBJID_MAX);
     auto w = put_oid(o);
     ASSERT_TRUE(w.ok);
@@ -151,10 +140,9 @@ TEST(AsnObjid, HundredTwentyEightRoundTrip)
     EXPECT_TRUE(same_oid(back, o));
 }
 
-TEST(AsnObjid, HundredTwentyNineRefusedBothWays)
-{
+TEST(AsnObjid, HundredTwentyNineRefusedBothWays) {
     objid o = long_oid(OBJID_MAX);
-    o.count = OBJID_MAX + 1;   // nothing lies behind the record's last entry
+    o.count = OBJID_MAX + 1;  // nothing lies behind the record's last entry
     auto w = put_oid(o);
     EXPECT_FALSE(w.ok);
     EXPECT_EQ(w.count, ASN_ERR_TOO_LONG);
@@ -168,7 +156,7 @@ TEST(AsnObjid, HundredTwentyNineRefusedBothWays)
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(ok.count, OBJID_MAX);
 
-    input[2] = 128;   // and one more
+    input[2] = 128;  // and one more
     input.push_back(0x01);
     objid refused{};
     budget = 3182;

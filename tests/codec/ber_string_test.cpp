@@ -9,19 +9,18 @@ struct get_string_case {
     uint8_t tag;
     bytes input;
     int16_t budget;
-    int16_t error;   // 0: success, contents are input[2..]
+    int16_t error;  // 0: success, contents are input[2..]
 };
 
-TEST(AsnGetString, TakesStorageOfLenPlusOne)
-{
+TEST(AsnGetString, TakesStorageOfLenPlusOne) {
     const get_string_case cases[] = {
         {ASN_OCTET_STRING, {0x04, 0x00}, 10, 0},
         {ASN_OCTET_STRING, {0x04, 0x03, 'a', 0x00, 'c'}, 10, 0},
         {ASN_OPAQUE, {0x44, 0x02, 0xDE, 0xAD}, 2, 0},
-        {ASN_OCTET_STRING, {0x04, 0x03, 'a', 'b'}, 10, ASN_ERR_TOO_LONG},       // beyond input
+        {ASN_OCTET_STRING, {0x04, 0x03, 'a', 'b'}, 10, ASN_ERR_TOO_LONG},  // beyond input
         {ASN_OCTET_STRING, {0x04, 0x82, 0xFF, 0xFF, 'a'}, 10, ASN_ERR_TOO_LONG},
-        {ASN_OCTET_STRING, {0x04, 0x03, 'a', 'b', 'c'}, 2, ASN_ERR_TOO_LONG},   // beyond budget
-        {ASN_OCTET_STRING, {0x04, 0x01, 'a'}, -1, ASN_ERR_TOO_LONG},            // no budget left
+        {ASN_OCTET_STRING, {0x04, 0x03, 'a', 'b', 'c'}, 2, ASN_ERR_TOO_LONG},  // beyond budget
+        {ASN_OCTET_STRING, {0x04, 0x01, 'a'}, -1, ASN_ERR_TOO_LONG},           // no budget left
         {ASN_OCTET_STRING, {0x44, 0x00}, 10, ASN_ERR_WRONG_TYPE},
         {ASN_OCTET_STRING, {0x04}, 10, ASN_ERR_END_OF_INPUT},
     };
@@ -49,14 +48,13 @@ TEST(AsnGetString, TakesStorageOfLenPlusOne)
     }
 }
 
-TEST(AsnGetString, ReplacesStorageFoundInDestination)
-{
+TEST(AsnGetString, ReplacesStorageFoundInDestination) {
     octet_string s{3, static_cast<uint8_t*>(std::malloc(4))};
     int16_t budget = 10;
     auto r = run_get({0x04, 0x01, 'z'}, [&](int16_t& in, const uint8_t* p) {
         return asn_get_string(in, p, budget, s, ASN_OCTET_STRING);
     });
-    ASSERT_TRUE(r.ok);   // the sanitizer build reports a leak if the old storage stayed
+    ASSERT_TRUE(r.ok);  // the sanitizer build reports a leak if the old storage stayed
     EXPECT_EQ(s.len, 1);
     EXPECT_EQ(s.data[0], 'z');
     std::free(s.data);
@@ -65,11 +63,10 @@ TEST(AsnGetString, ReplacesStorageFoundInDestination)
 struct put_string_case {
     uint8_t tag;
     std::string text;
-    bytes prefix;   // tag and length octets
+    bytes prefix;  // tag and length octets
 };
 
-TEST(AsnPutString, WritesContentsLengthTag)
-{
+TEST(AsnPutString, WritesContentsLengthTag) {
     const put_string_case cases[] = {
         {ASN_OCTET_STRING, "", {0x04, 0x00}},
         {ASN_OCTET_STRING, "public", {0x04, 0x06}},
@@ -93,8 +90,7 @@ TEST(AsnPutString, WritesContentsLengthTag)
     }
 }
 
-TEST(AsnPutString, Failures)
-{
+TEST(AsnPutString, Failures) {
     std::string text(484, 'x');
     octet_string big{484, reinterpret_cast<uint8_t*>(text.data())};
     auto r = run_put(490, [&](int16_t& count, uint8_t* p, int16_t& space) {
@@ -103,7 +99,7 @@ TEST(AsnPutString, Failures)
     EXPECT_EQ(r.count, ASN_ERR_TOO_LONG);
 
     octet_string three{3, reinterpret_cast<uint8_t*>(text.data())};
-    for (int16_t size : {2, 3, 4}) {   // contents, length, then tag do not fit
+    for (int16_t size : {2, 3, 4}) {  // contents, length, then tag do not fit
         r = run_put(size, [&](int16_t& count, uint8_t* p, int16_t& space) {
             return asn_put_string(count, p, space, &three, ASN_OCTET_STRING);
         });
@@ -121,20 +117,15 @@ TEST(AsnPutString, Failures)
     EXPECT_EQ(count, ASN_ERR_NO_OUTPUT);
 }
 
-TEST(AsnNull, DecodeAndEncode)
-{
-    auto r = run_get({0x05, 0x00}, [](int16_t& in, const uint8_t* p) {
-        return asn_get_null(in, p);
-    });
+TEST(AsnNull, DecodeAndEncode) {
+    auto r =
+        run_get({0x05, 0x00}, [](int16_t& in, const uint8_t* p) { return asn_get_null(in, p); });
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.consumed, 2u);
-    r = run_get({0x05, 0x01, 0x00}, [](int16_t& in, const uint8_t* p) {
-        return asn_get_null(in, p);
-    });
+    r = run_get({0x05, 0x01, 0x00},
+                [](int16_t& in, const uint8_t* p) { return asn_get_null(in, p); });
     EXPECT_EQ(r.in, ASN_ERR_BAD_STRUCTURE);
-    r = run_get({0x02, 0x00}, [](int16_t& in, const uint8_t* p) {
-        return asn_get_null(in, p);
-    });
+    r = run_get({0x02, 0x00}, [](int16_t& in, const uint8_t* p) { return asn_get_null(in, p); });
     EXPECT_EQ(r.in, ASN_ERR_WRONG_TYPE);
 
     auto w = run_put(2, [](int16_t& count, uint8_t* p, int16_t& space) {
@@ -155,8 +146,7 @@ struct ipaddr_case {
     int16_t error;
 };
 
-TEST(AsnIpaddr, DecodeCases)
-{
+TEST(AsnIpaddr, DecodeCases) {
     const ipaddr_case cases[] = {
         {{0x40, 0x04, 10, 0, 0, 1}, 4, 0},
         {{0x40, 0x05, 10, 0, 0, 1, 2}, 8, ASN_ERR_BAD_STRUCTURE},
@@ -181,8 +171,7 @@ TEST(AsnIpaddr, DecodeCases)
     }
 }
 
-TEST(AsnIpaddr, EncodeKeepsMessageOrder)
-{
+TEST(AsnIpaddr, EncodeKeepsMessageOrder) {
     const uint8_t addr[4] = {192, 168, 1, 2};
     auto w = run_put(6, [&](int16_t& count, uint8_t* p, int16_t& space) {
         return asn_put_ipaddr(count, p, space, addr);
@@ -201,8 +190,7 @@ TEST(AsnIpaddr, EncodeKeepsMessageOrder)
     EXPECT_EQ(w.count, ASN_ERR_NO_INPUT);
 }
 
-TEST(AsnDecoders, ZeroInputCountFailsBeforeLooking)
-{
+TEST(AsnDecoders, ZeroInputCountFailsBeforeLooking) {
     // Each element would decode; an input count of 0 must stop the decoder first.
     const uint8_t int_el[] = {0x02, 0x01, 0x05}, str_el[] = {0x04, 0x00}, null_el[] = {0x05, 0x00};
     const uint8_t oid_el[] = {0x06, 0x01, 0x2B}, ip_el[] = {0x40, 0x04, 1, 2, 3, 4};

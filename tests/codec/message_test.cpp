@@ -6,8 +6,7 @@ namespace {
 
 const uint8_t public_community[] = {'p', 'u', 'b', 'l', 'i', 'c'};
 
-pdu_box get_request_record()
-{
+pdu_box get_request_record() {
     pdu_box rec = new_record();
     rec->req_id = 1;
     rec->vars.count = 1;
@@ -16,8 +15,7 @@ pdu_box get_request_record()
     return rec;
 }
 
-TEST(Message, GetRequestBuildsTheFortyOctets)
-{
+TEST(Message, GetRequestBuildsTheFortyOctets) {
     pdu_box rec = get_request_record();
     uint8_t buf[SNMP_MSG_SIZE];
     ASSERT_EQ(snmpbuild(PDU_GET, rec.get(), buf, SNMP_MSG_SIZE), 27);
@@ -27,13 +25,11 @@ TEST(Message, GetRequestBuildsTheFortyOctets)
     EXPECT_EQ(bytes(buf, buf + 40), get_request_40);
 }
 
-TEST(Message, GetRequestParsesBack)
-{
+TEST(Message, GetRequestParsesBack) {
     char community[SNMP_COMMUNITY_BUF];
     int16_t in = 40, community_len = -1, pdu_len = -1;
     int32_t version = -1;
-    ASSERT_EQ(snmpheader(&in, get_request_40.data(), community, &community_len, &version,
-                         &pdu_len),
+    ASSERT_EQ(snmpheader(&in, get_request_40.data(), community, &community_len, &version, &pdu_len),
               13);
     EXPECT_STREQ(community, "public");
     EXPECT_EQ(community_len, 6);
@@ -55,8 +51,7 @@ TEST(Message, GetRequestParsesBack)
 }
 
 // A record whose bindings carry every value type.
-pdu_box mixed_record(int16_t count)
-{
+pdu_box mixed_record(int16_t count) {
     pdu_box rec = new_record();
     static uint8_t text[] = "hello";
     rec->req_id = 0x12345678;
@@ -72,7 +67,10 @@ pdu_box mixed_record(int16_t count)
         case VT_STRING:
         case VT_OPAQUE: v.string = {5, text}; break;
         case VT_OBJID: v.oid = make_oid({1, 3, 6, 200, static_cast<uint32_t>(i)}); break;
-        case VT_IPADDR: v.ipaddr[0] = 10; v.ipaddr[3] = static_cast<uint8_t>(i); break;
+        case VT_IPADDR:
+            v.ipaddr[0] = 10;
+            v.ipaddr[3] = static_cast<uint8_t>(i);
+            break;
         case VT_NULL: break;
         default: v.unsigned32 = 0xFFFFFFF0u + static_cast<uint32_t>(i); break;
         }
@@ -81,8 +79,7 @@ pdu_box mixed_record(int16_t count)
     return rec;
 }
 
-void expect_same_value(const var_value& a, const var_value& b)
-{
+void expect_same_value(const var_value& a, const var_value& b) {
     ASSERT_EQ(a.type, b.type);
     switch (a.type) {
     case VT_INTEGER: EXPECT_EQ(a.integer, b.integer); break;
@@ -98,8 +95,7 @@ void expect_same_value(const var_value& a, const var_value& b)
     }
 }
 
-void expect_same_vars(const var_list& a, const var_list& b)
-{
+void expect_same_vars(const var_list& a, const var_list& b) {
     ASSERT_EQ(a.count, b.count);
     for (int i = 0; i < a.count; ++i) {
         SCOPED_TRACE(i);
@@ -108,8 +104,7 @@ void expect_same_vars(const var_list& a, const var_list& b)
     }
 }
 
-TEST(Message, SixteenBindingsOfEveryTypeRoundTrip)
-{
+TEST(Message, SixteenBindingsOfEveryTypeRoundTrip) {
     for (int16_t kind : {PDU_GET, PDU_GETNEXT, PDU_RESPONSE, PDU_SET}) {
         SCOPED_TRACE(kind);
         pdu_box rec = mixed_record(VARS_MAX);
@@ -126,8 +121,7 @@ TEST(Message, SixteenBindingsOfEveryTypeRoundTrip)
     }
 }
 
-TEST(Message, TrapFillsTheTrapForm)
-{
+TEST(Message, TrapFillsTheTrapForm) {
     pdu_box rec = mixed_record(3);
     rec->enterprise = make_oid({1, 3, 6, 1, 4, 1, 311});
     const uint8_t addr[4] = {192, 0, 2, 7};
@@ -149,11 +143,15 @@ TEST(Message, TrapFillsTheTrapForm)
     expect_same_vars(rec->vars, back->vars);
 }
 
-TEST(Message, PduTagsGiveKinds)
-{
+TEST(Message, PduTagsGiveKinds) {
     const std::pair<uint8_t, int16_t> cases[] = {
-        {0xA0, PDU_GET}, {0xA1, PDU_GETNEXT}, {0xA2, PDU_RESPONSE}, {0xA3, PDU_SET},
-        {0xA5, ASN_ERR_UNKNOWN_TYPE}, {0x9F, ASN_ERR_UNKNOWN_TYPE}, {0x30, ASN_ERR_UNKNOWN_TYPE},
+        {0xA0, PDU_GET},
+        {0xA1, PDU_GETNEXT},
+        {0xA2, PDU_RESPONSE},
+        {0xA3, PDU_SET},
+        {0xA5, ASN_ERR_UNKNOWN_TYPE},
+        {0x9F, ASN_ERR_UNKNOWN_TYPE},
+        {0x30, ASN_ERR_UNKNOWN_TYPE},
     };
     for (auto [tag, kind] : cases) {
         SCOPED_TRACE(tag);
@@ -164,8 +162,7 @@ TEST(Message, PduTagsGiveKinds)
     }
 }
 
-TEST(Message, SeventeenBindingsRefused)
-{
+TEST(Message, SeventeenBindingsRefused) {
     pdu_box rec = mixed_record(VARS_MAX);
     rec->vars.count = VARS_MAX + 1;
     uint8_t buf[SNMP_MSG_SIZE];
@@ -187,8 +184,7 @@ TEST(Message, SeventeenBindingsRefused)
     }
 }
 
-TEST(Message, EmptyListIsThirtyZero)
-{
+TEST(Message, EmptyListIsThirtyZero) {
     pdu_ptr rec = new_pdu();
     uint8_t buf[SNMP_MSG_SIZE];
     int16_t n = snmpbuild(PDU_GETNEXT, rec.get(), buf, SNMP_MSG_SIZE);
@@ -197,8 +193,7 @@ TEST(Message, EmptyListIsThirtyZero)
 }
 
 // A one-binding record whose value is a string of n octets.
-pdu_box string_record(std::string& text)
-{
+pdu_box string_record(std::string& text) {
     pdu_box rec = new_record();
     rec->vars.count = 1;
     rec->vars.binds[0].name = sys_descr;
@@ -208,8 +203,7 @@ pdu_box string_record(std::string& text)
     return rec;
 }
 
-TEST(Message, LongMessageCarriesTwoLengthOctets)
-{
+TEST(Message, LongMessageCarriesTwoLengthOctets) {
     std::string text(300, 's');
     pdu_box rec = string_record(text);
     built m = build_message(PDU_SET, *rec, "private");
@@ -222,13 +216,11 @@ TEST(Message, LongMessageCarriesTwoLengthOctets)
 }
 
 // Sizes text so that the PDU of string_record takes exactly pdu_size octets.
-void fit_text(std::string& text, int16_t pdu_size)
-{
+void fit_text(std::string& text, int16_t pdu_size) {
     uint8_t buf[SNMP_MSG_SIZE];
     for (size_t t = 0; t < SNMP_MSG_SIZE; ++t) {
         text.assign(t, 'f');
-        if (snmpbuild(PDU_SET, string_record(text).get(), buf, SNMP_MSG_SIZE) == pdu_size)
-            return;
+        if (snmpbuild(PDU_SET, string_record(text).get(), buf, SNMP_MSG_SIZE) == pdu_size) return;
     }
     FAIL() << "no text gives a PDU of " << pdu_size;
 }
@@ -240,16 +232,15 @@ struct wrap_case {
     int16_t expect;
 };
 
-TEST(Message, WrapNeedsRoomBeforeThePdu)
-{
+TEST(Message, WrapNeedsRoomBeforeThePdu) {
     const uint8_t community[20] = {};
     const wrap_case cases[] = {
-        {470, 484, 15, ASN_ERR_END_OF_INPUT},   // 14 octets left: the community does not fit
-        {470, 484, 13, ASN_ERR_END_OF_INPUT},   // its tag does not
-        {470, 484, 10, ASN_ERR_END_OF_INPUT},   // the version does not
-        {470, 484, 6, ASN_ERR_END_OF_INPUT},    // the message header does not
-        {470, 484, 5, 484},                     // exactly full
-        {475, 600, 6, ASN_ERR_TOO_LONG},        // a message length of 484 or more
+        {470, 484, 15, ASN_ERR_END_OF_INPUT},  // 14 octets left: the community does not fit
+        {470, 484, 13, ASN_ERR_END_OF_INPUT},  // its tag does not
+        {470, 484, 10, ASN_ERR_END_OF_INPUT},  // the version does not
+        {470, 484, 6, ASN_ERR_END_OF_INPUT},   // the message header does not
+        {470, 484, 5, 484},                    // exactly full
+        {475, 600, 6, ASN_ERR_TOO_LONG},       // a message length of 484 or more
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.community_len);
@@ -259,17 +250,15 @@ TEST(Message, WrapNeedsRoomBeforeThePdu)
         std::vector<uint8_t> buf(static_cast<size_t>(c.buffer_size));
         int16_t n = snmpbuild(PDU_SET, rec.get(), buf.data(), c.buffer_size);
         ASSERT_EQ(n, c.pdu_size);
-        EXPECT_EQ(snmpwrap(n, buf.data(), c.buffer_size, community, c.community_len, 0),
-                  c.expect);
+        EXPECT_EQ(snmpwrap(n, buf.data(), c.buffer_size, community, c.community_len, 0), c.expect);
     }
-    std::string huge(480, 'h');   // a PDU that does not fit at all
+    std::string huge(480, 'h');  // a PDU that does not fit at all
     uint8_t buf[SNMP_MSG_SIZE];
     EXPECT_EQ(snmpbuild(PDU_SET, string_record(huge).get(), buf, SNMP_MSG_SIZE),
               ASN_ERR_END_OF_INPUT);
 }
 
-TEST(Message, ExactlyFullBufferIsMovedToTheStart)
-{
+TEST(Message, ExactlyFullBufferIsMovedToTheStart) {
     // 484 - 4 (message header) - 3 (version) - 5 (community "abc") = 472 octets of PDU.
     std::string text;
     fit_text(text, 472);
@@ -284,8 +273,7 @@ TEST(Message, ExactlyFullBufferIsMovedToTheStart)
     expect_same_vars(rec->vars, back->vars);
 }
 
-TEST(Message, CommunityOf128AcceptedAnd129Refused)
-{
+TEST(Message, CommunityOf128AcceptedAnd129Refused) {
     pdu_box rec = get_request_record();
     for (size_t len : {size_t{0}, size_t{128}, size_t{129}}) {
         SCOPED_TRACE(len);
@@ -304,8 +292,7 @@ TEST(Message, CommunityOf128AcceptedAnd129Refused)
     }
 }
 
-TEST(Message, CommunityCopyStopsAtZeroOctet)
-{
+TEST(Message, CommunityCopyStopsAtZeroOctet) {
     pdu_box rec = get_request_record();
     built m = build_message(PDU_GET, *rec, std::string("ab\0cd", 5));
     pdu_ptr back = new_pdu();
@@ -314,8 +301,7 @@ TEST(Message, CommunityCopyStopsAtZeroOctet)
     EXPECT_EQ(r.community_len, 5);
 }
 
-TEST(Message, OtherVersionsPassTheHeader)
-{
+TEST(Message, OtherVersionsPassTheHeader) {
     pdu_box rec = get_request_record();
     for (int16_t version : {1, 3, 255}) {
         built m = build_message(PDU_GET, *rec, "public", version);
@@ -323,21 +309,20 @@ TEST(Message, OtherVersionsPassTheHeader)
         pdu_ptr back = new_pdu();
         received r = receive(m.message, *back);
         EXPECT_EQ(r.header, 13);
-        EXPECT_EQ(r.version, static_cast<int8_t>(version));   // one octet, two's complement
+        EXPECT_EQ(r.version, static_cast<int8_t>(version));  // one octet, two's complement
     }
 }
 
-TEST(Message, DeclaredLengthsBeyondTheReceivedOctetsRefused)
-{
+TEST(Message, DeclaredLengthsBeyondTheReceivedOctetsRefused) {
     char community[SNMP_COMMUNITY_BUF];
     int16_t community_len, pdu_len;
     int32_t version;
     // The message length says 38; fewer octets arrived.
     for (int16_t received_octets : {int16_t{39}, int16_t{13}, int16_t{2}}) {
         int16_t in = received_octets;
-        EXPECT_EQ(snmpheader(&in, get_request_40.data(), community, &community_len, &version,
-                             &pdu_len),
-                  ASN_ERR_TOO_LONG);
+        EXPECT_EQ(
+            snmpheader(&in, get_request_40.data(), community, &community_len, &version, &pdu_len),
+            ASN_ERR_TOO_LONG);
         EXPECT_EQ(in, ASN_ERR_TOO_LONG);
     }
     const std::pair<bytes, int16_t> cases[] = {
@@ -354,15 +339,14 @@ TEST(Message, DeclaredLengthsBeyondTheReceivedOctetsRefused)
     };
     for (const auto& [msg, code] : cases) {
         SCOPED_TRACE(::testing::PrintToString(msg));
-        bytes copy = msg;   // exactly the octets received, nothing behind them
+        bytes copy = msg;  // exactly the octets received, nothing behind them
         int16_t in = static_cast<int16_t>(copy.size());
         EXPECT_EQ(snmpheader(&in, copy.data(), community, &community_len, &version, &pdu_len),
                   code);
     }
 }
 
-TEST(Message, ParseStaysWithinThePduLength)
-{
+TEST(Message, ParseStaysWithinThePduLength) {
     // Each prefix of the GetRequest's PDU is refused, never read past.
     for (int16_t len = 1; len < 27; ++len) {
         SCOPED_TRACE(len);
@@ -373,8 +357,7 @@ TEST(Message, ParseStaysWithinThePduLength)
     }
 }
 
-TEST(Message, LongestObjidRoundTripsAndOneMoreIsRefused)
-{
+TEST(Message, LongestObjidRoundTripsAndOneMoreIsRefused) {
     pdu_box rec = new_record();
     rec->vars.count = 1;
     objid& name = rec->vars.binds[0].name;
@@ -392,9 +375,10 @@ TEST(Message, LongestObjidRoundTripsAndOneMoreIsRefused)
     bytes contents = {0x2B};
     for (int i = 2; i < OBJID_MAX + 1; ++i) contents.push_back(0x05);
     bytes bind = tlv(0x30, cat({tlv(0x06, contents), tlv(0x05, {})}));
-    bytes msg = tlv(0x30, cat({tlv(0x02, {0}), tlv(0x04, {'p'}),
-                               tlv(0xA2, cat({tlv(0x02, {1}), tlv(0x02, {0}), tlv(0x02, {0}),
-                                              tlv(0x30, bind)}))}));
+    bytes msg = tlv(
+        0x30,
+        cat({tlv(0x02, {0}), tlv(0x04, {'p'}),
+             tlv(0xA2, cat({tlv(0x02, {1}), tlv(0x02, {0}), tlv(0x02, {0}), tlv(0x30, bind)}))}));
     pdu_ptr refused = new_pdu();
     EXPECT_EQ(receive(msg, *refused).kind, ASN_ERR_TOO_LONG);
 
@@ -402,8 +386,7 @@ TEST(Message, LongestObjidRoundTripsAndOneMoreIsRefused)
     EXPECT_EQ(build_message(PDU_RESPONSE, *rec, "public").result, ASN_ERR_TOO_LONG);
 }
 
-TEST(Message, ArgumentChecks)
-{
+TEST(Message, ArgumentChecks) {
     pdu_box rec = get_request_record();
     uint8_t buf[SNMP_MSG_SIZE];
     EXPECT_EQ(snmpbuild(PDU_GET, nullptr, buf, SNMP_MSG_SIZE), ASN_ERR_NO_INPUT);
@@ -429,8 +412,7 @@ TEST(Message, ArgumentChecks)
               ASN_ERR_NO_INPUT);
     EXPECT_EQ(snmpheader(nullptr, m, community, &community_len, &version, &pdu_len),
               ASN_ERR_NO_INPUT);
-    EXPECT_EQ(snmpheader(&in, m, nullptr, &community_len, &version, &pdu_len),
-              COM_ERR_NO_SESSION);
+    EXPECT_EQ(snmpheader(&in, m, nullptr, &community_len, &version, &pdu_len), COM_ERR_NO_SESSION);
     EXPECT_EQ(snmpheader(&in, m, community, nullptr, &version, &pdu_len), COM_ERR_NO_SESSION);
     EXPECT_EQ(snmpheader(&in, m, community, &community_len, nullptr, &pdu_len), ERR_UNSPECIFIED);
     EXPECT_EQ(snmpheader(&in, m, community, &community_len, &version, nullptr), ERR_UNSPECIFIED);

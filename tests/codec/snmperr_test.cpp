@@ -8,8 +8,7 @@
 namespace {
 
 // What print_snmp_error writes for code.
-std::string printed(int16_t code)
-{
+std::string printed(int16_t code) {
     char* text = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&text, &size);
@@ -26,8 +25,7 @@ struct error_case {
     const char* text;
 };
 
-TEST(PrintSnmpError, EveryCodeHasItsText)
-{
+TEST(PrintSnmpError, EveryCodeHasItsText) {
     const error_case cases[] = {
         {0, "snmp: no error"},
         {-1, "generic error: memory allocatation error"},
@@ -80,8 +78,7 @@ TEST(PrintSnmpError, EveryCodeHasItsText)
     }
 }
 
-TEST(PrintSnmpError, UnassignedCodesFallBack)
-{
+TEST(PrintSnmpError, UnassignedCodesFallBack) {
     const std::string fallback = "error printer error: unknown error type\n";
     const std::pair<int, int> ranges[] = {{-9, -3},   {-29, -25}, {-39, -32}, {-59, -56},
                                           {-69, -67}, {-80, -71}, {1, 200}};
@@ -94,8 +91,7 @@ TEST(PrintSnmpError, UnassignedCodesFallBack)
         EXPECT_EQ(printed(static_cast<int16_t>(code)), fallback);
 }
 
-TEST(PrintSnmpError, NoStreamWritesNothing)
-{
+TEST(PrintSnmpError, NoStreamWritesNothing) {
     EXPECT_EQ(print_snmp_error(-15, nullptr), 0);
 }
 

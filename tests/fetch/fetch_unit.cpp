@@ -56,8 +56,8 @@ TEST(FetchArgs, CommunityAgentAndVariables) {
         auto argv = argv_of(r.words);
         fetch_args args{};
         capture err;
-        ASSERT_EQ(parse_fetch_args(static_cast<int>(r.words.size()), argv.data(), &args,
-                                   err.stream), 0);
+        ASSERT_EQ(
+            parse_fetch_args(static_cast<int>(r.words.size()), argv.data(), &args, err.stream), 0);
         EXPECT_STREQ(args.community, r.community);
         EXPECT_STREQ(args.agent, r.agent);
         EXPECT_EQ(args.variable_count, r.variables);
@@ -67,16 +67,17 @@ TEST(FetchArgs, CommunityAgentAndVariables) {
 }
 
 TEST(FetchArgs, WrongCounts) {
-    std::vector<std::vector<std::string>> rows = {
-        {"agentfetch"}, {"agentfetch", "a"}, {"agentfetch", "-c", "x"},
-        {"agentfetch", "-c", "x", "a"}};
+    std::vector<std::vector<std::string>> rows = {{"agentfetch"},
+                                                  {"agentfetch", "a"},
+                                                  {"agentfetch", "-c", "x"},
+                                                  {"agentfetch", "-c", "x", "a"}};
     int counts[] = {0, 1, 0, 1};
     for (size_t i = 0; i < rows.size(); i++) {
         auto argv = argv_of(rows[i]);
         fetch_args args{};
         capture err;
-        EXPECT_EQ(parse_fetch_args(static_cast<int>(rows[i].size()), argv.data(), &args,
-                                   err.stream), 1);
+        EXPECT_EQ(
+            parse_fetch_args(static_cast<int>(rows[i].size()), argv.data(), &args, err.stream), 1);
         EXPECT_EQ(err.text(), "wrong number of command line arguments " +
                                   std::to_string(counts[i]) +
                                   "\nusage agentfetch [-c community] agent variable\n");
@@ -110,8 +111,8 @@ TEST(FetchRequest, SixteenBindingsAtMost) {
     auto argv = argv_of(words);
     static pdu request;
     capture err;
-    ASSERT_EQ(build_request(4242, argv.data(), static_cast<int>(words.size()), &request,
-                            err.stream), 0);
+    ASSERT_EQ(
+        build_request(4242, argv.data(), static_cast<int>(words.size()), &request, err.stream), 0);
     EXPECT_EQ(request.req_id, 4242);
     EXPECT_EQ(request.error_status, 0);
     EXPECT_EQ(request.error_index, 0);
@@ -124,8 +125,8 @@ TEST(FetchRequest, SixteenBindingsAtMost) {
         EXPECT_EQ(b.name.subid[8], static_cast<uint32_t>(i + 1));
     }
     const std::string too_many = "asn function error: variable list has too many variables\n";
-    EXPECT_EQ(err.text(), too_many + "variable _mgmt_mib_system_sysDescr_17 ignored\n" +
-                              too_many + "variable _mgmt_mib_system_sysDescr_18 ignored\n" +
+    EXPECT_EQ(err.text(), too_many + "variable _mgmt_mib_system_sysDescr_17 ignored\n" + too_many +
+                              "variable _mgmt_mib_system_sysDescr_18 ignored\n" +
                               "converter error: unknown variable\n"
                               "variable nounderscore ignored\n");
 }
@@ -137,7 +138,7 @@ TEST(FetchReply, LinesAndShortNames) {
     reply.vars.binds[0].name = oid_of({1, 3, 6, 1, 2, 1, 1, 1, 0});
     reply.vars.binds[0].value.type = VT_INTEGER;
     reply.vars.binds[0].value.integer = 10;
-    reply.vars.binds[1].value.type = VT_NULL;   // empty name
+    reply.vars.binds[1].value.type = VT_NULL;  // empty name
     reply.vars.binds[2].name = oid_of({1, 3});
     reply.vars.binds[2].value.type = VT_NULL;
     reply.vars.binds[3].name = oid_of({1, 3, 6, 1, 70000});

@@ -136,8 +136,8 @@ std::string short_runs(std::string bytes) {
 // How a load in a child process ended.
 struct outcome {
     bool exited;
-    int status;         // exit status, or the signal
-    std::string err;    // everything the child wrote to standard error
+    int status;       // exit status, or the signal
+    std::string err;  // everything the child wrote to standard error
 };
 
 // Loads path in a child (the loader may end the program) and converts every entry back;
@@ -263,7 +263,8 @@ TEST_F(DefFile, MegabyteLines) {
         {"blanks without a newline at the end", "iso 1\n" + mega, SNMP_OK, 1},
         {"one pair, then a million digits", "iso 1 a " + std::string(1 << 20, '1') + "\n",
          CVT_ERR_BOUNDS, 1},
-        {"a megabyte of pairs", [] {
+        {"a megabyte of pairs",
+         [] {
              std::string s;
              while (s.size() < (1u << 20)) s += "x 1 ";
              return s + "\n";
@@ -294,10 +295,10 @@ TEST_F(DefFile, HundredThousandLines) {
         same += group;
         blank += i % 2 ? "\n" : " \t \n";
         // Two levels of 32: the first 1056 lines would define 32 + 1024 nodes.
-        for (const std::string& part : {std::string("p"), std::to_string(i), std::string(" "),
-                                        std::to_string((i / 32) % 32 + 1), std::string(" c"),
-                                        std::to_string(i), std::string(" "),
-                                        std::to_string(i % 32 + 1), std::string("\n")}) {
+        for (const std::string& part :
+             {std::string("p"), std::to_string(i), std::string(" "),
+              std::to_string((i / 32) % 32 + 1), std::string(" c"), std::to_string(i),
+              std::string(" "), std::to_string(i % 32 + 1), std::string("\n")}) {
             distinct += part;
         }
     }

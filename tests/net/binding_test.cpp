@@ -27,10 +27,13 @@ void fake_kernel(platform::int_regs& r) {
         return;
     }
     switch (r.function) {
-        case platform::fn_getdesc: r.ax = next_desc; break;
-        case platform::fn_read: r.cx = 17; r.ax = 99; break;
-        case platform::fn_nametoaddr: r.value = 0; break;  // answers with address 0
-        default: r.ax = 0; break;
+    case platform::fn_getdesc: r.ax = next_desc; break;
+    case platform::fn_read:
+        r.cx = 17;
+        r.ax = 99;
+        break;
+    case platform::fn_nametoaddr: r.value = 0; break;  // answers with address 0
+    default: r.ax = 0; break;
     }
 }
 

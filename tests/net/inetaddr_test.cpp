@@ -17,13 +17,25 @@ TEST(InetAddr, Table) {
         const char* result;  // nullptr: the all-ones error value
     };
     const row rows[] = {
-        {"10.1.2.3", "10.1.2.3"},   {"10.258", "10.0.1.2"},     {"128.1.258", "128.1.1.2"},
-        {"256.1.1.1", "0.1.1.1"},   {"1.300.2.3", "1.44.2.3"},  {"10", nullptr},
-        {"1.2.3.4.5", nullptr},     {"1.2.3.", nullptr},        {"1..2", nullptr},
-        {" 1.2.3.4", nullptr},      {"0x7f.0.0.1", nullptr},    {"010.1.2.3", "10.1.2.3"},
-        {"", nullptr},              {"-1.2.3.4", nullptr},      {"+1.2.3.4", nullptr},
-        {"1.2.3.4 ", nullptr},      {"255.255.255.255", "255.255.255.255"},
-        {"0.0.0.0", "0.0.0.0"},     {"1.2.65535", "1.2.255.255"},
+        {"10.1.2.3", "10.1.2.3"},
+        {"10.258", "10.0.1.2"},
+        {"128.1.258", "128.1.1.2"},
+        {"256.1.1.1", "0.1.1.1"},
+        {"1.300.2.3", "1.44.2.3"},
+        {"10", nullptr},
+        {"1.2.3.4.5", nullptr},
+        {"1.2.3.", nullptr},
+        {"1..2", nullptr},
+        {" 1.2.3.4", nullptr},
+        {"0x7f.0.0.1", nullptr},
+        {"010.1.2.3", "10.1.2.3"},
+        {"", nullptr},
+        {"-1.2.3.4", nullptr},
+        {"+1.2.3.4", nullptr},
+        {"1.2.3.4 ", nullptr},
+        {"255.255.255.255", "255.255.255.255"},
+        {"0.0.0.0", "0.0.0.0"},
+        {"1.2.65535", "1.2.255.255"},
     };
     for (const row& r : rows) {
         uint32_t a = net::inet_addr(r.text);
@@ -75,7 +87,7 @@ TEST(InetAddr, MakeAddr) {
     EXPECT_EQ(dotted(net::inet_makeaddr(128 * 256 + 1, 2 * 256 + 3)), "128.1.2.3");
     EXPECT_EQ(dotted(net::inet_makeaddr(0xC00102, 3)), "192.1.2.3");
     EXPECT_EQ(dotted(net::inet_makeaddr(0x7FC00102, 3)), "192.1.2.3");  // top byte falls away
-    EXPECT_EQ(dotted(net::inet_makeaddr(-1, 0)), "255.0.0.0");         // negative: below 128
+    EXPECT_EQ(dotted(net::inet_makeaddr(-1, 0)), "255.0.0.0");          // negative: below 128
 }
 
 TEST(ByteOrder, SwapsBothWays) {

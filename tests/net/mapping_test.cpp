@@ -36,16 +36,16 @@ void fake_kernel(platform::int_regs& r) {
         return;
     }
     switch (r.function) {
-        case platform::fn_getdesc: r.ax = next_desc++; break;
-        case platform::fn_write:
-        case platform::fn_writeto: r.ax = short_count >= 0 ? short_count : r.cx; break;
-        case platform::fn_read: {
-            auto* block = static_cast<net::endpoint_block*>(r.es);
-            if (block) *block = net::endpoint_block{0x0100007Fu, 4321, 0, 0};
-            r.cx = 0;
-            break;
-        }
-        default: r.ax = 0; break;
+    case platform::fn_getdesc: r.ax = next_desc++; break;
+    case platform::fn_write:
+    case platform::fn_writeto: r.ax = short_count >= 0 ? short_count : r.cx; break;
+    case platform::fn_read: {
+        auto* block = static_cast<net::endpoint_block*>(r.es);
+        if (block) *block = net::endpoint_block{0x0100007Fu, 4321, 0, 0};
+        r.cx = 0;
+        break;
+    }
+    default: r.ax = 0; break;
     }
 }
 
@@ -83,7 +83,7 @@ protected:
 
 struct code_errno {
     uint8_t code;
-    int16_t err;       // -1: unmapped
+    int16_t err;  // -1: unmapped
 };
 
 TEST_F(Mapping, BindConnectFailures) {

@@ -18,7 +18,8 @@ std::string line_of(const char* text, int16_t kerr, int16_t icmp) {
 }
 
 TEST(Nperror, KernelTextOnly) {
-    EXPECT_EQ(line_of("bsd_send: net_write", 21, 0), "bsd_send: net_write: Operation would block\n");
+    EXPECT_EQ(line_of("bsd_send: net_write", 21, 0),
+              "bsd_send: net_write: Operation would block\n");
     EXPECT_EQ(line_of("bsd_bind: net_connect", 1, 0), "bsd_bind: net_connect: Address in use\n");
     EXPECT_EQ(line_of("get_ipc: get_ipconfig", 0, 0), "get_ipc: get_ipconfig: No error\n");
 }
@@ -64,7 +65,8 @@ TEST(Nperror, FnLongestLineFitsForA67CharacterText) {
     std::string text(67, 'a');
     net::nperror_fn(text.c_str(), keep);
     EXPECT_EQ(composed.size(), 67u + 62u);
-    EXPECT_EQ(composed.substr(67), ": Out of resources (memory/connections): Time to Live exceeded");
+    EXPECT_EQ(composed.substr(67),
+              ": Out of resources (memory/connections): Time to Live exceeded");
     // A longer text is cut to the buffer.
     std::string longer(200, 'b');
     net::nperror_fn(longer.c_str(), keep);

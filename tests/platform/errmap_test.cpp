@@ -14,11 +14,10 @@ TEST(ErrorMap, HostErrorsReadAsKernelCodes) {
         uint8_t code, icmp;
     };
     const row rows[] = {
-        {EADDRINUSE, 1, 0},   {ENOMEM, 3, 0},       {ENOBUFS, 3, 0},  {EBADF, 4, 0},
-        {EADDRNOTAVAIL, 7, 0}, {ENETUNREACH, 9, 0}, {EHOSTUNREACH, 10, 0},
-        {EAGAIN, 21, 0},      {EWOULDBLOCK, 21, 0}, {ECONNREFUSED, 28, 1},
-        {ECONNRESET, 20, 0},  {EACCES, 25, 0},      {EINVAL, 18, 0},  {ENOTCONN, 26, 0},
-        {EIO, 2, 0},
+        {EADDRINUSE, 1, 0},    {ENOMEM, 3, 0},        {ENOBUFS, 3, 0},       {EBADF, 4, 0},
+        {EADDRNOTAVAIL, 7, 0}, {ENETUNREACH, 9, 0},   {EHOSTUNREACH, 10, 0}, {EAGAIN, 21, 0},
+        {EWOULDBLOCK, 21, 0},  {ECONNREFUSED, 28, 1}, {ECONNRESET, 20, 0},   {EACCES, 25, 0},
+        {EINVAL, 18, 0},       {ENOTCONN, 26, 0},     {EIO, 2, 0},
     };
     for (const row& r : rows) {
         platform::int_regs regs;

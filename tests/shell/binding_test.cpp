@@ -7,27 +7,23 @@
 
 namespace {
 
-var_bind bind_of(std::initializer_list<uint32_t> subids)
-{
+var_bind bind_of(std::initializer_list<uint32_t> subids) {
     var_bind b{};
-    for (uint32_t s : subids)
-        b.name.subid[b.name.count++] = s;
+    for (uint32_t s : subids) b.name.subid[b.name.count++] = s;
     b.value.type = VT_INTEGER;
     b.value.integer = 10;
     return b;
 }
 
-TEST(ShellBinding, NameBelowInternetLosesThePrefix)
-{
-    cvt_use_paths("snmp.var", nullptr);   // the shipped file, from the repository root
+TEST(ShellBinding, NameBelowInternetLosesThePrefix) {
+    cvt_use_paths("snmp.var", nullptr);  // the shipped file, from the repository root
     var_bind b = bind_of({1, 3, 6, 1, 2, 1, 1, 1, 0});
     testing::internal::CaptureStdout();
     EXPECT_TRUE(print_binding(&b));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "_mgmt_mib_system_sysDescr_0\t0xa   10\n");
 }
 
-TEST(ShellBinding, OtherNamesAreShownWhole)
-{
+TEST(ShellBinding, OtherNamesAreShownWhole) {
     cvt_use_paths("snmp.var", nullptr);
     var_bind outside = bind_of({1, 3, 6, 2, 1});
     var_bind empty = bind_of({});
@@ -37,9 +33,8 @@ TEST(ShellBinding, OtherNamesAreShownWhole)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "_iso_org_dod_2.1\t0xa   10\n\t0xa   10\n");
 }
 
-TEST(ShellBinding, NameWithoutSymbolicFormIsShownInHexadecimal)
-{
-    cvt_use_paths(nullptr, nullptr);   // no definitions file: the conversion fails
+TEST(ShellBinding, NameWithoutSymbolicFormIsShownInHexadecimal) {
+    cvt_use_paths(nullptr, nullptr);  // no definitions file: the conversion fails
     var_bind b = bind_of({1, 3, 6, 1, 255, 4000000000u});
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

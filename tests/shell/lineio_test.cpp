@@ -9,8 +9,7 @@
 namespace {
 
 // Feeds text through a memory stream and collects what read_line returns.
-std::vector<std::pair<line_status, std::string>> read_all(const std::string& text)
-{
+std::vector<std::pair<line_status, std::string>> read_all(const std::string& text) {
     std::vector<std::pair<line_status, std::string>> out;
     FILE* in = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), in);
@@ -18,28 +17,24 @@ std::vector<std::pair<line_status, std::string>> read_all(const std::string& tex
     char buf[LINE_BUF_SIZE];
     for (;;) {
         line_status status = read_line(in, buf);
-        if (status == LINE_END)
-            break;
+        if (status == LINE_END) break;
         out.emplace_back(status, buf);
     }
     std::fclose(in);
     return out;
 }
 
-TEST(ShellLineIo, LinesWithoutNewlines)
-{
+TEST(ShellLineIo, LinesWithoutNewlines) {
     auto lines = read_all("help\n\ndisplay\r\nlast");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].second, "help");
     EXPECT_EQ(lines[1].second, "");
     EXPECT_EQ(lines[2].second, "display\r");
     EXPECT_EQ(lines[3].second, "last");
-    for (auto& l : lines)
-        EXPECT_EQ(l.first, LINE_READ);
+    for (auto& l : lines) EXPECT_EQ(l.first, LINE_READ);
 }
 
-TEST(ShellLineIo, LongestLineIsKeptLongerIsDroppedWhole)
-{
+TEST(ShellLineIo, LongestLineIsKeptLongerIsDroppedWhole) {
     std::string longest(LINE_MAX_CHARS, 'x');
     std::string longer(LINE_MAX_CHARS + 1, 'y');
     std::string huge(5000, 'z');
@@ -53,8 +48,7 @@ TEST(ShellLineIo, LongestLineIsKeptLongerIsDroppedWhole)
     EXPECT_EQ(lines[3].second, "help");
 }
 
-TEST(ShellLineIo, EmptyInputEndsAtOnce)
-{
+TEST(ShellLineIo, EmptyInputEndsAtOnce) {
     EXPECT_TRUE(read_all("").empty());
 }
 

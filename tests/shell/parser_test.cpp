@@ -9,11 +9,10 @@ namespace {
 struct parse_case {
     const char* line;
     command_code code;
-    const char* arg;   // null: absent
+    const char* arg;  // null: absent
 };
 
-TEST(ShellParser, CommandCodeFromFirstCharacterAndArgumentAfterFirstBlank)
-{
+TEST(ShellParser, CommandCodeFromFirstCharacterAndArgumentAfterFirstBlank) {
     const parse_case cases[] = {
         {"help", CMD_HELP, nullptr},
         {"? x", CMD_HELP, "x"},
@@ -29,9 +28,9 @@ TEST(ShellParser, CommandCodeFromFirstCharacterAndArgumentAfterFirstBlank)
         {"dxyz", CMD_DISPLAY, nullptr},
         {"display   ", CMD_DISPLAY, nullptr},
         {"next a b  c ", CMD_NEXT, "a b  c "},
-        {"q\tsysDescr", CMD_QUERY, nullptr},        // a TAB does not end the word
+        {"q\tsysDescr", CMD_QUERY, nullptr},  // a TAB does not end the word
         {"q\tx y", CMD_QUERY, "y"},
-        {"query \r", CMD_QUERY, nullptr},           // white space only: absent
+        {"query \r", CMD_QUERY, nullptr},  // white space only: absent
         {"query x\r", CMD_QUERY, "x\r"},
     };
     for (const parse_case& c : cases) {
@@ -48,8 +47,7 @@ TEST(ShellParser, CommandCodeFromFirstCharacterAndArgumentAfterFirstBlank)
     }
 }
 
-TEST(ShellParser, OtherFirstCharactersAreNoCommand)
-{
+TEST(ShellParser, OtherFirstCharactersAreNoCommand) {
     for (const char* text : {" display", "Display", "Q x", "x", "\tq", "8", "e"}) {
         char line[256];
         std::strcpy(line, text);
@@ -59,29 +57,29 @@ TEST(ShellParser, OtherFirstCharactersAreNoCommand)
     }
 }
 
-TEST(ShellParser, QuitTest)
-{
-    for (const char* text : {"exit", "e", "   exit", "\t\r\v\feverything", "quit", "qui",
-                             "quiet", " \nquit"})
+TEST(ShellParser, QuitTest) {
+    for (const char* text :
+         {"exit", "e", "   exit", "\t\r\v\feverything", "quit", "qui", "quiet", " \nquit"})
         EXPECT_TRUE(is_quit(text)) << text;
     for (const char* text : {"q", "qu", "query x", "", "   ", "Exit", "QUIT", "help e"})
         EXPECT_FALSE(is_quit(text)) << text;
 }
 
-TEST(ShellParser, NumbersFollowAtoiWithin16Bits)
-{
+TEST(ShellParser, NumbersFollowAtoiWithin16Bits) {
     struct number_case {
         const char* text;
         bool in_range;
         int value;
     };
     const number_case cases[] = {
-        {"10", true, 10},       {"0", true, 0},           {"-5", true, -5},
-        {"+7", true, 7},        {"abc", true, 0},         {"", true, 0},
-        {" \t42x", true, 42},   {"12 34", true, 12},      {"-", true, 0},
-        {"32767", true, 32767}, {"-32768", true, -32768}, {"32768", false, 0},
-        {"-32769", false, 0},   {"99999999999999999999", false, 0},
-        {"--5", true, 0},       {"0000000000000000000000012", true, 12},
+        {"10", true, 10},         {"0", true, 0},
+        {"-5", true, -5},         {"+7", true, 7},
+        {"abc", true, 0},         {"", true, 0},
+        {" \t42x", true, 42},     {"12 34", true, 12},
+        {"-", true, 0},           {"32767", true, 32767},
+        {"-32768", true, -32768}, {"32768", false, 0},
+        {"-32769", false, 0},     {"99999999999999999999", false, 0},
+        {"--5", true, 0},         {"0000000000000000000000012", true, 12},
     };
     for (const number_case& c : cases) {
         number_text n = read_short(c.text);

@@ -5,16 +5,13 @@
 
 namespace {
 
-objid make(std::initializer_list<uint32_t> subids)
-{
+objid make(std::initializer_list<uint32_t> subids) {
     objid id{};
-    for (uint32_t s : subids)
-        id.subid[id.count++] = s;
+    for (uint32_t s : subids) id.subid[id.count++] = s;
     return id;
 }
 
-TEST(ShellRequest, IdsKeepLow24BitsPlusOne)
-{
+TEST(ShellRequest, IdsKeepLow24BitsPlusOne) {
     EXPECT_EQ(request_id(1), 2);
     EXPECT_EQ(request_id(2), 3);
     EXPECT_EQ(request_id(0), 1);
@@ -23,16 +20,14 @@ TEST(ShellRequest, IdsKeepLow24BitsPlusOne)
     EXPECT_EQ(request_id(-1), 0x1000000);
 }
 
-TEST(ShellRequest, CounterWrapsWithoutOverflow)
-{
+TEST(ShellRequest, CounterWrapsWithoutOverflow) {
     int32_t counter = INT32_MAX;
     advance_counter(&counter);
     EXPECT_EQ(counter, INT32_MIN);
     EXPECT_EQ(request_id(counter), 1);
 }
 
-TEST(ShellRequest, BuildsOneNullBinding)
-{
+TEST(ShellRequest, BuildsOneNullBinding) {
     pdu request{};
     request.error_status = 5;
     objid name = make({1, 3, 6, 1, 2, 1});
@@ -46,8 +41,7 @@ TEST(ShellRequest, BuildsOneNullBinding)
     EXPECT_EQ(build_request(&request, 7, nullptr, 1), -1);
 }
 
-TEST(ShellRequest, OrderIsBySubidentifierWithPrefixSmaller)
-{
+TEST(ShellRequest, OrderIsBySubidentifierWithPrefixSmaller) {
     objid a = make({1, 3, 6, 1});
     objid b = make({1, 3, 6, 1, 0});
     objid c = make({1, 3, 6, 2});
@@ -55,14 +49,13 @@ TEST(ShellRequest, OrderIsBySubidentifierWithPrefixSmaller)
     EXPECT_LT(oid_compare(&a, &b), 0);
     EXPECT_GT(oid_compare(&b, &a), 0);
     EXPECT_LT(oid_compare(&b, &c), 0);
-    EXPECT_LT(oid_compare(&c, &d), 0);   // unsigned comparison
+    EXPECT_LT(oid_compare(&c, &d), 0);  // unsigned comparison
     EXPECT_EQ(oid_compare(&a, &a), 0);
     objid empty{};
     EXPECT_LT(oid_compare(&empty, &a), 0);
 }
 
-TEST(ShellRequest, PrefixTest)
-{
+TEST(ShellRequest, PrefixTest) {
     objid cls = make({1, 3, 6, 1, 2, 1, 1});
     objid inside = make({1, 3, 6, 1, 2, 1, 1, 1, 0});
     objid outside = make({1, 3, 6, 1, 2, 1, 2, 1});

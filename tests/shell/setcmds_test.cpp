@@ -6,16 +6,14 @@
 
 namespace {
 
-shell_settings defaults()
-{
+shell_settings defaults() {
     shell_state state;
     settings_init(&state);
     EXPECT_EQ(state.req_counter, 1);
     return state.settings;
 }
 
-TEST(ShellSettings, StartValues)
-{
+TEST(ShellSettings, StartValues) {
     shell_settings s = defaults();
     EXPECT_STREQ(s.community, "public");
     EXPECT_EQ(s.timeout, 10);
@@ -24,8 +22,7 @@ TEST(ShellSettings, StartValues)
     EXPECT_EQ(std::memcmp(s.agent, zero, 4), 0);
 }
 
-TEST(ShellSettings, CommunityOfFifteenFitsSixteenIsRefused)
-{
+TEST(ShellSettings, CommunityOfFifteenFitsSixteenIsRefused) {
     shell_settings s = defaults();
     cmd_community(&s, "abcdefghijklmno");
     EXPECT_STREQ(s.community, "abcdefghijklmno");
@@ -37,8 +34,7 @@ TEST(ShellSettings, CommunityOfFifteenFitsSixteenIsRefused)
     EXPECT_EQ(s.community[15], '\0');
 }
 
-TEST(ShellSettings, NumbersOutOfRangeLeaveTheSetting)
-{
+TEST(ShellSettings, NumbersOutOfRangeLeaveTheSetting) {
     shell_settings s = defaults();
     cmd_timeout(&s, "-5");
     cmd_retry(&s, "0");
@@ -56,8 +52,7 @@ TEST(ShellSettings, NumbersOutOfRangeLeaveTheSetting)
     EXPECT_EQ(s.timeout, 0);
 }
 
-TEST(ShellSettings, DottedAgentIsStoredWithoutATest)
-{
+TEST(ShellSettings, DottedAgentIsStoredWithoutATest) {
     shell_settings s = defaults();
     cmd_agent(&s, "127.0.4.1");
     const uint8_t want[4] = {127, 0, 4, 1};
@@ -67,8 +62,7 @@ TEST(ShellSettings, DottedAgentIsStoredWithoutATest)
     EXPECT_EQ(std::memcmp(s.agent, ones, 4), 0);
 }
 
-TEST(ShellSettings, MissingArguments)
-{
+TEST(ShellSettings, MissingArguments) {
     shell_settings s = defaults();
     testing::internal::CaptureStderr();
     cmd_agent(&s, nullptr);

@@ -12,26 +12,22 @@ namespace {
 using words = std::vector<std::string>;
 
 // The tests run in the repository root, beside the shipped definitions file.
-void use_repository_file()
-{
+void use_repository_file() {
     cvt_unload();
     cvt_use_paths(nullptr, "snmp.var");
 }
 
 // Completes the last word of line, as the line editor splits words at blanks and TABs.
-completion complete_last(const char* line)
-{
+completion complete_last(const char* line) {
     int end = static_cast<int>(std::strlen(line));
     int start = end;
-    while (start > 0 && line[start - 1] != ' ' && line[start - 1] != '\t')
-        --start;
+    while (start > 0 && line[start - 1] != ' ' && line[start - 1] != '\t') --start;
     completion out;
     complete_word(line, start, end, &out);
     return out;
 }
 
-TEST(ShellCompletion, CommandWords)
-{
+TEST(ShellCompletion, CommandWords) {
     use_repository_file();
     struct {
         const char* line;
@@ -41,10 +37,11 @@ TEST(ShellCompletion, CommandWords)
         {"disp", {"display"}},
         {"e", {"exit"}},
         {"g", {"gateway"}},
-        {"Disp", {}},   // upper case is no command
+        {"Disp", {}},  // upper case is no command
         {"x", {}},
-        {"", {"agent", "community", "display", "exit", "gateway", "help", "mquery", "next",
-              "query", "quit", "retry", "timeout"}},
+        {"",
+         {"agent", "community", "display", "exit", "gateway", "help", "mquery", "next", "query",
+          "quit", "retry", "timeout"}},
     };
     for (const auto& c : cases) {
         completion got = complete_last(c.line);
@@ -53,32 +50,31 @@ TEST(ShellCompletion, CommandWords)
     }
 }
 
-TEST(ShellCompletion, VariableNames)
-{
+TEST(ShellCompletion, VariableNames) {
     use_repository_file();
     struct {
         const char* line;
         words want;
     } cases[] = {
         {"query sysUp", {"sysUpTime"}},
-        {"query SYSUP", {"sysUpTime"}},   // node names match either case
-        {"quux sysUp", {"sysUpTime"}},    // the first character makes the command
+        {"query SYSUP", {"sysUpTime"}},  // node names match either case
+        {"quux sysUp", {"sysUpTime"}},   // the first character makes the command
         {"mquery sysD", {"sysDescr"}},
-        {"query sysUpTime_0", {}},        // only numbers follow the underscore
-        {"next sysUp", {}},               // next takes full names only
+        {"query sysUpTime_0", {}},  // only numbers follow the underscore
+        {"next sysUp", {}},         // next takes full names only
         {"mquery _mgmt_mib_sys", {"_mgmt_mib_system"}},
         {"mquery _MGMT_mib_SYS", {"_MGMT_mib_system"}},
         {"next _mgmt_mib_system_sysU", {"_mgmt_mib_system_sysUpTime"}},
         {"query _mgmt_mib_system_sysD", {"_mgmt_mib_system_sysDescr"}},
         {"query _", {"_directory", "_experimental", "_mgmt", "_private"}},
-        {"query _mgmt_mib_system_sysUpTime_", {}},   // a leaf
-        {"query _mgmt__mib", {}},                    // an empty part names no node
+        {"query _mgmt_mib_system_sysUpTime_", {}},  // a leaf
+        {"query _mgmt__mib", {}},                   // an empty part names no node
         {"query __", {}},
         {"query _nosuch_x", {}},
         {"agent sys", {}},
         {"display sys", {}},
         {"community _mgmt", {}},
-        {" q", {}},   // a line that begins with a blank is no command
+        {" q", {}},  // a line that begins with a blank is no command
         {"  _mgmt", {}},
     };
     for (const auto& c : cases) {
@@ -88,16 +84,14 @@ TEST(ShellCompletion, VariableNames)
     }
 }
 
-TEST(ShellCompletion, ShortNamesAreListedOnce)
-{
+TEST(ShellCompletion, ShortNamesAreListedOnce) {
     use_repository_file();
     completion got = complete_last("query sys");
-    EXPECT_EQ(got.words, (words{"sysContact", "sysDescr", "sysLocation", "sysName",
-                                "sysObjectID", "sysServices", "sysUpTime", "system"}));
+    EXPECT_EQ(got.words, (words{"sysContact", "sysDescr", "sysLocation", "sysName", "sysObjectID",
+                                "sysServices", "sysUpTime", "system"}));
 }
 
-TEST(ShellCompletion, WithoutDefinitionsNothing)
-{
+TEST(ShellCompletion, WithoutDefinitionsNothing) {
     cvt_unload();
     cvt_use_paths(nullptr, nullptr);
     EXPECT_TRUE(complete_last("query sysUp").words.empty());
@@ -105,8 +99,7 @@ TEST(ShellCompletion, WithoutDefinitionsNothing)
     EXPECT_EQ(complete_last("disp").words, words{"display"});
 }
 
-TEST(ShellCompletion, BadRanges)
-{
+TEST(ShellCompletion, BadRanges) {
     completion got;
     complete_word("query", 3, 2, &got);
     EXPECT_TRUE(got.words.empty());
@@ -116,14 +109,13 @@ TEST(ShellCompletion, BadRanges)
     EXPECT_TRUE(got.words.empty());
 }
 
-TEST(CvtChildNames, WalksByFullName)
-{
+TEST(CvtChildNames, WalksByFullName) {
     use_repository_file();
     const char* names[CVT_CHILDREN];
     ASSERT_EQ(cvt_child_names("_", names, CVT_CHILDREN), 1);
     EXPECT_STREQ(names[0], "iso");
     ASSERT_EQ(cvt_child_names("_ISO_org_dod_internet", names, CVT_CHILDREN), 4);
-    EXPECT_STREQ(names[0], "directory");   // in number order
+    EXPECT_STREQ(names[0], "directory");  // in number order
     EXPECT_STREQ(names[1], "mgmt");
     EXPECT_STREQ(names[3], "private");
     // Fewer places than children: the count is whole, the places are not overrun.
@@ -133,8 +125,7 @@ TEST(CvtChildNames, WalksByFullName)
     EXPECT_EQ(cvt_child_names("_iso_org_dod_internet_mgmt_mib_system_sysUpTime", names, 0), 0);
 }
 
-TEST(CvtChildNames, Failures)
-{
+TEST(CvtChildNames, Failures) {
     use_repository_file();
     const char* names[CVT_CHILDREN];
     EXPECT_EQ(cvt_child_names(nullptr, names, CVT_CHILDREN), CVT_ERR_NO_NAME);

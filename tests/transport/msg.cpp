@@ -64,7 +64,9 @@ bytes ber_oid(const std::vector<uint32_t>& subids) {
     return ber_tlv(0x06, content);
 }
 
-bytes ber_null() { return {0x05, 0x00}; }
+bytes ber_null() {
+    return {0x05, 0x00};
+}
 
 bytes cat(std::initializer_list<bytes> parts) {
     bytes out;
@@ -98,7 +100,7 @@ bool read_request(const bytes& msg, uint8_t* pdu_tag, int32_t* req_id) {
     uint8_t tag = 0;
     size_t len = 0;
     if (!read_header(msg, &pos, &tag, &len) || tag != 0x30) return false;
-    for (int skip = 0; skip < 2; ++skip) {   // version, community
+    for (int skip = 0; skip < 2; ++skip) {  // version, community
         if (!read_header(msg, &pos, &tag, &len)) return false;
         pos += len;
     }

@@ -49,8 +49,8 @@ int peer_recv(int fd, bytes* data, peer_addr* from, int timeout_ms) {
     data->assign(65536, 0);
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
-    ssize_t n = ::recvfrom(fd, data->data(), data->size(), 0, reinterpret_cast<sockaddr*>(&sa),
-                           &len);
+    ssize_t n =
+        ::recvfrom(fd, data->data(), data->size(), 0, reinterpret_cast<sockaddr*>(&sa), &len);
     if (n < 0) return -1;
     data->resize(static_cast<size_t>(n));
     if (from != nullptr) *from = from_sockaddr(sa);
@@ -59,8 +59,8 @@ int peer_recv(int fd, bytes* data, peer_addr* from, int timeout_ms) {
 
 bool peer_send(int fd, const bytes& data, const peer_addr& to) {
     sockaddr_in sa = to_sockaddr(to);
-    ssize_t n = ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&sa),
-                         sizeof sa);
+    ssize_t n =
+        ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     return n == static_cast<ssize_t>(data.size());
 }
 
@@ -87,7 +87,9 @@ double peer_wall_seconds() {
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
 
-void peer_sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void peer_sleep_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void peer_alarm(int ms, void (*handler)(int)) {
     struct sigaction sa {};

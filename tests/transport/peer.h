@@ -8,8 +8,8 @@
 using bytes = std::vector<uint8_t>;
 
 struct peer_addr {
-    std::string ip;   // dotted form
-    uint16_t port;    // host order
+    std::string ip;  // dotted form
+    uint16_t port;   // host order
 };
 
 // A UDP socket bound to ip:port; -1 when it cannot be had.

@@ -17,9 +17,13 @@
 namespace {
 
 const std::string community_text = "public";
-const uint8_t* community_octets() { return reinterpret_cast<const uint8_t*>("public"); }
+const uint8_t* community_octets() {
+    return reinterpret_cast<const uint8_t*>("public");
+}
 
-std::string peer_ip(int n) { return "127.0.2." + std::to_string(n); }
+std::string peer_ip(int n) {
+    return "127.0.2." + std::to_string(n);
+}
 
 // A GetRequest for 1.3.6.1.2.1.1.1.0 with a NULL value.
 pdu get_request(int32_t req_id) {
@@ -45,8 +49,8 @@ protected:
     // Sends a GetRequest to the peer and lets the peer read it; the peer learns our port.
     void send_request(int32_t req_id, int32_t timeout = 2) {
         pdu request = get_request(req_id);
-        int16_t n = snmpsend(PDU_GET, req_id, addr_.data(), "snmp", &request,
-                             community_octets(), 6, timeout);
+        int16_t n = snmpsend(PDU_GET, req_id, addr_.data(), "snmp", &request, community_octets(), 6,
+                             timeout);
         ASSERT_GT(n, 0);
         bytes got;
         ASSERT_EQ(peer_recv(peer_, &got, &us_, 2000), n);
@@ -55,8 +59,8 @@ protected:
     int16_t receive(int32_t req_id, int32_t timeout, uint8_t* sender = nullptr) {
         awaited_ = req_id;
         pdu_release(&reply_);
-        return snmprecv(sender, "snmp", &awaited_, nullptr, 0, nullptr, &reply_,
-                        SNMP_OUTPUT_BUDGET, timeout);
+        return snmprecv(sender, "snmp", &awaited_, nullptr, 0, nullptr, &reply_, SNMP_OUTPUT_BUDGET,
+                        timeout);
     }
     void TearDown() override {
         pdu_release(&reply_);
@@ -83,7 +87,7 @@ TEST_F(Transport, SocketOpenedLazilyReusedAndRenewedAfterClose) {
     EXPECT_EQ(us_.port, first_us.port);
     EXPECT_EQ(snmpclose(), 0);
     EXPECT_EQ(g_trans.sock, -1);
-    EXPECT_EQ(snmpclose(), 0);   // nothing open: nothing to do
+    EXPECT_EQ(snmpclose(), 0);  // nothing open: nothing to do
     send_request(3);
     EXPECT_GE(g_trans.sock, 0);
     EXPECT_EQ(g_trans.local.sin_family, net::family_inet);
@@ -102,7 +106,7 @@ TEST_F(Transport, SendWithTimeoutZeroSendsAndReportsTimeout) {
     ASSERT_TRUE(read_request(got, &tag, &id));
     EXPECT_EQ(tag, 0xA0);
     EXPECT_EQ(id, 5);
-    EXPECT_GE(g_trans.sock, 0);   // a failure closes nothing
+    EXPECT_GE(g_trans.sock, 0);  // a failure closes nothing
 }
 
 TEST_F(Transport, ReceiveWithTimeoutZero) {
@@ -110,7 +114,7 @@ TEST_F(Transport, ReceiveWithTimeoutZero) {
     send_request(6);
     EXPECT_EQ(receive(6, 0), COM_ERR_RECV_TIMEOUT);
     ASSERT_TRUE(peer_send(peer_, response(6), us_));
-    peer_sleep_ms(200);   // let it arrive before the single look
+    peer_sleep_ms(200);  // let it arrive before the single look
     EXPECT_EQ(receive(6, 0), PDU_RESPONSE);
     EXPECT_EQ(reply_.req_id, 6);
 }
@@ -148,7 +152,7 @@ TEST_F(Transport, WaitGoesOnPastOtherIdUntilTheReply) {
 
 TEST_F(Transport, AgentSideRecordsRequestAndAnswersIt) {
     start_peer(5);
-    send_request(99);   // opens the socket on a port of the system's choice
+    send_request(99);  // opens the socket on a port of the system's choice
 
     // A Trap leaves the awaited id at 0; a GetResponse hands back its id, unrecorded.
     ASSERT_TRUE(peer_send(peer_, message(0, "public", trap_pdu()), us_));
@@ -206,7 +210,7 @@ TEST(RequestTable, AddFindRemove) {
         peers[i].sin_port = net::htons(static_cast<uint16_t>(1000 + i));
         peers[i].sin_addr = net::htonl(0x7F000209u);
     }
-    const int32_t ids[5] = {10, 10, 11, 12, 13};   // an id may be recorded twice
+    const int32_t ids[5] = {10, 10, 11, 12, 13};  // an id may be recorded twice
     for (int i = 0; i < 4; ++i) EXPECT_EQ(req_table_add(ids[i], &peers[i], 16), 0);
     EXPECT_EQ(req_table_add(ids[4], &peers[4], 16), TBL_ERR_OVERFLOW);
     ASSERT_NE(req_table_find(10), nullptr);
@@ -215,7 +219,7 @@ TEST(RequestTable, AddFindRemove) {
     EXPECT_EQ(req_table_remove(10), 0);
     ASSERT_NE(req_table_find(10), nullptr);
     EXPECT_EQ(req_table_find(10)->sin_port, net::htons(1001));
-    EXPECT_EQ(req_table_add(13, &peers[4], 16), 0);   // the freed slot is taken again
+    EXPECT_EQ(req_table_add(13, &peers[4], 16), 0);  // the freed slot is taken again
     EXPECT_EQ(req_table_remove(10), 0);
     EXPECT_EQ(req_table_remove(10), TBL_ERR_NOT_FOUND);
     for (int32_t id : {11, 12, 13}) EXPECT_EQ(req_table_remove(id), 0);
@@ -251,8 +255,8 @@ TEST_F(Transport, OtherVersionAndUndecodablePduAreSkipped) {
     ASSERT_TRUE(peer_send(peer_, message(0, "public", request_pdu(0xA7, 5, {})), us_));
     ASSERT_TRUE(peer_send(peer_, message(0, "public", {0xA2, 0x03, 0x02, 0x05}), us_));
     // Longer than the codec's 16-bit input count: skipped unread.
-    bytes huge = message(0, "public", request_pdu(0xA2, 5,
-                                                  sysdescr_binding(ber_octets(std::string(40000, 'h')))));
+    bytes huge = message(
+        0, "public", request_pdu(0xA2, 5, sysdescr_binding(ber_octets(std::string(40000, 'h')))));
     ASSERT_TRUE(peer_send(peer_, huge, us_));
     ASSERT_TRUE(peer_send(peer_, response(5), us_));
     EXPECT_EQ(receive(5, 2), PDU_RESPONSE);
@@ -269,11 +273,11 @@ TEST_F(Transport, ReplyFromAnotherSenderIsDropped) {
     ASSERT_GE(other_addr, 0);
     for (int fd : {other_port, other_addr}) {
         ASSERT_TRUE(peer_send(fd, response(9), us_));
-        ASSERT_TRUE(peer_send(fd, bytes{0x02, 0x01, 0x00}, us_));   // would end the wait
+        ASSERT_TRUE(peer_send(fd, bytes{0x02, 0x01, 0x00}, us_));  // would end the wait
     }
     uint8_t sender[4] = {1, 2, 3, 4};
     EXPECT_EQ(receive(9, 1, sender), COM_ERR_RECV_TIMEOUT);
-    EXPECT_EQ(sender[0], 1);   // a dropped datagram tells nothing
+    EXPECT_EQ(sender[0], 1);  // a dropped datagram tells nothing
 
     ASSERT_TRUE(peer_send(other_addr, response(9), us_));
     ASSERT_TRUE(peer_send(peer_, response(9), us_));
@@ -327,7 +331,7 @@ TEST_F(Transport, ReplyCommunityKeptOutOfShortBuffer) {
     };
     const row rows[] = {
         {"averyveryverylongcommunity", false},
-        {std::string(16, 'x'), false},   // no room for its NUL
+        {std::string(16, 'x'), false},  // no room for its NUL
         {std::string(15, 'y'), true},
         {"", true},
     };
@@ -367,7 +371,9 @@ TEST_F(Transport, LongReplyReadWhole) {
 
 // The programs' interrupt handlers call snmpclose in the middle of a wait; a wait whose
 // socket was closed under it ends instead of waiting on a socket that is gone.
-void close_on_alarm(int) { snmpclose(); }
+void close_on_alarm(int) {
+    snmpclose();
+}
 
 TEST_F(Transport, CloseFromSignalHandlerEndsTheWait) {
     start_peer(15);
@@ -386,7 +392,7 @@ TEST_F(Transport, IdleWaitCostsNoCpu) {
     const double wall = peer_wall_seconds();
     EXPECT_EQ(receive(2, 5), COM_ERR_RECV_TIMEOUT);
     EXPECT_LT(peer_cpu_seconds() - cpu, 0.1);
-    EXPECT_GE(peer_wall_seconds() - wall, 3.9);   // never gives up before T - 1 seconds
+    EXPECT_GE(peer_wall_seconds() - wall, 3.9);  // never gives up before T - 1 seconds
 }
 
 }  // namespace

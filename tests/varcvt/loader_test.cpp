@@ -85,7 +85,7 @@ TEST_F(Loader, PartialLoadKeepsCompletedNodes) {
     EXPECT_EQ(num("_iso_org_dod"), (oid_vec{1, 3, 6}));
     EXPECT_EQ(num("dod_0"), (oid_vec{1, 3, 6, 0}));
     EXPECT_EQ(to_num("_iso_x", &got), CVT_ERR_UNKNOWN_VAR);  // after the error: not read
-    EXPECT_EQ(init_cvt(), CVT_ERR_NO_NUMERIC);                // not read again
+    EXPECT_EQ(init_cvt(), CVT_ERR_NO_NUMERIC);               // not read again
 }
 
 TEST_F(Loader, NameOfThirtyOneCharactersIsAccepted) {
