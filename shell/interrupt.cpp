@@ -7,11 +7,20 @@
 
 namespace {
 
+// The signals that end the shell at a terminal.
+constexpr int terminal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 // Plain flags shared with the handler; no system call on the way in and out of a window.
 volatile sig_atomic_t window_open = 0;
-volatile sig_atomic_t interrupt_noted = 0;
+volatile sig_atomic_t pending_signal = 0;  // noted outside a window; 0 for none
+void (*volatile terminal_leave)() = nullptr;
+
+void leave_terminal() {
+    if (terminal_leave) terminal_leave();
+}
 
 [[noreturn]] void clean_up_and_exit() {
+    leave_terminal();
     // write(2) rather than stdio, which the handler must not share with the shell.
     static const char message[] = "Interrupted. Clean up and exit.\n";
     if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
@@ -22,20 +31,51 @@ volatile sig_atomic_t interrupt_noted = 0;
     std::exit(0);
 }
 
-extern "C" void on_interrupt(int) {
-    if (window_open) clean_up_and_exit();
-    interrupt_noted = 1;
+// Ends the process by sig itself, as if no handler had been set.
+[[noreturn]] void end_by_signal(int sig) {
+    leave_terminal();
+    snmpclose();
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // a signal whose default is not to end the process
+}
+
+[[noreturn]] void take_effect(int sig) {
+    if (sig == SIGINT) clean_up_and_exit();
+    end_by_signal(sig);
+}
+
+extern "C" void on_signal(int sig) {
+    if (window_open) take_effect(sig);
+    // An interrupt noted earlier gives way to a signal that ends the process.
+    if (pending_signal == 0 || pending_signal == SIGINT) pending_signal = sig;
 }
 
 }  // namespace
 
 bool install_interrupt_handler() {
-    return signal(SIGINT, on_interrupt) != SIG_ERR;
+    return signal(SIGINT, on_signal) != SIG_ERR;
+}
+
+bool install_terminal_signals(void (*leave)()) {
+    terminal_leave = leave;
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : terminal_signals) sigaddset(&action.sa_mask, sig);  // one handler at a time
+    bool ok = true;
+    for (int sig : terminal_signals) ok = sigaction(sig, &action, nullptr) == 0 && ok;
+    return ok;
 }
 
 void interrupt_window_open() {
     window_open = 1;
-    if (interrupt_noted) clean_up_and_exit();
+    if (pending_signal) take_effect(pending_signal);
 }
 
 void interrupt_window_close() {

@@ -2,10 +2,12 @@
 
 #ifdef AGENTSHELL_LIBEDIT
 
+#include <termios.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <editline/readline.h>
+#include "shell/interrupt.h"
 #include "shell/terminal_complete.h"
 #include "shell/terminal_history.h"
 
@@ -15,6 +17,9 @@ namespace {
 const char PROMPT[] = "lookup > ";
 
 history_file history;
+// The terminal's modes as the shell found them, put back on every way out.
+int terminal_fd = -1;
+termios found_modes;
 completion candidates;  // of the completion under way
 std::size_t next_candidate = 0;
 
@@ -37,11 +42,20 @@ void end_at_exit() {
     terminal_end();
 }
 
+// Runs also inside a signal handler: system calls only.
+void restore_modes() {
+    if (terminal_fd >= 0) tcsetattr(terminal_fd, TCSANOW, &found_modes);
+}
+
 }  // namespace
 
 bool terminal_begin(FILE* in) {
     if (!isatty(fileno(in)) || !isatty(STDOUT_FILENO)) return false;
+    if (tcgetattr(fileno(in), &found_modes) == 0) terminal_fd = fileno(in);
     rl_readline_name = "agentshell";
+    // The editor's handlers pass each signal on to the whole process group; the shell
+    // handles the signals itself.
+    rl_catch_signals = 0;
     rl_instream = in;
     rl_outstream = stdout;
     rl_initialize();
@@ -51,6 +65,7 @@ bool terminal_begin(FILE* in) {
     if (history_path(std::getenv("HOME"), &history.path)) history_load(&history);
     for (const std::string& line : history.loaded) add_history(line.c_str());
     std::atexit(end_at_exit);
+    install_terminal_signals(terminal_end);
     return true;
 }
 
@@ -76,6 +91,7 @@ line_status terminal_read_line(char* buf) {
 }
 
 void terminal_end() {
+    restore_modes();
     history_save(&history);
 }
 

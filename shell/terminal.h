@@ -10,6 +10,7 @@ bool terminal_begin(FILE* in);
 // Shows the prompt and reads one edited line into buf (LINE_BUF_SIZE bytes), with the
 // same outcomes as read_line: a line, a line that was too long (not kept), the end.
 line_status terminal_read_line(char* buf);
-// Saves the history. Runs once, also from the exit list when the program ends elsewhere
-// (an interrupt).
+// Puts the terminal modes back as they were found and saves the history (once). Runs also
+// from the exit list and from the signal handlers when the program ends elsewhere: system
+// calls only.
 void terminal_end();

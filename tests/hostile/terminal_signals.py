@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Signals to agentshell at a terminal (tmux): each reaches the shell alone.
+
+    terminal_signals.py AGENTSHELL LINE_EDITING   (exit 77, skipped, without tmux or libedit)
+
+In a tmux pane a script starts a sibling (sleep) and agentshell in one process group, as
+a script that runs the shell does. SIGTERM, SIGHUP and SIGQUIT sent to the shell's pid
+end the shell by that signal, SIGINT with its message and status 0; every time the
+script goes on (it prints the shell's status), the sibling lives, and the terminal has
+its usual modes back. The history typed before the signal is in the history file.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(REPO, "tests", "shell_tty"))
+from tty_cases import fail, key, keys, screen, tmux, wait_for, wait_line  # noqa: E402
+
+SKIP = 77
+SERVER_LIFETIME = 150
+PROMPT = "lookup > "
+
+
+def read_when_there(path):
+    deadline = time.monotonic() + 20
+    while not os.path.exists(path) or os.path.getsize(path) == 0:
+        if time.monotonic() > deadline:
+            fail("%s never written" % path)
+        time.sleep(0.05)
+    time.sleep(0.1)
+    with open(path) as f:
+        return f.read()
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    # A zombie child of the pane's script counts as ended.
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(")")[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def signal_case(ctx, sig, want_status, want_message):
+    name = "sig%d" % sig
+    tmp = ctx["tmp"]
+    files = {k: os.path.join(tmp, "%s.%s" % (name, k)) for k in ("sib", "pid", "stty")}
+    ctx["session"] = name
+    tmux(ctx, "new-session", "-d", "-s", name, "-x", "160", "-y", "50", "-c", tmp,
+         "-e", "HOME=" + ctx["home"], "-e", "PS1=$ ", "/bin/sh")
+    # One process group: the script, its sibling and the shell (no job control inside sh -c).
+    inner = "echo \\$\\$ >%s; exec %s" % (files["pid"], ctx["binary"])
+    script = ("sleep 120 & echo $! >%s; sh -c \"%s\"; echo \"[status $?]\"; stty -a >%s"
+              % (files["sib"], inner, files["stty"]))
+    keys(ctx, "sh -c '%s'\n" % script)
+    wait_line(ctx, PROMPT.rstrip())
+    keys(ctx, "display %d" % sig)
+    key(ctx, "Enter")
+    wait_for(ctx, "display", lambda lines: sum(l == PROMPT.rstrip() for l in lines) >= 1 and
+             any(l.startswith("     timeout") for l in lines))
+    keys(ctx, "community half-typed")  # the line being edited when the signal comes
+    time.sleep(0.2)
+    sibling = int(read_when_there(files["sib"]))
+    shell = int(read_when_there(files["pid"]))
+    os.kill(shell, sig)
+    wait_line(ctx, "[status %d]" % want_status)
+    modes = read_when_there(files["stty"]).replace(";", " ").split()
+    for mode in ("icanon", "echo", "isig"):
+        if mode not in modes:
+            fail("signal %d: terminal left without %s" % (sig, mode))
+    if not alive(sibling):
+        fail("signal %d to the shell also ended its sibling" % sig)
+    os.kill(sibling, signal.SIGKILL)
+    if want_message and not any(l.endswith(want_message) for l in screen(ctx)):
+        fail("signal %d: no %r on the screen" % (sig, want_message))
+    with open(os.path.join(ctx["home"], ".agentshell_history")) as f:
+        if "display %d\n" % sig not in f.read():
+            fail("signal %d: the history was not saved" % sig)
+    tmux(ctx, "kill-session", "-t", name, check=False)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    binary, line_editing = os.path.abspath(sys.argv[1]), sys.argv[2]
+    if line_editing.upper() not in ("ON", "1", "TRUE", "YES"):
+        print("SKIP: agentshell built without line editing")
+        return SKIP
+    if not shutil.which("tmux"):
+        print("SKIP: tmux is not installed")
+        return SKIP
+    tmp = tempfile.mkdtemp(prefix="terminal_signals.")
+    home = os.path.join(tmp, "home")
+    os.mkdir(home)
+    env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
+    env.update(HOME=home, TERM="xterm", LC_ALL="C")
+    ctx = {"tmp": tmp, "home": home, "binary": binary, "env": env,
+           "socket": os.path.join(tmp, "tmux.sock"), "session": None}
+    watchdog = subprocess.Popen(
+        ["sh", "-c", "sleep %d; exec tmux -S '%s' kill-server" % (SERVER_LIFETIME, ctx["socket"])],
+        start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    status = 0
+    try:
+        for sig, want, message in ((signal.SIGTERM, 128 + signal.SIGTERM, None),
+                                   (signal.SIGHUP, 128 + signal.SIGHUP, None),
+                                   (signal.SIGQUIT, 128 + signal.SIGQUIT, None),
+                                   (signal.SIGINT, 0, "Interrupted. Clean up and exit.")):
+            signal_case(ctx, sig, want, message)
+            print("ok", signal.Signals(sig).name)
+    except (AssertionError, subprocess.TimeoutExpired) as e:
+        print("FAIL", e)
+        status = 1
+    finally:
+        tmux(ctx, "kill-server", check=False)
+        os.killpg(watchdog.pid, signal.SIGTERM)
+        watchdog.wait()
+        shutil.rmtree(tmp, ignore_errors=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
