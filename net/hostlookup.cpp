@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "net/socket.h"
 
 namespace net {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "net/nperror.h"
 #include "net/socket.h"
 
@@ -11,8 +11,11 @@ namespace net {
 
 namespace {
 
-constexpr size_t host_field = 24, domain_field = 88, user_field = 152;
-constexpr size_t name_field_size = 64, user_field_size = 16;
+constexpr size_t host_field = ostrel::config_host_name;
+constexpr size_t domain_field = ostrel::config_domain_name;
+constexpr size_t user_field = ostrel::config_user_name;
+constexpr size_t name_field_size = ostrel::config_name_size;
+constexpr size_t user_field_size = ostrel::config_user_size;
 
 uint8_t* ipc_record = nullptr;
 char user_name[user_field_size + 1];
@@ -56,7 +59,7 @@ int16_t set_name(size_t offset, const char* name, const char* failure) {
 
 int16_t get_ipc() {
     if (ipc_record != nullptr) return 0;
-    ipc_record = new (std::nothrow) uint8_t[ipconfig_size];
+    ipc_record = new (std::nothrow) uint8_t[ostrel::config_size];
     if (ipc_record == nullptr) {
         net_errno = NET_ENOBUFS;
         return -1;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 
 namespace net {
 

@@ -16,15 +16,15 @@ int32_t fail(int16_t err) {
 bool recv_flags(const socket_entry& e, uint16_t flags, uint16_t& xfer) {
     xfer = e.base_flags;
     if ((flags & msg_oob) != 0) {
-        if (e.ktype != ktype_stream) {
+        if (e.ktype != ostrel::ktype_stream) {
             net_errno = NET_EOPNOTSUPP;
             return false;
         }
-        xfer |= xfer_urgent;
+        xfer |= ostrel::xfer_urgent;
     }
     if ((flags & msg_peek) != 0) {
-        xfer |= xfer_peek;
-        xfer &= static_cast<uint16_t>(~xfer_probe);
+        xfer |= ostrel::xfer_peek;
+        xfer &= static_cast<uint16_t>(~ostrel::xfer_probe);
     }
     return true;
 }
@@ -34,10 +34,10 @@ bool recv_flags(const socket_entry& e, uint16_t flags, uint16_t& xfer) {
 int32_t read_failed(const char* who, bool& ok) {
     ok = false;
     switch (kernel_error) {
-    case kerr_end_of_receive: ok = true; return 0;
-    case kerr_conn_reset: return fail(NET_ENETRESET);
-    case kerr_would_block: return fail(NET_EWOULDBLOCK);
-    case kerr_not_established: return fail(NET_ENOTCONN);
+    case ostrel::kc_end_of_receive: ok = true; return 0;
+    case ostrel::kc_conn_reset: return fail(NET_ENETRESET);
+    case ostrel::kc_would_block: return fail(NET_EWOULDBLOCK);
+    case ostrel::kc_not_established: return fail(NET_ENOTCONN);
     default: nperror(who); return fail(-1);
     }
 }
@@ -52,7 +52,7 @@ int32_t bsd_recvfrom(int16_t s, void* buf, int32_t len, uint16_t flags, sockaddr
     if ((e->state & ss_may_receive) == 0) return 0;
     uint16_t xfer = 0;
     if (!recv_flags(*e, flags, xfer)) return -1;
-    endpoint_block source{};
+    ostrel::endpoint_block source{};
     int32_t n = net_read(e->desc, buf, len, &source, xfer);
     if (n == -1) {
         bool ok = false;
@@ -71,7 +71,8 @@ int32_t bsd_recvfrom(int16_t s, void* buf, int32_t len, uint16_t flags, sockaddr
 int32_t bsd_recv(int16_t s, void* buf, int32_t len, uint16_t flags) {
     socket_entry* e = lookup_socket(s);
     if (e == nullptr) return -1;
-    if (e->ktype == ktype_stream && (e->state & ss_connected) == 0) return fail(NET_ENOTCONN);
+    if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected) == 0)
+        return fail(NET_ENOTCONN);
     if ((e->state & ss_may_receive) == 0) return 0;
     uint16_t xfer = 0;
     if (!recv_flags(*e, flags, xfer)) return -1;

@@ -6,6 +6,7 @@
 #include "net/socket.h"
 #include "net/socktab.h"
 #include "platform/dos.h"
+#include "platform/ostrel.h"
 
 namespace net {
 
@@ -48,9 +49,9 @@ void socket_conditions(int16_t nfds, uint32_t req_read, uint32_t all, uint32_t& 
         uint32_t b = 1u << i;
         if (e == nullptr) continue;
         if ((req_read & b) && (e->state & ss_listening) && e->pending_count > 0) rd |= b;
-        if ((all & b) && e->ktype == ktype_stream && (e->state & ss_connected) &&
-            net_read(e->desc, nullptr, 0, nullptr, xfer_probe | xfer_peek) == -1 &&
-            kernel_error != kerr_would_block) {
+        if ((all & b) && e->ktype == ostrel::ktype_stream && (e->state & ss_connected) &&
+            net_read(e->desc, nullptr, 0, nullptr, ostrel::xfer_probe | ostrel::xfer_peek) == -1 &&
+            kernel_error != ostrel::kc_would_block) {
             rd |= b;
             wr |= b;
             ex |= b;
@@ -66,7 +67,7 @@ bool lead_wait_allowed(int16_t nfds, uint32_t req_read, uint32_t all) {
         uint32_t b = 1u << i;
         if (e == nullptr || (all & b) == 0) continue;
         if ((req_read & b) && (e->state & ss_listening)) return false;
-        if (e->ktype == ktype_stream && (e->state & ss_connected)) return false;
+        if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected)) return false;
     }
     return true;
 }

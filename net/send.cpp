@@ -21,13 +21,13 @@ bool send_flags(const socket_entry& e, uint16_t flags, const char* who, uint16_t
     for (uint32_t bit = 1; bit <= 0x8000u && (flags & ~(bit - 1)) != 0; bit <<= 1) {
         if ((flags & bit) == 0) continue;
         if (bit == msg_oob) {
-            if (e.ktype != ktype_stream) {
+            if (e.ktype != ostrel::ktype_stream) {
                 net_errno = NET_EOPNOTSUPP;
                 return false;
             }
-            xfer |= xfer_urgent;
+            xfer |= ostrel::xfer_urgent;
         } else if (bit == msg_dontroute) {
-            xfer |= xfer_dontroute;
+            xfer |= ostrel::xfer_dontroute;
         } else {
             std::printf("%s: discarding option x%x\n", who, bit);
         }
@@ -38,7 +38,7 @@ bool send_flags(const socket_entry& e, uint16_t flags, const char* who, uint16_t
 
 // The destination block of sendto; false with net_errno set when there is none.
 bool destination(const socket_entry& e, const sockaddr_in* to, int16_t tolen,
-                 endpoint_block& block) {
+                 ostrel::endpoint_block& block) {
     bool connected = (e.state & ss_connected) != 0;
     int16_t err = 0;
     if (tolen == 16) {
@@ -49,13 +49,14 @@ bool destination(const socket_entry& e, const sockaddr_in* to, int16_t tolen,
         else if (connected)
             err = NET_EISCONN;
         else
-            block = endpoint_block{to->sin_addr, htons(to->sin_port), e.block.local_port, 0};
+            block =
+                ostrel::endpoint_block{to->sin_addr, htons(to->sin_port), e.block.local_port, 0};
     } else if (to != nullptr) {
         err = NET_EFAULT;
     } else if (!connected) {
         err = NET_ENOTCONN;
     } else {
-        block = endpoint_block{0, 0, 0, 0};
+        block = ostrel::endpoint_block{0, 0, 0, 0};
     }
     block.protocol = e.block.protocol;
     if (err != 0) net_errno = err;
@@ -68,19 +69,19 @@ int32_t sendto(int16_t s, const void* buf, int32_t len, uint16_t flags, const so
                int16_t tolen) {
     socket_entry* e = lookup_socket(s);
     if (e == nullptr) return -1;
-    if (e->ktype == ktype_stream) return bsd_send(s, buf, len, flags);
+    if (e->ktype == ostrel::ktype_stream) return bsd_send(s, buf, len, flags);
     if ((e->state & ss_bound) == 0) return fail(NET_EINVAL);
     if ((e->state & ss_may_send) == 0) return fail(NET_ESHUTDOWN);
     if (len < 0) return fail(NET_EINVAL);
     uint16_t xfer = 0;
     if (!send_flags(*e, flags, "sendto", xfer)) return -1;
-    endpoint_block block{};
+    ostrel::endpoint_block block{};
     if (!destination(*e, to, tolen, block)) return -1;
-    if ((e->options & so_broadcast) != 0) xfer |= xfer_broadcast;
+    if ((e->options & so_broadcast) != 0) xfer |= ostrel::xfer_broadcast;
     int32_t n = net_writeto(e->desc, buf, len, &block, xfer);
     if (n == -1) {
-        if (kernel_error == kerr_no_address) return fail(NET_EADDRNOTAVAIL);
-        if (kernel_error == kerr_end_of_receive) return fail(NET_ESHUTDOWN);
+        if (kernel_error == ostrel::kc_no_address) return fail(NET_EADDRNOTAVAIL);
+        if (kernel_error == ostrel::kc_end_of_receive) return fail(NET_ESHUTDOWN);
         return fail(-1);
     }
     if (n != len) return fail(NET_EMSGSIZE);
@@ -95,19 +96,19 @@ int32_t bsd_send(int16_t s, const void* buf, int32_t len, uint16_t flags) {
     if (len < 0) return fail(NET_EINVAL);
     uint16_t xfer = 0;
     if (!send_flags(*e, flags, "send", xfer)) return -1;
-    if ((e->options & so_broadcast) != 0) xfer |= xfer_broadcast;
+    if ((e->options & so_broadcast) != 0) xfer |= ostrel::xfer_broadcast;
     int32_t n = net_write(e->desc, buf, len, xfer);
     if (n == -1) {
         switch (kernel_error) {
-        case kerr_no_resources: return fail(NET_ENOBUFS);
-        case kerr_end_of_receive: return fail(NET_ESHUTDOWN);
-        case kerr_conn_reset: return fail(NET_ENETRESET);
-        case kerr_would_block: return fail(NET_EWOULDBLOCK);
-        case kerr_not_established: return fail(NET_ENOTCONN);
+        case ostrel::kc_no_resources: return fail(NET_ENOBUFS);
+        case ostrel::kc_end_of_receive: return fail(NET_ESHUTDOWN);
+        case ostrel::kc_conn_reset: return fail(NET_ENETRESET);
+        case ostrel::kc_would_block: return fail(NET_EWOULDBLOCK);
+        case ostrel::kc_not_established: return fail(NET_ENOTCONN);
         default: nperror("bsd_send: net_write"); return fail(-1);
         }
     }
-    if (e->ktype == ktype_dgram && n != len) return fail(NET_EMSGSIZE);
+    if (e->ktype == ostrel::ktype_dgram && n != len) return fail(NET_EMSGSIZE);
     return n;
 }
 

@@ -24,15 +24,15 @@ int16_t fail(int16_t err) {
 bool kernel_type(int16_t type, uint8_t& ktype, int16_t& proto) {
     switch (type) {
     case sock_stream:
-        ktype = ktype_stream;
+        ktype = ostrel::ktype_stream;
         proto = 6;
         return true;
     case sock_dgram:
-        ktype = ktype_dgram;
+        ktype = ostrel::ktype_dgram;
         proto = proto_udp;
         return true;
     case sock_raw:
-        ktype = ktype_raw;
+        ktype = ostrel::ktype_raw;
         proto = 255;
         return true;
     default: return false;
@@ -50,10 +50,10 @@ bool port_in_use(int16_t s, const socket_entry& e, uint16_t port) {
 
 int16_t connect_failed() {
     switch (kernel_error) {
-    case kerr_addr_in_use: return fail(NET_EADDRINUSE);
-    case kerr_no_resources: return fail(NET_ENOBUFS);
-    case kerr_not_descriptor: return fail(NET_ENOTCONN);
-    case kerr_no_bound_address: return fail(NET_EDESTADDRREQ);
+    case ostrel::kc_addr_in_use: return fail(NET_EADDRINUSE);
+    case ostrel::kc_no_resources: return fail(NET_ENOBUFS);
+    case ostrel::kc_not_descriptor: return fail(NET_ENOTCONN);
+    case ostrel::kc_no_bound_address: return fail(NET_EDESTADDRREQ);
     default: nperror("bsd_bind: net_connect"); return fail(-1);
     }
 }
@@ -116,7 +116,8 @@ int16_t bsd_bind(int16_t s, const sockaddr_in* name, int16_t namelen) {
     e->block.remote_port = 0;
     e->block.local_port = port;
     e->local_addr = name->sin_addr;
-    if (e->ktype == ktype_dgram && net_connect(e->desc, ktype_dgram, &e->block) == -1) {
+    if (e->ktype == ostrel::ktype_dgram &&
+        net_connect(e->desc, ostrel::ktype_dgram, &e->block) == -1) {
         return connect_failed();
     }
     e->state |= ss_bound | ss_may_send | ss_may_receive;
@@ -129,7 +130,7 @@ int16_t shutdown(int16_t s, int16_t how) {
     if (how < 0 || how > 2) return fail(NET_EINVAL);
     if (how != 1) e->state &= static_cast<uint16_t>(~ss_may_receive);
     if (how == 0) return 0;
-    if (e->ktype == ktype_stream && (e->state & ss_connected) != 0) net_eof(e->desc);
+    if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected) != 0) net_eof(e->desc);
     e->state &= static_cast<uint16_t>(~ss_may_send);
     return 0;
 }
@@ -141,7 +142,8 @@ int16_t sock_close(int16_t s) {
         if (e->linger == 0) {
             net_abort(e->desc);
         } else {
-            net_setopt(e->desc, 4, 2, static_cast<uint32_t>(e->linger) * 1000u, 4);
+            net_setopt(e->desc, ostrel::opt_linger_sel1, ostrel::opt_linger_sel2,
+                       static_cast<uint32_t>(e->linger) * 1000u, ostrel::opt_linger_size);
         }
     }
     e->state = 0;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/ostrel_abi.h"
+
 namespace net {
 
 // Address family, socket types and protocol numbers of the interface.
@@ -14,7 +16,7 @@ inline constexpr int16_t sock_dgram = 2;
 inline constexpr int16_t sock_raw = 3;
 inline constexpr int16_t proto_udp = 17;
 // Largest payload of one UDP datagram over IPv4.
-inline constexpr int32_t datagram_max = 65507;
+using ostrel::datagram_max;
 
 // Caller flags of the transfer operations.
 inline constexpr uint16_t msg_oob = 1;

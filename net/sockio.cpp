@@ -23,7 +23,7 @@ int32_t sock_read(int16_t s, void* buf, int32_t len) {
 int32_t sock_write(int16_t s, const void* buf, int32_t len) {
     socket_entry* e = held_socket(s);
     if (e == nullptr) return platform::dos_write(s, buf, len);
-    bool unaddressed = e->ktype != ktype_stream && e->block.remote_addr == 0;
+    bool unaddressed = e->ktype != ostrel::ktype_stream && e->block.remote_addr == 0;
     return bsd_send(s, buf, len, unaddressed ? 0x80 : 0);
 }
 

@@ -2,11 +2,11 @@
 #pragma once
 #include <cstdint>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 
 namespace net {
 
-inline constexpr int socket_slots = 32;
+inline constexpr int socket_slots = ostrel::descriptor_count;
 
 // State bits.
 inline constexpr uint16_t ss_open = 0x01;
@@ -37,7 +37,7 @@ struct socket_entry {
     int8_t family;
     uint8_t ktype;        // kernel socket type
     uint32_t local_addr;  // as bsd_bind received it, network order; never given to the kernel
-    endpoint_block block;
+    ostrel::endpoint_block block;
     uint8_t linger;  // seconds
     int16_t pending_count;
     pending_conn* pending;

@@ -55,7 +55,7 @@ int open_device(int mode) {
 
 // Bytes the device moves in one transfer starting at pos.
 int32_t device_span(const device_handle& d, int32_t len) {
-    int32_t n = ipconfig_size - d.pos;
+    int32_t n = ostrel::config_size - d.pos;
     if (len < n) n = len;
     if (ipcust_limit >= 0 && ipcust_limit < n) n = ipcust_limit;
     return n < 0 ? 0 : n;
@@ -76,7 +76,7 @@ int dos_open(const char* name, int mode) {
         errno = EINVAL;
         return -1;
     }
-    if (::strcasecmp(name, "$ipcust") == 0) return open_device(mode);
+    if (::strcasecmp(name, ostrel::config_device) == 0) return open_device(mode);
     static const int modes[] = {O_RDONLY, O_WRONLY, O_RDWR};
     return ::open(name, modes[mode] | O_CLOEXEC);
 }

@@ -19,8 +19,11 @@ namespace platform {
 
 namespace {
 
-constexpr int32_t host_field = 24, domain_field = 88, user_field = 152;
-constexpr int32_t name_field_size = 64, user_field_size = 16;
+constexpr int32_t host_field = ostrel::config_host_name;
+constexpr int32_t domain_field = ostrel::config_domain_name;
+constexpr int32_t user_field = ostrel::config_user_name;
+constexpr int32_t name_field_size = ostrel::config_name_size;
+constexpr int32_t user_field_size = ostrel::config_user_size;
 
 // The domain: what follows the first dot of the host's name or else of its fully
 // qualified name, else the system's domain name sys (Linux says "(none)" when there is
@@ -74,7 +77,7 @@ void fill_record(uint8_t* rec) {
 }  // namespace
 
 uint8_t* ostrel_ipconfig() {
-    static uint8_t record[ipconfig_size];
+    static uint8_t record[ostrel::config_size];
     static bool filled = false;
     if (!filled) {
         fill_record(record);

@@ -6,28 +6,28 @@
 
 #include <cerrno>
 
-#include "platform/ostrel_table.h"
+#include "platform/ostrel_internal.h"
 
 namespace platform {
 
-kernel_desc kernel_table[kernel_descriptors];
+kernel_desc kernel_table[ostrel::descriptor_count];
 
 kernel_desc* held_desc(int_regs& regs) {
-    if (regs.bx < 0 || regs.bx >= kernel_descriptors || !kernel_table[regs.bx].held) {
-        ostrel_fail(regs, kc_not_descriptor);
+    if (regs.bx < 0 || regs.bx >= ostrel::descriptor_count || !kernel_table[regs.bx].held) {
+        ostrel_fail(regs, ostrel::kc_not_descriptor);
         return nullptr;
     }
     return &kernel_table[regs.bx];
 }
 
 void op_getdesc(int_regs& regs) {
-    for (int i = 0; i < kernel_descriptors; ++i) {
+    for (int i = 0; i < ostrel::descriptor_count; ++i) {
         if (kernel_table[i].held) continue;
         kernel_table[i] = kernel_desc{true, -1, 0, false, false, 0};
         regs.ax = i;
         return;
     }
-    ostrel_fail(regs, kc_no_descriptor);
+    ostrel_fail(regs, ostrel::kc_no_descriptor);
 }
 
 namespace {
@@ -42,7 +42,7 @@ sockaddr_in inet_address(uint32_t addr, uint16_t port) {
 
 // Binds the new host socket to the block's local port on all local addresses, writes the
 // port the host chose back into the block, and connects it when the block names a peer.
-bool tie_socket(int_regs& regs, int fd, endpoint_block& block, bool& has_peer) {
+bool tie_socket(int_regs& regs, int fd, ostrel::endpoint_block& block, bool& has_peer) {
     sockaddr_in local = inet_address(INADDR_ANY, block.local_port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
         ostrel_fail_errno(regs, errno);
@@ -65,12 +65,12 @@ bool tie_socket(int_regs& regs, int fd, endpoint_block& block, bool& has_peer) {
 }  // namespace
 
 void op_connect(int_regs& regs, kernel_desc& d) {
-    auto* block = static_cast<endpoint_block*>(regs.ds);
-    if (block == nullptr) return ostrel_fail(regs, kc_bad_argument);
-    if (d.fd >= 0) return ostrel_fail(regs, kc_illegal_op);
+    auto* block = static_cast<ostrel::endpoint_block*>(regs.ds);
+    if (block == nullptr) return ostrel_fail(regs, ostrel::kc_bad_argument);
+    if (d.fd >= 0) return ostrel_fail(regs, ostrel::kc_illegal_op);
     // Only datagram end points reach the host; stream and raw ones are not offered.
-    if (regs.dx != ktype_dgram) return ostrel_fail(regs, kc_illegal_op);
-    if (block->protocol != IPPROTO_UDP) return ostrel_fail(regs, kc_proto_inactive);
+    if (regs.dx != ostrel::ktype_dgram) return ostrel_fail(regs, ostrel::kc_illegal_op);
+    if (block->protocol != IPPROTO_UDP) return ostrel_fail(regs, ostrel::kc_proto_inactive);
     int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return ostrel_fail_errno(regs, errno);
     bool has_peer = false;
@@ -96,7 +96,7 @@ void op_releaseall() {
 }
 
 void op_eof(int_regs& regs, kernel_desc& d) {
-    if (!d.has_peer) return ostrel_fail(regs, kc_not_established);
+    if (!d.has_peer) return ostrel_fail(regs, ostrel::kc_not_established);
     ::shutdown(d.fd, SHUT_WR);
     regs.ax = 0;
 }
@@ -106,8 +106,11 @@ void op_abort(kernel_desc& d) {
 }
 
 void op_setopt(int_regs& regs, kernel_desc& d) {
-    // Selectors 4 and 2 with a 4-byte value: the linger time in milliseconds.
-    if (regs.si != 4 || regs.di != 2 || regs.cx != 4) return ostrel_fail(regs, kc_bad_argument);
+    // The only option is the linger time in milliseconds.
+    if (regs.si != ostrel::opt_linger_sel1 || regs.di != ostrel::opt_linger_sel2 ||
+        regs.cx != ostrel::opt_linger_size) {
+        return ostrel_fail(regs, ostrel::kc_bad_argument);
+    }
     d.linger_ms = regs.value;
     regs.ax = 0;
 }

@@ -14,33 +14,33 @@ struct errno_code {
 };
 
 constexpr errno_code errno_codes[] = {
-    {EADDRINUSE, kc_addr_in_use, 0},
-    {ENOMEM, kc_no_resources, 0},
-    {ENOBUFS, kc_no_resources, 0},
-    {EMFILE, kc_no_resources, 0},
-    {ENFILE, kc_no_resources, 0},
-    {EBADF, kc_not_descriptor, 0},
-    {ENOTSOCK, kc_not_descriptor, 0},
-    {EPERM, kc_illegal_op, 0},
-    {EOPNOTSUPP, kc_illegal_op, 0},
-    {EADDRNOTAVAIL, kc_no_address, 0},
-    {ENETUNREACH, kc_net_unreachable, 0},
-    {ENETDOWN, kc_net_unreachable, 4},
-    {EHOSTUNREACH, kc_host_unreachable, 0},
-    {EHOSTDOWN, kc_host_unreachable, 0},
-    {EAFNOSUPPORT, kc_proto_inactive, 0},
-    {EPROTONOSUPPORT, kc_proto_inactive, 0},
-    {ETIMEDOUT, kc_timeout, 0},
-    {EINVAL, kc_bad_argument, 0},
-    {EFAULT, kc_bad_argument, 0},
-    {EPIPE, kc_end_of_receive, 0},
-    {ESHUTDOWN, kc_end_of_receive, 0},
-    {ECONNRESET, kc_conn_reset, 0},
-    {EAGAIN, kc_would_block, 0},
-    {EDESTADDRREQ, kc_no_bound_address, 0},
-    {EACCES, kc_cant_broadcast, 0},
-    {ENOTCONN, kc_not_established, 0},
-    {ECONNREFUSED, kc_icmp, 1},
+    {EADDRINUSE, ostrel::kc_addr_in_use, 0},
+    {ENOMEM, ostrel::kc_no_resources, 0},
+    {ENOBUFS, ostrel::kc_no_resources, 0},
+    {EMFILE, ostrel::kc_no_resources, 0},
+    {ENFILE, ostrel::kc_no_resources, 0},
+    {EBADF, ostrel::kc_not_descriptor, 0},
+    {ENOTSOCK, ostrel::kc_not_descriptor, 0},
+    {EPERM, ostrel::kc_illegal_op, 0},
+    {EOPNOTSUPP, ostrel::kc_illegal_op, 0},
+    {EADDRNOTAVAIL, ostrel::kc_no_address, 0},
+    {ENETUNREACH, ostrel::kc_net_unreachable, 0},
+    {ENETDOWN, ostrel::kc_net_unreachable, 4},
+    {EHOSTUNREACH, ostrel::kc_host_unreachable, 0},
+    {EHOSTDOWN, ostrel::kc_host_unreachable, 0},
+    {EAFNOSUPPORT, ostrel::kc_proto_inactive, 0},
+    {EPROTONOSUPPORT, ostrel::kc_proto_inactive, 0},
+    {ETIMEDOUT, ostrel::kc_timeout, 0},
+    {EINVAL, ostrel::kc_bad_argument, 0},
+    {EFAULT, ostrel::kc_bad_argument, 0},
+    {EPIPE, ostrel::kc_end_of_receive, 0},
+    {ESHUTDOWN, ostrel::kc_end_of_receive, 0},
+    {ECONNRESET, ostrel::kc_conn_reset, 0},
+    {EAGAIN, ostrel::kc_would_block, 0},
+    {EDESTADDRREQ, ostrel::kc_no_bound_address, 0},
+    {EACCES, ostrel::kc_cant_broadcast, 0},
+    {ENOTCONN, ostrel::kc_not_established, 0},
+    {ECONNREFUSED, ostrel::kc_icmp, 1},
 };
 
 }  // namespace
@@ -59,7 +59,7 @@ void ostrel_fail_errno(int_regs& regs, int err) {
             return;
         }
     }
-    ostrel_fail(regs, kc_dos_error);
+    ostrel_fail(regs, ostrel::kc_dos_error);
 }
 
 }  // namespace platform

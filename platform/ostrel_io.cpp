@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "platform/ostrel_table.h"
+#include "platform/ostrel_internal.h"
 
 namespace platform {
 
@@ -18,7 +18,7 @@ namespace {
 // Descriptors whose last send found the host's send buffer full (EAGAIN). Cleared by a
 // send that goes through and by a host look that finds the socket writable. A stale mark
 // (left by a released descriptor) only costs one host look.
-bool send_blocked[kernel_descriptors];
+bool send_blocked[ostrel::descriptor_count];
 
 // Readiness as descriptor bits.
 struct ready_bits {
@@ -39,7 +39,7 @@ wait_view last_wait;
 // buffer with a length.
 bool valid_buffer(int_regs& regs, const void* buf, int32_t len) {
     if (len < 0 || (buf == nullptr && len > 0)) {
-        ostrel_fail(regs, kc_bad_argument);
+        ostrel_fail(regs, ostrel::kc_bad_argument);
         return false;
     }
     return true;
@@ -47,29 +47,29 @@ bool valid_buffer(int_regs& regs, const void* buf, int32_t len) {
 
 // SO_BROADCAST follows transfer flag 0x80 of each send.
 void follow_broadcast(kernel_desc& d, int32_t flags) {
-    bool want = (flags & xfer_broadcast) != 0;
+    bool want = (flags & ostrel::xfer_broadcast) != 0;
     if (want == d.broadcast) return;
     int on = want ? 1 : 0;
     if (::setsockopt(d.fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0) d.broadcast = want;
 }
 
 void note_send(const kernel_desc& d, bool blocked) {
-    for (int i = 0; i < kernel_descriptors; ++i) {
+    for (int i = 0; i < ostrel::descriptor_count; ++i) {
         if (&kernel_table[i] == &d) send_blocked[i] = blocked;
     }
 }
 
 int send_flags(int32_t flags) {
     int host = MSG_DONTWAIT | MSG_NOSIGNAL;
-    if (flags & xfer_dontroute) host |= MSG_DONTROUTE;
-    if (flags & xfer_urgent) host |= MSG_OOB;
+    if (flags & ostrel::xfer_dontroute) host |= MSG_DONTROUTE;
+    if (flags & ostrel::xfer_urgent) host |= MSG_OOB;
     return host;
 }
 
 // Sends one datagram; to is null for the connected peer. A datagram too large for UDP
 // is not taken at all (count 0), which the socket layer reports as a size error.
 void send_datagram(int_regs& regs, kernel_desc& d, const sockaddr_in* to) {
-    if (regs.cx > max_datagram) {
+    if (regs.cx > ostrel::datagram_max) {
         regs.ax = 0;
         return;
     }
@@ -92,7 +92,7 @@ void send_datagram(int_regs& regs, kernel_desc& d, const sockaddr_in* to) {
 // Held descriptors with a host socket among mask.
 uint32_t with_socket(uint32_t mask) {
     uint32_t out = 0;
-    for (int i = 0; i < kernel_descriptors; ++i) {
+    for (int i = 0; i < ostrel::descriptor_count; ++i) {
         const kernel_desc& d = kernel_table[i];
         if ((mask & (1u << i)) != 0 && d.held && d.fd >= 0) out |= 1u << i;
     }
@@ -102,9 +102,9 @@ uint32_t with_socket(uint32_t mask) {
 // Datagram sockets among mask that take a datagram now without asking the host.
 uint32_t free_senders(uint32_t mask) {
     uint32_t out = 0;
-    for (int i = 0; i < kernel_descriptors; ++i) {
+    for (int i = 0; i < ostrel::descriptor_count; ++i) {
         const kernel_desc& d = kernel_table[i];
-        if ((mask & (1u << i)) != 0 && d.held && d.fd >= 0 && d.ktype == ktype_dgram &&
+        if ((mask & (1u << i)) != 0 && d.held && d.fd >= 0 && d.ktype == ostrel::ktype_dgram &&
             !send_blocked[i]) {
             out |= 1u << i;
         }
@@ -116,10 +116,10 @@ uint32_t free_senders(uint32_t mask) {
 // milliseconds (-1 without limit); what it finds ready goes into found. Returns what
 // poll returned.
 int host_look(ready_bits want, int ms, ready_bits& found) {
-    pollfd fds[kernel_descriptors];
-    int descs[kernel_descriptors];
+    pollfd fds[ostrel::descriptor_count];
+    int descs[ostrel::descriptor_count];
     int count = 0;
-    for (int i = 0; i < kernel_descriptors; ++i) {
+    for (int i = 0; i < ostrel::descriptor_count; ++i) {
         uint32_t bit = 1u << i;
         if (((want.read | want.write) & bit) == 0) continue;
         short events = 0;
@@ -145,7 +145,7 @@ int host_look(ready_bits want, int ms, ready_bits& found) {
 
 uint32_t upto_mask(int32_t highest) {
     if (highest < 0) return 0;
-    if (highest >= kernel_descriptors - 1) return 0xFFFFFFFFu;
+    if (highest >= ostrel::descriptor_count - 1) return 0xFFFFFFFFu;
     return (1u << (highest + 1)) - 1;
 }
 
@@ -153,20 +153,20 @@ uint32_t upto_mask(int32_t highest) {
 
 void op_write(int_regs& regs, kernel_desc& d) {
     if (!valid_buffer(regs, regs.ds, regs.cx)) return;
-    if (!d.has_peer) return ostrel_fail(regs, kc_not_established);
+    if (!d.has_peer) return ostrel_fail(regs, ostrel::kc_not_established);
     last_wait.valid = false;
     send_datagram(regs, d, nullptr);
 }
 
 void op_writeto(int_regs& regs, kernel_desc& d) {
-    const auto* block = static_cast<const endpoint_block*>(regs.es);
+    const auto* block = static_cast<const ostrel::endpoint_block*>(regs.es);
     if (block == nullptr || !valid_buffer(regs, regs.ds, regs.cx)) {
-        return ostrel_fail(regs, kc_bad_argument);
+        return ostrel_fail(regs, ostrel::kc_bad_argument);
     }
-    if (d.fd < 0) return ostrel_fail(regs, kc_no_bound_address);
+    if (d.fd < 0) return ostrel_fail(regs, ostrel::kc_no_bound_address);
     last_wait.valid = false;
     if (block->remote_addr == 0 && block->remote_port == 0) {
-        if (!d.has_peer) return ostrel_fail(regs, kc_not_established);
+        if (!d.has_peer) return ostrel_fail(regs, ostrel::kc_not_established);
         return send_datagram(regs, d, nullptr);
     }
     sockaddr_in to{};
@@ -178,17 +178,17 @@ void op_writeto(int_regs& regs, kernel_desc& d) {
 
 void op_read(int_regs& regs, kernel_desc& d) {
     if (!valid_buffer(regs, regs.ds, regs.cx)) return;
-    if (d.fd < 0) return ostrel_fail(regs, kc_no_bound_address);
+    if (d.fd < 0) return ostrel_fail(regs, ostrel::kc_no_bound_address);
     last_wait.valid = false;  // what the wait saw may be read away now
     int flags = MSG_DONTWAIT;
-    if (regs.dx & xfer_peek) flags |= MSG_PEEK;
-    if (regs.dx & xfer_urgent) flags |= MSG_OOB;
+    if (regs.dx & ostrel::xfer_peek) flags |= MSG_PEEK;
+    if (regs.dx & ostrel::xfer_urgent) flags |= MSG_OOB;
     sockaddr_in from{};
     socklen_t fromlen = sizeof from;
     ssize_t n = ::recvfrom(d.fd, regs.ds, static_cast<size_t>(regs.cx), flags,
                            reinterpret_cast<sockaddr*>(&from), &fromlen);
     if (n < 0) return ostrel_fail_errno(regs, errno);
-    auto* block = static_cast<endpoint_block*>(regs.es);
+    auto* block = static_cast<ostrel::endpoint_block*>(regs.es);
     if (block != nullptr && fromlen >= sizeof from && from.sin_family == AF_INET) {
         block->remote_addr = from.sin_addr.s_addr;
         block->remote_port = ntohs(from.sin_port);

@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "platform/ostrel_table.h"
+#include "platform/ostrel_internal.h"
 #include "platform/resolver.h"
 
 namespace platform {
@@ -53,16 +53,16 @@ bool is_local_name(const char* name) {
 
 uint8_t resolver_code(int rc) {
     switch (rc) {
-    case EAI_AGAIN: return kc_timeout;
-    case EAI_FAIL: return kc_bad_response;
-    case EAI_MEMORY: return kc_no_resources;
-    default: return kc_host_unknown;
+    case EAI_AGAIN: return ostrel::kc_timeout;
+    case EAI_FAIL: return ostrel::kc_bad_response;
+    case EAI_MEMORY: return ostrel::kc_no_resources;
+    default: return ostrel::kc_host_unknown;
     }
 }
 
 bool valid_name_buffer(int_regs& regs, const void* buf) {
     if (buf == nullptr || regs.cx <= 0) {
-        ostrel_fail(regs, kc_bad_argument);
+        ostrel_fail(regs, ostrel::kc_bad_argument);
         return false;
     }
     return true;
@@ -73,13 +73,13 @@ bool valid_name_buffer(int_regs& regs, const void* buf) {
 void op_nametoaddr(int_regs& regs) {
     const auto* name = static_cast<const char*>(regs.ds);
     auto* buf = static_cast<char*>(regs.es);
-    if (name == nullptr) return ostrel_fail(regs, kc_bad_argument);
+    if (name == nullptr) return ostrel_fail(regs, ostrel::kc_bad_argument);
     if (!valid_name_buffer(regs, buf)) return;
     answer found{};
     lookup(name, found);
     if (found.rc == 0) {
         put_name(buf, regs.cx, found.canon);
-        if (found.addr == 0) return ostrel_fail(regs, kc_host_unknown);
+        if (found.addr == 0) return ostrel_fail(regs, ostrel::kc_host_unknown);
         regs.value = found.addr;
         return;
     }

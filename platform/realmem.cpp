@@ -38,8 +38,13 @@ realmem build_host_memory() {
     map_bytes(mem, iret_seg, iret_off, {0xCF});
     for (int v = 0; v < 256; ++v) write_vector(mem, static_cast<uint8_t>(v), iret_seg, iret_off);
     if (host_has_ipv4_datagrams()) {
-        map_bytes(mem, kernel_seg, kernel_off,
-                  {0xE9, 0x06, 0x00, 'T', 'C', 'P', 'T', 'S', 'R', 0xCF});
+        // jmp +6; the signature; iret
+        std::vector<uint8_t> entry(ostrel::signature_offset + 7, 0xCF);
+        entry[0] = 0xE9;
+        entry[1] = 6;
+        entry[2] = 0;
+        for (int i = 0; i < 6; ++i) entry[ostrel::signature_offset + i] = ostrel::signature[i];
+        map_bytes(mem, kernel_seg, kernel_off, entry);
         write_vector(mem, host_kernel_vector, kernel_seg, kernel_off);
         set_int_handler(host_kernel_vector, ostrel_interrupt);
     }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "net/socket.h"
 #include "platform/intr.h"
 #include "platform/realmem.h"
@@ -27,12 +27,12 @@ void fake_kernel(platform::int_regs& r) {
         return;
     }
     switch (r.function) {
-    case platform::fn_getdesc: r.ax = next_desc; break;
-    case platform::fn_read:
+    case ostrel::fn_getdesc: r.ax = next_desc; break;
+    case ostrel::fn_read:
         r.cx = 17;
         r.ax = 99;
         break;
-    case platform::fn_nametoaddr: r.value = 0; break;  // answers with address 0
+    case ostrel::fn_nametoaddr: r.value = 0; break;  // answers with address 0
     default: r.ax = 0; break;
     }
 }
@@ -55,7 +55,7 @@ TEST(Binding, RegistersCarryTheArguments) {
     install_fake();
     EXPECT_EQ(net::kernel_vector, fake_vector);
     char buf[8];
-    net::endpoint_block block{};
+    ostrel::endpoint_block block{};
     EXPECT_EQ(net::net_writeto(5, buf, 8, &block, 0x88), 0);
     EXPECT_EQ(last.function, 0x1C);
     EXPECT_EQ(last.bx, 5);
@@ -105,7 +105,7 @@ TEST(Binding, DescriptorBeyondTheTableIsGivenBack) {
     next_desc = 40;
     EXPECT_EQ(net::socket(2, 2, 17), -1);
     EXPECT_EQ(net::net_errno, net::NET_EMFILE);
-    EXPECT_EQ(last.function, platform::fn_release);
+    EXPECT_EQ(last.function, ostrel::fn_release);
     EXPECT_EQ(last.bx, 40);
 }
 

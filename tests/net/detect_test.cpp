@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "platform/dos.h"
 #include "platform/realmem.h"
 

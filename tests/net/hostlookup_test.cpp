@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "net/hostlookup.h"
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "net/socket.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "net/socket.h"
 #include "platform/dos.h"
 #include "platform/ostrel.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "net/socket.h"
 #include "net/socktab.h"
 #include "platform/intr.h"
@@ -22,11 +22,11 @@ uint8_t fail_code = 0;
 int32_t short_count = -1;  // net_write/net_writeto take this many bytes when >= 0
 std::vector<platform::int_regs> calls;
 int16_t next_desc = 0;
-net::endpoint_block written_to;  // the block of the last net_writeto
+ostrel::endpoint_block written_to;  // the block of the last net_writeto
 
 void fake_kernel(platform::int_regs& r) {
     calls.push_back(r);
-    if (r.function == platform::fn_writeto && r.es != nullptr) {
+    if (r.function == ostrel::fn_writeto && r.es != nullptr) {
         std::memcpy(&written_to, r.es, sizeof written_to);
     }
     if (r.function == failing_function) {
@@ -36,12 +36,12 @@ void fake_kernel(platform::int_regs& r) {
         return;
     }
     switch (r.function) {
-    case platform::fn_getdesc: r.ax = next_desc++; break;
-    case platform::fn_write:
-    case platform::fn_writeto: r.ax = short_count >= 0 ? short_count : r.cx; break;
-    case platform::fn_read: {
-        auto* block = static_cast<net::endpoint_block*>(r.es);
-        if (block) *block = net::endpoint_block{0x0100007Fu, 4321, 0, 0};
+    case ostrel::fn_getdesc: r.ax = next_desc++; break;
+    case ostrel::fn_write:
+    case ostrel::fn_writeto: r.ax = short_count >= 0 ? short_count : r.cx; break;
+    case ostrel::fn_read: {
+        auto* block = static_cast<ostrel::endpoint_block*>(r.es);
+        if (block) *block = ostrel::endpoint_block{0x0100007Fu, 4321, 0, 0};
         r.cx = 0;
         break;
     }
@@ -90,7 +90,7 @@ TEST_F(Mapping, BindConnectFailures) {
     const code_errno rows[] = {{1, 48}, {3, 55}, {4, 57}, {22, 39}, {9, -1}};
     for (const code_errno& r : rows) {
         int16_t s = net::socket(2, 2, 0);
-        fail(platform::fn_connect, r.code);
+        fail(ostrel::fn_connect, r.code);
         net::sockaddr_in local{};
         local.sin_family = 2;
         local.sin_port = net::htons(static_cast<uint16_t>(2000 + r.code));
@@ -109,7 +109,7 @@ TEST_F(Mapping, SendtoFailuresArePrintedNever) {
     net::sockaddr_in dest{};
     dest.sin_family = 2;
     for (const code_errno& r : rows) {
-        fail(platform::fn_writeto, r.code);
+        fail(ostrel::fn_writeto, r.code);
         testing::internal::CaptureStderr();
         EXPECT_EQ(net::sendto(s, "abc", 3, 0, &dest, 16), -1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -141,7 +141,7 @@ TEST_F(Mapping, SendtoOnConnectedSocket) {
     EXPECT_EQ(net::net_errno, net::NET_EISCONN);
     fail(0, 0);
     EXPECT_EQ(net::sendto(s, "a", 1, 0, nullptr, 0), 1);  // to the peer: an all-zero block
-    EXPECT_EQ(calls.back().function, platform::fn_writeto);
+    EXPECT_EQ(calls.back().function, ostrel::fn_writeto);
     EXPECT_EQ(written_to.remote_addr, 0u);
     EXPECT_EQ(written_to.remote_port, 0);
     EXPECT_EQ(written_to.local_port, 0);
@@ -152,7 +152,7 @@ TEST_F(Mapping, SendOnConnectedStream) {
     const code_errno rows[] = {{3, 55}, {19, 58}, {20, 52}, {21, 35}, {26, 57}, {13, -1}};
     int16_t s = connected_stream();
     for (const code_errno& r : rows) {
-        fail(platform::fn_write, r.code);
+        fail(ostrel::fn_write, r.code);
         testing::internal::CaptureStderr();
         EXPECT_EQ(net::bsd_send(s, "abc", 3, 0), -1);
         std::string err = testing::internal::GetCapturedStderr();
@@ -171,7 +171,7 @@ TEST_F(Mapping, SendOnConnectedStream) {
     short_count = -1;
     // sendto on a stream is bsd_send.
     EXPECT_EQ(net::sendto(s, "abc", 3, 0, nullptr, 99), 3);
-    EXPECT_EQ(calls.back().function, platform::fn_write);
+    EXPECT_EQ(calls.back().function, ostrel::fn_write);
 }
 
 TEST_F(Mapping, RecvfromFailures) {
@@ -179,7 +179,7 @@ TEST_F(Mapping, RecvfromFailures) {
     int16_t s = bound();
     char buf[4];
     for (const code_errno& r : rows) {
-        fail(platform::fn_read, r.code);
+        fail(ostrel::fn_read, r.code);
         testing::internal::CaptureStderr();
         EXPECT_EQ(net::bsd_recvfrom(s, buf, 4, 0, nullptr, nullptr), -1);
         std::string err = testing::internal::GetCapturedStderr();
@@ -195,7 +195,7 @@ TEST_F(Mapping, RecvfromFailures) {
 
 TEST_F(Mapping, EndOfReceiveIsZeroWithTheSourceAsLeft) {
     int16_t s = bound();
-    fail(platform::fn_read, 19);
+    fail(ostrel::fn_read, 19);
     char buf[4];
     net::sockaddr_in from{};
     int16_t fromlen = 0;
@@ -222,7 +222,7 @@ TEST_F(Mapping, SelectSeesEndedStreamsAndPendingConnections) {
     net::socket_entry* l = net::slot_entry(ls);
     l->state |= net::ss_listening;
     l->pending_count = 1;
-    fail(platform::fn_read, 20);  // the probe: the connection was reset
+    fail(ostrel::fn_read, 20);  // the probe: the connection was reset
     uint32_t r = (1u << st) | (1u << ls), w = 1u << st, e = 1u << st;
     net::timeval now{0, 0};
     EXPECT_EQ(net::select(32, &r, &w, &e, &now), 2);
@@ -230,12 +230,12 @@ TEST_F(Mapping, SelectSeesEndedStreamsAndPendingConnections) {
     EXPECT_EQ(w, 1u << st);
     EXPECT_EQ(e, 1u << st);
     const platform::int_regs& probe = calls.back();
-    EXPECT_EQ(probe.function, platform::fn_read);
+    EXPECT_EQ(probe.function, ostrel::fn_read);
     EXPECT_EQ(probe.dx, 0x42);
     EXPECT_EQ(probe.cx, 0);
     EXPECT_EQ(probe.ds, nullptr);
     EXPECT_EQ(probe.es, nullptr);
-    fail(platform::fn_read, 21);  // would block: still alive
+    fail(ostrel::fn_read, 21);  // would block: still alive
     r = 1u << st;
     EXPECT_EQ(net::select(32, &r, nullptr, nullptr, &now), 0);
 }
@@ -244,7 +244,7 @@ TEST_F(Mapping, ShutdownOfConnectedStreamEndsSending) {
     int16_t s = connected_stream();
     fail(0, 0);
     EXPECT_EQ(net::shutdown(s, 1), 0);
-    EXPECT_EQ(calls.back().function, platform::fn_eof);
+    EXPECT_EQ(calls.back().function, ostrel::fn_eof);
     EXPECT_EQ(net::bsd_send(s, "a", 1, 0), -1);
     EXPECT_EQ(net::net_errno, net::NET_ESHUTDOWN);
 }
@@ -257,9 +257,9 @@ TEST_F(Mapping, CloseLingersAbortsAndDropsPendingConnections) {
     fail(0, 0);
     EXPECT_EQ(net::sock_close(s), 0);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].function, platform::fn_setopt);
+    EXPECT_EQ(calls[0].function, ostrel::fn_setopt);
     EXPECT_EQ(calls[0].value, 3000u);
-    EXPECT_EQ(calls[1].function, platform::fn_release);
+    EXPECT_EQ(calls[1].function, ostrel::fn_release);
 
     int16_t ls = bound(net::sock_stream);
     e = net::slot_entry(ls);
@@ -271,17 +271,17 @@ TEST_F(Mapping, CloseLingersAbortsAndDropsPendingConnections) {
     calls.clear();
     EXPECT_EQ(net::sock_close(ls), 0);
     ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0].function, platform::fn_abort);
+    EXPECT_EQ(calls[0].function, ostrel::fn_abort);
     EXPECT_EQ(calls[0].bx, ls);
-    EXPECT_EQ(calls[1].function, platform::fn_release);
-    EXPECT_EQ(calls[2].function, platform::fn_abort);
+    EXPECT_EQ(calls[1].function, ostrel::fn_release);
+    EXPECT_EQ(calls[2].function, ostrel::fn_abort);
     EXPECT_EQ(calls[2].bx, 7);  // the absolute value
     EXPECT_EQ(calls[3].bx, 9);
 }
 
 TEST_F(Mapping, CheckdescFailureMeansNotASocket) {
     int16_t s = bound();
-    fail(platform::fn_checkdesc, 4);
+    fail(ostrel::fn_checkdesc, 4);
     char buf[1];
     EXPECT_EQ(net::bsd_recvfrom(s, buf, 1, 0, nullptr, nullptr), -1);
     EXPECT_EQ(net::net_errno, net::NET_ENOTSOCK);

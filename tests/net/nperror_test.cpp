@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "net/nperror.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "net/socket.h"
 #include "net/socktab.h"
 #include "platform/intr.h"
@@ -20,10 +20,10 @@ constexpr uint32_t loopback = 0x0100007Fu;
 
 // Every call that reaches the kernel, in order.
 std::vector<platform::int_regs> calls;
-net::endpoint_block last_block;  // the block of the last net_writeto
+ostrel::endpoint_block last_block;  // the block of the last net_writeto
 
 void spy(platform::int_regs& r) {
-    if (r.function == platform::fn_writeto && r.es != nullptr) {
+    if (r.function == ostrel::fn_writeto && r.es != nullptr) {
         std::memcpy(&last_block, r.es, sizeof last_block);
     }
     platform::ostrel_interrupt(r);
@@ -174,7 +174,7 @@ TEST(Bind, KernelAddressInUseMapsTo48) {
     EXPECT_EQ(net::bsd_bind(b, &same, 16), -1);
     EXPECT_EQ(net::net_errno, net::NET_EADDRINUSE);
     EXPECT_EQ(net::kernel_error, 1);
-    const platform::int_regs* c = last_call(platform::fn_connect);
+    const platform::int_regs* c = last_call(ostrel::fn_connect);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->dx, 3);
     // A failed bind leaves the socket created but not bound, with the values it was given.
@@ -190,7 +190,7 @@ TEST(Bind, StreamAndRawSocketsOnlyFillTheEntry) {
     net::sockaddr_in local = inet(loopback, 4000);
     EXPECT_EQ(net::bsd_bind(st, &local, 16), 0);
     EXPECT_EQ(net::bsd_bind(raw, &local, 16), 0);
-    EXPECT_EQ(count_calls(platform::fn_connect), 0);
+    EXPECT_EQ(count_calls(ostrel::fn_connect), 0);
     EXPECT_EQ(net::slot_entry(st)->block.local_port, 4000);
     // They go no further on this kernel, and fail cleanly.
     char buf[4] = {};
@@ -221,21 +221,21 @@ TEST(Sendto, UnknownFlagBitsArePrintedAndDropped) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(net::sendto(tx, buf, 3, 2, &dest, 16), 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "sendto: discarding option x2\n");
-    EXPECT_EQ(last_call(platform::fn_writeto)->dx, 0);
+    EXPECT_EQ(last_call(ostrel::fn_writeto)->dx, 0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(net::sendto(tx, buf, 3, 6, &dest, 16), 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "sendto: discarding option x2\n");
-    EXPECT_EQ(last_call(platform::fn_writeto)->dx, 0x08);
+    EXPECT_EQ(last_call(ostrel::fn_writeto)->dx, 0x08);
     testing::internal::CaptureStdout();
     EXPECT_EQ(net::sendto(tx, buf, 3, 0x8010, &dest, 16), 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "sendto: discarding option x10\nsendto: discarding option x8000\n");
-    int writes = count_calls(platform::fn_writeto);
+    int writes = count_calls(ostrel::fn_writeto);
     EXPECT_EQ(net::sendto(tx, buf, 3, 1, &dest, 16), -1);
     EXPECT_EQ(net::net_errno, net::NET_EOPNOTSUPP);
     EXPECT_EQ(net::sendto(tx, buf, 3, 3, &dest, 16), -1);
     EXPECT_EQ(net::net_errno, net::NET_EOPNOTSUPP);
-    EXPECT_EQ(count_calls(platform::fn_writeto), writes);
+    EXPECT_EQ(count_calls(ostrel::fn_writeto), writes);
     // The block carries the destination in host order and the socket's own port.
     EXPECT_EQ(last_block.remote_addr, loopback);
     EXPECT_EQ(last_block.remote_port, port_of(rx));
@@ -295,7 +295,7 @@ TEST(Recvfrom, ArgumentsAndFlags) {
     watch_kernel();
     EXPECT_EQ(net::bsd_recvfrom(s, buf, 8, 2 | 0x100, nullptr, nullptr), -1);
     EXPECT_EQ(net::net_errno, net::NET_EWOULDBLOCK);
-    EXPECT_EQ(last_call(platform::fn_read)->dx, 0x02);
+    EXPECT_EQ(last_call(ostrel::fn_read)->dx, 0x02);
     testing::internal::CaptureStderr();
     EXPECT_EQ(net::bsd_recvfrom(s, buf, -1, 0, nullptr, nullptr), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -331,8 +331,8 @@ TEST(Select, ShortLimitPollsOnce) {
     net::timeval limit{0, 500};
     EXPECT_EQ(net::select(static_cast<int16_t>(s + 1), &rset, nullptr, nullptr, &limit), 0);
     EXPECT_EQ(rset, 0u);
-    EXPECT_EQ(count_calls(platform::fn_poll), 1);
-    EXPECT_EQ(last_call(platform::fn_poll)->bx, s);
+    EXPECT_EQ(count_calls(ostrel::fn_poll), 1);
+    EXPECT_EQ(last_call(ostrel::fn_poll)->bx, s);
 }
 
 TEST(Select, ReadableAndWritableCountsOnce) {
@@ -387,7 +387,7 @@ TEST(Close, ReleasesTheKernelDescriptor) {
     int16_t s = bound_socket();
     watch_kernel();
     EXPECT_EQ(net::sock_close(s), 0);
-    EXPECT_EQ(count_calls(platform::fn_release), 1);
+    EXPECT_EQ(count_calls(ostrel::fn_release), 1);
     EXPECT_EQ(net::slot_entry(s), nullptr);
     char buf[1];
     EXPECT_EQ(net::bsd_recv(s, buf, 1, 0), -1);

@@ -7,7 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/ostrel.h"
-#include "platform/ostrel_table.h"
+#include "platform/ostrel_internal.h"
 
 namespace {
 
@@ -68,13 +68,13 @@ TEST(Files, OrdinaryHandles) {
 
 TEST(Files, KernelSocketsAreLeftAlone) {
     platform::int_regs get;
-    get.function = platform::fn_getdesc;
+    get.function = ostrel::fn_getdesc;
     platform::ostrel_interrupt(get);
-    platform::endpoint_block block{0, 0, 0, 17};
+    ostrel::endpoint_block block{0, 0, 0, 17};
     platform::int_regs conn;
-    conn.function = platform::fn_connect;
+    conn.function = ostrel::fn_connect;
     conn.bx = get.ax;
-    conn.dx = platform::ktype_dgram;
+    conn.dx = ostrel::ktype_dgram;
     conn.ds = &block;
     platform::ostrel_interrupt(conn);
     ASSERT_FALSE(conn.carry);

@@ -39,19 +39,19 @@ TEST(Kernel, UnknownFunctionIsABadSystemCall) {
 TEST(Kernel, DescriptorsAreHandedOutUpTo31) {
     for (int i = 0; i < 32; ++i) {
         platform::int_regs regs;
-        regs.function = platform::fn_getdesc;
+        regs.function = ostrel::fn_getdesc;
         platform::ostrel_interrupt(regs);
         ASSERT_FALSE(regs.carry);
         EXPECT_EQ(regs.ax, i);
     }
     platform::int_regs regs;
-    regs.function = platform::fn_getdesc;
+    regs.function = ostrel::fn_getdesc;
     platform::ostrel_interrupt(regs);
     EXPECT_TRUE(regs.carry);
     EXPECT_EQ(regs.al, 23);
     for (int32_t bad : {-1, 32, 1000}) {
         platform::int_regs check;
-        check.function = platform::fn_checkdesc;
+        check.function = ostrel::fn_checkdesc;
         check.bx = bad;
         platform::ostrel_interrupt(check);
         EXPECT_TRUE(check.carry);
@@ -61,17 +61,17 @@ TEST(Kernel, DescriptorsAreHandedOutUpTo31) {
 
 TEST(Kernel, BadBuffersAreRefused) {
     platform::int_regs get;
-    get.function = platform::fn_getdesc;
+    get.function = ostrel::fn_getdesc;
     platform::ostrel_interrupt(get);
     platform::int_regs read;
-    read.function = platform::fn_read;
+    read.function = ostrel::fn_read;
     read.bx = get.ax;
     read.cx = 10;  // with no buffer
     platform::ostrel_interrupt(read);
     EXPECT_TRUE(read.carry);
     EXPECT_EQ(read.al, 18);
     platform::int_regs name;
-    name.function = platform::fn_nametoaddr;
+    name.function = ostrel::fn_nametoaddr;
     name.ds = const_cast<char*>("localhost");
     name.cx = 128;  // with no name buffer
     platform::ostrel_interrupt(name);
@@ -83,7 +83,7 @@ TEST(Kernel, NameBufferIsBoundedAndTerminated) {
     char buf[6];
     std::memset(buf, '#', sizeof buf);
     platform::int_regs name;
-    name.function = platform::fn_nametoaddr;
+    name.function = ostrel::fn_nametoaddr;
     name.ds = const_cast<char*>("localhost");
     name.es = buf;
     name.cx = 5;

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 #include "msg.h"
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "peer.h"
 #include "platform/ostrel.h"
 #include "platform/realmem.h"
@@ -419,8 +419,8 @@ namespace {
 int writes_seen = 0;
 
 void full_buffer_once(platform::int_regs& r) {
-    if (r.function == platform::fn_writeto && writes_seen++ == 0) {
-        return platform::ostrel_fail(r, platform::kc_would_block);
+    if (r.function == ostrel::fn_writeto && writes_seen++ == 0) {
+        return platform::ostrel_fail(r, ostrel::kc_would_block);
     }
     platform::ostrel_interrupt(r);
 }

@@ -15,7 +15,7 @@ struct kernel_desc {
     uint32_t linger_ms;
 };
 
-extern kernel_desc kernel_table[kernel_descriptors];
+extern kernel_desc kernel_table[ostrel::descriptor_count];
 
 // The entry for regs.bx when the program holds it; otherwise fails regs with code 4.
 kernel_desc* held_desc(int_regs& regs);

@@ -1,5 +1,5 @@
-// The configuration record through the kernel's "$ipcust" character device.
-#include "net/kernel.h"
+// The configuration record through the kernel's character device (ostrel::config_device).
+#include "net/kernel_binding.h"
 #include "platform/dos.h"
 
 namespace net {
@@ -8,7 +8,7 @@ namespace {
 
 // Opens the device in raw mode and sends it the empty control string; -1 on failure.
 int open_device(int mode) {
-    int h = platform::dos_open("$ipcust", mode);
+    int h = platform::dos_open(ostrel::config_device, mode);
     if (h < 0) return -1;
     uint16_t info = 0;
     platform::dos_ioctl_get_info(h, info);
@@ -23,17 +23,17 @@ int open_device(int mode) {
 bool get_ipconfig(uint8_t* area) {
     int h = open_device(0);
     if (h < 0) return false;
-    int32_t n = platform::dos_read(h, area, ipconfig_size);
+    int32_t n = platform::dos_read(h, area, ostrel::config_size);
     platform::dos_close(h);
-    return n == ipconfig_size;
+    return n == ostrel::config_size;
 }
 
 bool set_ipconfig(const uint8_t* area) {
     int h = open_device(1);
     if (h < 0) return false;
-    int32_t n = platform::dos_write(h, area, ipconfig_size);
+    int32_t n = platform::dos_write(h, area, ostrel::config_size);
     platform::dos_close(h);
-    return n == ipconfig_size;
+    return n == ostrel::config_size;
 }
 
 }  // namespace net

@@ -1,6 +1,6 @@
 // The binding: each kernel operation fills a register record, invokes the kernel's
 // software interrupt and keeps the error state when the kernel reports failure.
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 
 #include "platform/intr.h"
 
@@ -39,19 +39,19 @@ int16_t desc_call(uint8_t function, int16_t desc) {
 
 int16_t net_getdesc() {
     ensure_kernel();
-    int_regs r = call(platform::fn_getdesc);
+    int_regs r = call(ostrel::fn_getdesc);
     return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
 }
 
 int16_t net_checkdesc(int16_t desc) {
-    int_regs r = call(platform::fn_checkdesc);
+    int_regs r = call(ostrel::fn_checkdesc);
     r.bx = desc;
     return invoke(r) ? 0 : -1;
 }
 
-int16_t net_connect(int16_t desc, int16_t ktype, endpoint_block* block) {
+int16_t net_connect(int16_t desc, int16_t ktype, ostrel::endpoint_block* block) {
     ensure_kernel();
-    int_regs r = call(platform::fn_connect);
+    int_regs r = call(ostrel::fn_connect);
     r.bx = desc;
     r.dx = ktype;
     r.ds = block;
@@ -60,7 +60,7 @@ int16_t net_connect(int16_t desc, int16_t ktype, endpoint_block* block) {
 
 int32_t net_write(int16_t desc, const void* buf, int32_t len, uint16_t flags) {
     ensure_kernel();
-    int_regs r = call(platform::fn_write);
+    int_regs r = call(ostrel::fn_write);
     r.bx = desc;
     r.ds = const_cast<void*>(buf);
     r.cx = len;
@@ -68,10 +68,10 @@ int32_t net_write(int16_t desc, const void* buf, int32_t len, uint16_t flags) {
     return invoke(r) ? r.ax : -1;
 }
 
-int32_t net_writeto(int16_t desc, const void* buf, int32_t len, endpoint_block* block,
+int32_t net_writeto(int16_t desc, const void* buf, int32_t len, ostrel::endpoint_block* block,
                     uint16_t flags) {
     ensure_kernel();
-    int_regs r = call(platform::fn_writeto);
+    int_regs r = call(ostrel::fn_writeto);
     r.bx = desc;
     r.ds = const_cast<void*>(buf);
     r.cx = len;
@@ -80,9 +80,10 @@ int32_t net_writeto(int16_t desc, const void* buf, int32_t len, endpoint_block* 
     return invoke(r) ? r.ax : -1;
 }
 
-int32_t net_read(int16_t desc, void* buf, int32_t len, endpoint_block* block, uint16_t flags) {
+int32_t net_read(int16_t desc, void* buf, int32_t len, ostrel::endpoint_block* block,
+                 uint16_t flags) {
     ensure_kernel();
-    int_regs r = call(platform::fn_read);
+    int_regs r = call(ostrel::fn_read);
     r.bx = desc;
     r.ds = buf;
     r.cx = len;
@@ -93,7 +94,7 @@ int32_t net_read(int16_t desc, void* buf, int32_t len, endpoint_block* block, ui
 
 int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask) {
     ensure_kernel();
-    int_regs r = call(platform::fn_poll);
+    int_regs r = call(ostrel::fn_poll);
     r.bx = highest;
     r.ds = read_mask;
     r.es = write_mask;
@@ -101,16 +102,16 @@ int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask) {
 }
 
 int16_t net_eof(int16_t desc) {
-    return desc_call(platform::fn_eof, desc) == -1 ? -1 : 0;
+    return desc_call(ostrel::fn_eof, desc) == -1 ? -1 : 0;
 }
 
 int16_t net_abort(int16_t desc) {
-    return desc_call(platform::fn_abort, desc);
+    return desc_call(ostrel::fn_abort, desc);
 }
 
 int16_t net_setopt(int16_t desc, int16_t sel1, int16_t sel2, uint32_t value, int16_t size) {
     ensure_kernel();
-    int_regs r = call(platform::fn_setopt);
+    int_regs r = call(ostrel::fn_setopt);
     r.bx = desc;
     r.si = sel1;
     r.di = sel2;
@@ -120,18 +121,18 @@ int16_t net_setopt(int16_t desc, int16_t sel1, int16_t sel2, uint32_t value, int
 }
 
 int16_t net_release(int16_t desc) {
-    return desc_call(platform::fn_release, desc);
+    return desc_call(ostrel::fn_release, desc);
 }
 
 int16_t net_releaseall() {
     ensure_kernel();
-    int_regs r = call(platform::fn_releaseall);
+    int_regs r = call(ostrel::fn_releaseall);
     return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
 }
 
 uint32_t net_nametoaddr(const char* name, char* buf, int16_t size) {
     ensure_kernel();
-    int_regs r = call(platform::fn_nametoaddr);
+    int_regs r = call(ostrel::fn_nametoaddr);
     r.ds = const_cast<char*>(name);
     r.es = buf;
     r.cx = size;
@@ -140,7 +141,7 @@ uint32_t net_nametoaddr(const char* name, char* buf, int16_t size) {
 
 int16_t net_addrtoname(uint32_t address, char* buf, int16_t size) {
     ensure_kernel();
-    int_regs r = call(platform::fn_addrtoname);
+    int_regs r = call(ostrel::fn_addrtoname);
     r.value = address;
     r.ds = buf;
     r.cx = size;

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "net/kernel.h"
+#include "net/kernel_binding.h"
 #include "platform/dos.h"
 
 namespace net {
@@ -15,11 +15,12 @@ namespace {
 
 // The offset wraps within the segment, never carrying into it.
 bool signature_at(const platform::realmem& mem, uint16_t seg, uint16_t off) {
-    static const char signature[] = "TCPTSR";
-    for (uint16_t i = 0; i < 6; ++i) {
+    constexpr uint16_t length = sizeof ostrel::signature - 1;
+    for (uint16_t i = 0; i < length; ++i) {
         uint8_t b = 0;
-        if (!platform::peek(mem, seg, static_cast<uint16_t>(off + 3 + i), b)) return false;
-        if (b != static_cast<uint8_t>(signature[i])) return false;
+        uint16_t at = static_cast<uint16_t>(off + ostrel::signature_offset + i);
+        if (!platform::peek(mem, seg, at, b)) return false;
+        if (b != static_cast<uint8_t>(ostrel::signature[i])) return false;
     }
     return true;
 }

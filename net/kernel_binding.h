@@ -1,0 +1,61 @@
+// The socket layer's side of the seam to Ostrel, the resident TCP/IP kernel: its
+// operations called through the kernel's software interrupt, the kernel error state,
+// detection of the kernel, and its configuration record. The interface itself (codes,
+// flags, blocks, record layout) is platform/ostrel_abi.h; the kernel as the host provides
+// it is platform/ostrel*.
+#pragma once
+#include <cstdint>
+
+#include "platform/ostrel_abi.h"
+#include "platform/realmem.h"
+
+namespace net {
+
+// Error state of the most recent failed kernel operation: its ostrel::kc_* code and ICMP
+// code (texts: nperror.h).
+extern int16_t kernel_error;
+extern int16_t icmp_error;
+
+// Detection state: found flag (-1 once found), the kernel's vector, and the break-checking
+// flag saved when it was found.
+extern int16_t kernel_found;
+extern uint8_t kernel_vector;
+extern int16_t saved_break;
+
+// The first vector from 0x20 to 0xDF whose handler carries ostrel::signature
+// ostrel::signature_offset bytes past its entry, or -1.
+int16_t find_kernel_vector(const platform::realmem& mem);
+
+// Detection against mem: on a match remember the vector, save the break flag, switch
+// checking off and register the exit routine; otherwise print the message and exit 255.
+void detect_kernel(const platform::realmem& mem);
+
+// Runs detection against the host's memory unless the kernel has been found.
+void ensure_kernel();
+
+// The exit routine: release every descriptor, restore break checking.
+void kernel_exit();
+
+// Kernel operations. Failures return -1 (0 for net_nametoaddr) and set the error state.
+int16_t net_getdesc();
+int16_t net_checkdesc(int16_t desc);
+int16_t net_connect(int16_t desc, int16_t ktype, ostrel::endpoint_block* block);
+int32_t net_write(int16_t desc, const void* buf, int32_t len, uint16_t flags);
+int32_t net_writeto(int16_t desc, const void* buf, int32_t len, ostrel::endpoint_block* block,
+                    uint16_t flags);
+int32_t net_read(int16_t desc, void* buf, int32_t len, ostrel::endpoint_block* block,
+                 uint16_t flags);
+int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask);
+int16_t net_eof(int16_t desc);
+int16_t net_abort(int16_t desc);
+int16_t net_setopt(int16_t desc, int16_t sel1, int16_t sel2, uint32_t value, int16_t size);
+int16_t net_release(int16_t desc);
+int16_t net_releaseall();
+uint32_t net_nametoaddr(const char* name, char* buf, int16_t size);
+int16_t net_addrtoname(uint32_t address, char* buf, int16_t size);
+
+// The configuration record (ostrel::config_size bytes) through the kernel's device.
+bool get_ipconfig(uint8_t* area);
+bool set_ipconfig(const uint8_t* area);
+
+}  // namespace net

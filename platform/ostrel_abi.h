@@ -1,0 +1,101 @@
+// The call interface of Ostrel, the resident TCP/IP kernel: what crosses its software
+// interrupt and its "$ipcust" device. The one definition of it, included by both sides:
+// the kernel as the host provides it (platform/ostrel*) and the socket layer's binding
+// that calls it (net/kernel_*). Registers of a call: platform/intr.h.
+#pragma once
+#include <cstdint>
+
+namespace ostrel {
+
+// Function codes (AH of the interrupt).
+inline constexpr uint8_t fn_release = 0x08;
+inline constexpr uint8_t fn_releaseall = 0x09;
+inline constexpr uint8_t fn_checkdesc = 0x0D;
+inline constexpr uint8_t fn_poll = 0x0E;
+inline constexpr uint8_t fn_connect = 0x13;
+inline constexpr uint8_t fn_eof = 0x18;
+inline constexpr uint8_t fn_abort = 0x19;
+inline constexpr uint8_t fn_write = 0x1A;
+inline constexpr uint8_t fn_read = 0x1B;
+inline constexpr uint8_t fn_writeto = 0x1C;
+inline constexpr uint8_t fn_setopt = 0x20;
+inline constexpr uint8_t fn_getdesc = 0x22;
+inline constexpr uint8_t fn_addrtoname = 0x25;
+inline constexpr uint8_t fn_nametoaddr = 0x54;
+
+// Error codes, returned in AL with the carry set (texts: net/nperror.cpp). The ICMP code,
+// meaningful with kc_icmp, comes in AH.
+inline constexpr uint8_t kc_none = 0;
+inline constexpr uint8_t kc_addr_in_use = 1;
+inline constexpr uint8_t kc_dos_error = 2;
+inline constexpr uint8_t kc_no_resources = 3;
+inline constexpr uint8_t kc_not_descriptor = 4;
+inline constexpr uint8_t kc_illegal_op = 5;
+inline constexpr uint8_t kc_bad_buffer = 6;
+inline constexpr uint8_t kc_no_address = 7;
+inline constexpr uint8_t kc_net_unreachable = 9;
+inline constexpr uint8_t kc_host_unreachable = 10;
+inline constexpr uint8_t kc_proto_inactive = 11;
+inline constexpr uint8_t kc_timeout = 13;
+inline constexpr uint8_t kc_host_unknown = 14;
+inline constexpr uint8_t kc_bad_response = 16;
+inline constexpr uint8_t kc_bad_argument = 18;
+inline constexpr uint8_t kc_end_of_receive = 19;
+inline constexpr uint8_t kc_conn_reset = 20;
+inline constexpr uint8_t kc_would_block = 21;
+inline constexpr uint8_t kc_no_bound_address = 22;
+inline constexpr uint8_t kc_no_descriptor = 23;
+inline constexpr uint8_t kc_bad_call = 24;
+inline constexpr uint8_t kc_cant_broadcast = 25;
+inline constexpr uint8_t kc_not_established = 26;
+inline constexpr uint8_t kc_icmp = 28;
+
+// Socket types given to fn_connect (DX).
+inline constexpr int16_t ktype_raw = 1;
+inline constexpr int16_t ktype_dgram = 3;
+inline constexpr int16_t ktype_stream = 4;
+
+// Transfer flags of fn_write, fn_writeto and fn_read (DX). A probe is a zero-length read
+// that only asks whether a read would succeed.
+inline constexpr uint16_t xfer_urgent = 0x01;
+inline constexpr uint16_t xfer_peek = 0x02;
+inline constexpr uint16_t xfer_dontroute = 0x08;
+inline constexpr uint16_t xfer_probe = 0x40;
+inline constexpr uint16_t xfer_broadcast = 0x80;
+
+// fn_setopt selectors (SI, DI) and value size (CX) of the linger time, in milliseconds.
+inline constexpr int16_t opt_linger_sel1 = 4;
+inline constexpr int16_t opt_linger_sel2 = 2;
+inline constexpr int16_t opt_linger_size = 4;
+
+// Descriptors run from 0 to descriptor_count - 1; readiness masks have one bit each.
+inline constexpr int descriptor_count = 32;
+
+// Largest payload of one UDP datagram over IPv4; the kernel takes no larger one.
+inline constexpr int32_t datagram_max = 65507;
+
+// Endpoint block of fn_connect, fn_writeto and fn_read: remote address (network order),
+// remote and local port (host order), IP protocol number.
+struct endpoint_block {
+    uint32_t remote_addr;
+    uint16_t remote_port;
+    uint16_t local_port;
+    uint8_t protocol;
+};
+
+// Detection: the kernel's handler carries this signature (without its NUL) this many
+// bytes past its entry.
+inline constexpr char signature[] = "TCPTSR";
+inline constexpr uint16_t signature_offset = 3;
+
+// The configuration record, read and written whole through the "$ipcust" device. Name
+// fields are NUL-terminated when shorter than the field.
+inline constexpr const char* config_device = "$ipcust";
+inline constexpr int32_t config_size = 888;
+inline constexpr int32_t config_host_name = 24;    // 64 bytes
+inline constexpr int32_t config_domain_name = 88;  // 64 bytes
+inline constexpr int32_t config_user_name = 152;   // 16 bytes
+inline constexpr int32_t config_name_size = 64;
+inline constexpr int32_t config_user_size = 16;
+
+}  // namespace ostrel
