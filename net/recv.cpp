@@ -1,7 +1,7 @@
 // Receiving: bsd_recvfrom (with the sender's address) and bsd_recv.
 #include "net/nperror.h"
 #include "net/socket.h"
-#include "net/socktab.h"
+#include "net/socktab_internal.h"
 
 namespace net {
 

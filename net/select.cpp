@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "net/socket.h"
-#include "net/socktab.h"
+#include "net/socktab_internal.h"
 #include "platform/dos.h"
 #include "platform/ostrel.h"
 

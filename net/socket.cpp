@@ -3,7 +3,7 @@
 
 #include "net/nperror.h"
 #include "net/socket.h"
-#include "net/socktab.h"
+#include "net/socktab_internal.h"
 #include "platform/dos.h"
 
 namespace net {

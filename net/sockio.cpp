@@ -1,6 +1,6 @@
 // sock_read and sock_write: sockets by number, anything else as a file handle.
 #include "net/socket.h"
-#include "net/socktab.h"
+#include "net/socktab_internal.h"
 #include "platform/dos.h"
 
 namespace net {

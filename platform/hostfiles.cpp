@@ -1,6 +1,6 @@
-// The hosts and password files read directly (see hostfiles.h), and the name service
+// The hosts and password files read directly (see hostfiles_internal.h), and the name service
 // configuration that says where that gives the same answers.
-#include "platform/hostfiles.h"
+#include "platform/hostfiles_internal.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

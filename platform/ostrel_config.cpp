@@ -1,8 +1,8 @@
 // The kernel's configuration record, filled from the host once per process; writes
 // through "$ipcust" change only this copy, never the machine's names. Filling it looks
 // the local name up for its domain and keeps that answer for the lookup which follows
-// (resolver.h); where the system's name service reads the hosts and password files
-// first, the fill reads them itself (hostfiles.h).
+// (resolver_internal.h); where the system's name service reads the hosts and password files
+// first, the fill reads them itself (hostfiles_internal.h).
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/hostfiles.h"
+#include "platform/hostfiles_internal.h"
 #include "platform/ostrel.h"
-#include "platform/resolver.h"
+#include "platform/resolver_internal.h"
 
 namespace platform {
 

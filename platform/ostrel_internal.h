@@ -1,4 +1,5 @@
-// The host kernel's descriptor table, shared by its source files.
+// The host kernel's descriptor table and operations, shared by its source files: private
+// to platform/ostrel_*.cpp and its tests.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The kernel's host lookups through the host's resolver. The local host's name always
 // resolves, so that a machine without a hosts entry for itself still works; the lookup
 // of the local name that follows the configuration record's fill takes the answer the
-// fill got (resolver.h).
+// fill got (resolver_internal.h).
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "platform/ostrel_internal.h"
-#include "platform/resolver.h"
+#include "platform/resolver_internal.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
-// The host resolver's answers, and the kept answer for the local name (see resolver.h).
-#include "platform/resolver.h"
+// The host resolver's answers, and the kept answer for the local name (see resolver_internal.h).
+#include "platform/resolver_internal.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -1,7 +1,7 @@
 // Closing the transport socket; also called from the programs' SIGINT handlers, in the
 // middle of a wait, so it only takes the descriptor and hands it to the socket layer.
 #include "snmp/snmptrans.h"
-#include "snmp/trans_state.h"
+#include "snmp/trans_internal.h"
 
 int16_t snmpclose() {
     std::sig_atomic_t s = g_trans.sock;

@@ -1,7 +1,7 @@
 // Opening the transport socket on first use: local address, socket, bind.
 #include <cstring>
 #include "snmp/snmperr.h"
-#include "snmp/trans_state.h"
+#include "snmp/trans_internal.h"
 
 namespace {
 

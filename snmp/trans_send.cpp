@@ -3,7 +3,7 @@
 #include "net/kernel_binding.h"
 #include "snmp/snmperr.h"
 #include "snmp/snmptrans.h"
-#include "snmp/trans_state.h"
+#include "snmp/trans_internal.h"
 
 namespace {
 

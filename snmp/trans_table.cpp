@@ -2,7 +2,7 @@
 #include <cstring>
 #include "snmp/snmperr.h"
 #include "snmp/snmptrans.h"
-#include "snmp/trans_state.h"
+#include "snmp/trans_internal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // next ticks; so a wait costs no CPU and still notices its time-out on the right second.
 #include <ctime>
 #include "platform/dos.h"
-#include "snmp/trans_state.h"
+#include "snmp/trans_internal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "net/socket.h"
-#include "net/socktab.h"
+#include "net/socktab_internal.h"
 
 namespace {
 

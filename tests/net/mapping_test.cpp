@@ -8,7 +8,7 @@
 
 #include "net/kernel_binding.h"
 #include "net/socket.h"
-#include "net/socktab.h"
+#include "net/socktab_internal.h"
 #include "platform/intr.h"
 #include "platform/realmem.h"
 

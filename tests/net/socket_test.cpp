@@ -9,7 +9,7 @@
 
 #include "net/kernel_binding.h"
 #include "net/socket.h"
-#include "net/socktab.h"
+#include "net/socktab_internal.h"
 #include "platform/intr.h"
 #include "platform/ostrel.h"
 #include "platform/realmem.h"

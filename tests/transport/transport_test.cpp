@@ -12,7 +12,7 @@
 #include "platform/realmem.h"
 #include "snmp/snmperr.h"
 #include "snmp/snmptrans.h"
-#include "snmp/trans_state.h"
+#include "snmp/trans_internal.h"
 
 namespace {
 

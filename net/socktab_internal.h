@@ -1,4 +1,5 @@
 // The socket table: one entry per open socket, indexed by its kernel descriptor.
+// Private to the socket layer (net/*.cpp) and its tests.
 #pragma once
 #include <cstdint>
 

@@ -2,12 +2,13 @@
 // them first, the configuration record's fill reads them itself: the same answers,
 // without the name service's start-up (configuration, cache daemon, modules) in every
 // run of a program.
+// Private to the host kernel (platform/ostrel_*.cpp) and its tests.
 #pragma once
 #include <sys/types.h>
 
 #include <cstdint>
 
-#include "platform/resolver.h"
+#include "platform/resolver_internal.h"
 
 namespace platform {
 

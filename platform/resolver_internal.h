@@ -2,6 +2,7 @@
 // local name: filling the configuration record looks the local name up for its domain,
 // and the lookup of that name which follows (the transport's, for the local address)
 // takes that answer instead of asking the resolver twice.
+// Private to the host kernel (platform/ostrel_*.cpp) and its tests.
 #pragma once
 #include <netdb.h>
 

@@ -1,4 +1,5 @@
-// Internal state and helpers of the request transport (not for the front ends).
+// Internal state and helpers of the request transport: private to snmp/trans_*.cpp and
+// its tests, never for the front ends.
 #pragma once
 #include <csignal>
 #include <cstdint>
