@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The project's two cost figures against the floors and against Debian's tools, measured
+# side by side in one run (commands alternating, medians), on a local snmpd on 127.0.0.1
+# (started here unless one already answers):
+#   walk     CPU (user + system) per GetNext step: a whole walk of 1.3.6.1.2.1 divided by
+#            its requests, for an agentshell mquery, the floor program (connected send +
+#            blocking recv) and snmpwalk;
+#   one-shot CPU per run of one get of sysDescr.0, in a shell loop, net of the same loop
+#            running /bin/true: agentfetch, the static and the dynamic one-shot floor, and
+#            snmpget.
+#   bench/vs-floor.sh [ROUNDS] [LOOP]     (default 9 rounds, loops of 100 runs)
+# BASELINE=DIR adds DIR/agentshell and DIR/agentfetch (an earlier build) to the
+# alternation, for before and after figures from one run.
+# The floors are built from FLOORS (default ../shared/bench) when it is there; without it
+# their columns read "-". Needs python3, snmpwalk, snmpget and a C compiler for the floors.
+# Builds build/release unless AGENTSHELL and AGENTFETCH are set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-9}
+loop=${2:-100}
+if [ -z "${AGENTSHELL:-}" ] || [ -z "${AGENTFETCH:-}" ]; then
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/release --target agentshell agentfetch -j"$(nproc)" >/dev/null
+  AGENTSHELL=${AGENTSHELL:-build/release/shell/agentshell}
+  AGENTFETCH=${AGENTFETCH:-build/release/fetch/agentfetch}
+fi
+
+source scripts/agent.sh
+local_agent_for_script 900
+
+floors=${FLOORS:-../shared/bench}
+if [ -f "$floors/floor.c" ] && [ -f "$floors/oneshot.c" ]; then
+  cc -O2 -o "$state/floor" "$floors/floor.c"
+  cc -O2 -o "$state/oneshot-dynamic" "$floors/oneshot.c"
+  cc -O2 -static -o "$state/oneshot-static" "$floors/oneshot.c" 2>/dev/null ||
+    echo "bench: no static C library: the static one-shot floor is left out" >&2
+else
+  echo "bench: no floor programs in $floors: their columns are left out" >&2
+fi
+
+printf 'agent 127.0.0.1\nmquery _mgmt_mib\nquit\n' >"$state/walk.in"
+
+python3 - "$state" "$rounds" "$loop" "$AGENTSHELL" "$AGENTFETCH" "${BASELINE:-}" <<'PY'
+import os, re, statistics, sys, tempfile
+
+state, rounds, loop = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+shell, fetch, baseline = sys.argv[4:7]
+null = os.open(os.devnull, os.O_WRONLY)
+
+
+def have(path):
+    return os.access(path, os.X_OK)
+
+
+def run(argv, stdin_path=os.devnull, env=None):
+    """CPU (user + system of the child and what it waited for, from wait4) and output."""
+    with tempfile.TemporaryFile() as out:
+        stdin = os.open(stdin_path, os.O_RDONLY)
+        # posix_spawn: no work of the harness is charged to the child before the exec.
+        pid = os.posix_spawnp(argv[0], argv, env or os.environ,
+                              file_actions=[(os.POSIX_SPAWN_DUP2, stdin, 0),
+                                            (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
+                                            (os.POSIX_SPAWN_DUP2, null, 2)])
+        _, status, usage = os.wait4(pid, 0)
+        os.close(stdin)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit("bench: %s ended with status %d" % (" ".join(argv), status))
+        out.seek(0)
+        return usage.ru_utime + usage.ru_stime, out.read().decode("latin-1")
+
+
+# Walk: requests = variables inside the subtree + the one reply that leaves it.
+def shell_walk(program):
+    def walk():
+        cpu, text = run([program], state + "/walk.in")
+        return cpu, sum(1 for l in text.splitlines() if re.match(r"^_\S*\t", l)) + 1
+    return walk
+
+
+def snmpwalk():
+    cpu, text = run(["snmpwalk", "-v1", "-c", "public", "127.0.0.1", "1.3.6.1.2.1"])
+    return cpu, sum(1 for l in text.splitlines() if re.match(r"^\S+ = ", l)) + 1
+
+
+def floor_walk():
+    env = dict(os.environ, MODE="0")
+    cpu, text = run([state + "/floor", "walk", "127.0.0.1", "1.3.6.1.2.1"], env=env)
+    return cpu, int(re.search(r"requests=(\d+)", text).group(1))
+
+
+# One-shot: a shell loop of LOOP runs; its CPU covers the shell and every child.
+def shell_loop(argv):
+    script = 'i=0; while [ $i -lt %d ]; do "$@" >/dev/null; i=$((i+1)); done' % loop
+    return run(["sh", "-c", script, "loop"] + argv)[0]
+
+
+get = ["127.0.0.1", "_mgmt_mib_system_sysDescr_0"]
+walkers = [("agentshell", shell_walk(shell)), ("floor", floor_walk), ("snmpwalk", snmpwalk)]
+walkers = [w for w in walkers if w[0] != "floor" or have(state + "/floor")]
+shots = [("agentfetch", [fetch] + get),
+         ("floor", [state + "/oneshot-dynamic", "127.0.0.1"]),
+         ("static floor", [state + "/oneshot-static", "127.0.0.1"]),
+         ("snmpget", ["snmpget", "-v1", "-c", "public", "127.0.0.1", "1.3.6.1.2.1.1.1.0"])]
+shots = [s for s in shots if have(s[1][0]) or s[1][0] in ("snmpget",)]
+if baseline:
+    walkers.append(("baseline", shell_walk(baseline + "/agentshell")))
+    shots.append(("baseline", [baseline + "/agentfetch"] + get))
+
+for _, walker in walkers:            # warm-up: page cache, agent caches
+    walker()
+for _, argv in shots:
+    run(argv)
+
+step = {name: [] for name, _ in walkers}
+net = {name: [] for name, _ in shots}
+for _ in range(rounds):
+    for name, walker in walkers:
+        cpu, requests = walker()
+        step[name].append(cpu / requests)
+    base = shell_loop(["/bin/true"])
+    for name, argv in shots:
+        net[name].append((shell_loop(argv) - base) / loop)
+
+
+def ratio(a, b):
+    """Median of the round-by-round ratios: pairs keep it true when the machine drifts."""
+    return statistics.median(x / y for x, y in zip(a, b)) if b else float("nan")
+
+
+def us(v):
+    return "%.1f us" % (v * 1e6)
+
+
+def ms(v):
+    return "%.3f ms" % (v * 1e3)
+
+
+print("%d rounds, commands alternating; walk of 1.3.6.1.2.1 and get of sysDescr.0 on "
+      "127.0.0.1; medians" % rounds)
+w = {k: statistics.median(v) for k, v in step.items()}
+line = "walk, CPU per GetNext step:  agentshell %s" % us(w["agentshell"])
+if "floor" in w:
+    line += ", floor %s (%.2f x floor)" % (us(w["floor"]),
+                                           ratio(step["agentshell"], step["floor"]))
+line += ", snmpwalk %s (%.2f x snmpwalk)" % (us(w["snmpwalk"]),
+                                             ratio(step["agentshell"], step["snmpwalk"]))
+print(line)
+o = {k: statistics.median(v) for k, v in net.items()}
+line = "one-shot, CPU per run net of /bin/true (loops of %d):  agentfetch %s" % (
+    loop, ms(o["agentfetch"]))
+if "floor" in o:
+    line += ", floor %s (%.1f x floor)" % (ms(o["floor"]), ratio(net["agentfetch"], net["floor"]))
+if "static floor" in o:
+    line += ", static floor %s" % ms(o["static floor"])
+line += ", snmpget %s (%.3f x snmpget)" % (ms(o["snmpget"]),
+                                           ratio(net["agentfetch"], net["snmpget"]))
+print(line)
+if baseline:
+    print("baseline %s: walk step %s (now %.2f x baseline); agentfetch %s (now %.2f x "
+          "baseline)" % (baseline, us(w["baseline"]), ratio(step["agentshell"], step["baseline"]),
+                         ms(o["baseline"]), ratio(net["agentfetch"], net["baseline"])))
+goal = []
+if "floor" in w:
+    goal.append("walk step <= 1.10 x floor: %s" % (ratio(step["agentshell"], step["floor"]) <= 1.10))
+goal.append("agentfetch <= 0.20 ms: %s" % (o["agentfetch"] <= 0.20e-3))
+print("goals: " + "; ".join(goal))
+PY
