@@ -7,46 +7,93 @@
 #include <cstdio>
 #include "snmp/snmp.h"
 
-// Text put in front of every variable argument, and left out of every printed name.
-inline constexpr char fetch_name_prefix[] = "_iso_org_dod_internet";
-inline constexpr std::size_t fetch_name_prefix_len = sizeof(fetch_name_prefix) - 1;
-// Seconds allowed for the send and for the wait; there are no retries.
+// Seconds allowed for the send and for each wait, and the further attempts after a
+// receive time-out, when the command line does not say.
 inline constexpr int32_t fetch_timeout = 60;
+inline constexpr int16_t fetch_retries = 0;
+// The version the package carries.
+inline constexpr char fetch_version[] = "3.1";
+
+// What the run does once the command line is read.
+enum fetch_action {
+    FETCH_QUERY,    // ask the agent
+    FETCH_HELP,     // print the help text, status 0
+    FETCH_VERSION,  // print the version line, status 0
+};
 
 struct fetch_args {
+    fetch_action action;
     const char* community;   // "-c" argument, else "public"
+    int32_t timeout;         // "-t" seconds, else fetch_timeout
+    int16_t retries;         // "-r" further attempts, else fetch_retries
     const char* agent;       // host name or dotted address
     char* const* variables;  // variable arguments, command-line order
     int variable_count;
 };
 
-// Checks the command line; on a wrong count writes the two usage lines to err and
-// returns 1, else fills args and returns 0.
+// How an option takes its value.
+enum option_value {
+    OPTION_FLAG,    // none: the argument is the option's whole text
+    OPTION_NEXT,    // the next argument; characters after the option's two are ignored
+    OPTION_JOINED,  // the rest of the argument ("-t5"), else the next argument ("-t 5")
+};
+
+// One option of the command line. set stores the value (null for a flag) and returns
+// 0, or 1 after a one-line message on err naming the option.
+struct fetch_option {
+    const char* name;        // "-t"; a flag may also be a long name ("--help")
+    option_value value;      //
+    const char* value_name;  // shown in the usage and help texts; null for a flag
+    const char* help;        // one line of the help text
+    int (*set)(fetch_args* args, const char* name, const char* value, FILE* err);
+};
+
+// The options, in the order of the help text.
+extern const fetch_option fetch_options[];
+extern const int fetch_option_count;
+
+// Reads the options (any order, before the agent), the agent and the variables. On a
+// wrong count, a bad option or a bad option value writes its message and the usage
+// line to err and returns 1; else fills args and returns 0.
 int parse_fetch_args(int argc, char* const* argv, fetch_args* args, FILE* err);
 
-// Agent text to its IPv4 address (network order); returns 0, or 1 after the message.
+// The help text (every option, the name forms, the exit statuses) and the version line.
+void print_fetch_help(FILE* out);
+void print_fetch_version(FILE* out);
+
+// Agent text to its IPv4 address (network order); returns 0, or 1 after the message
+// ("couldn't get address for %s", or "couldn't convert %s" for a text that is no address
+// or has a part too large for its bytes).
 int resolve_agent(const char* text, uint8_t address[4], FILE* err);
+
+namespace fetch {
 
 // Starts the request (id, no error, no binding) and converts each variable into it.
 // Variables that do not convert, and those past the sixteenth, are reported on err
-// and skipped. Returns 0, or 1 when memory for a name text ran out.
-int build_request(int32_t req_id, char* const* variables, int count, pdu* request, FILE* err);
+// and skipped; *refused counts them. Returns 0, or 1 when memory for a name text ran out.
+int build_request(int32_t req_id, char* const* variables, int count, pdu* request, int* refused,
+                  FILE* err);
+
+}  // namespace fetch
 
 // One GetRequest to port 161 of address and one wait for its reply (or a Trap).
 // Returns the PDU kind received, or the library's negative error code.
 int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request, pdu* reply,
                     int32_t timeout);
+// The same, sent again after each receive time-out while retries remain.
+int16_t fetch_query_retrying(const uint8_t address[4], const fetch_args* args, const pdu* request,
+                             pdu* reply);
 
 // Writes one line per binding of reply to out; conversion failures go to err.
 void print_reply(const pdu* reply, FILE* out, FILE* err);
 
-// The part of a composed name that is shown: what follows the internet prefix, or the
-// whole name when it does not lie below that node.
-const char* shown_name(const char* name, std::size_t len);
+namespace fetch {
 
 // Installs the SIGINT handler (message, transport closed, exit status 1); returns 0,
 // or 1 after "Could not set SIGINT".
 int install_interrupt_handler(FILE* err);
+
+}  // namespace fetch
 
 // The whole program; returns its exit status. Closes the transport before returning
 // from every path that opened it.

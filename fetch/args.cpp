@@ -1,33 +1,84 @@
-// Command line of agentfetch: [-c community] agent variable...
+// Command line of agentfetch: options in any order, then the agent and the variables.
+#include <cstring>
 #include "fetch/agentfetch.h"
 
 namespace {
 
-int usage(int count, FILE* err) {
-    std::fprintf(err, "wrong number of command line arguments %d\n", count);
+void usage_line(FILE* err) {
     std::fprintf(err, "usage agentfetch [-c community] agent variable\n");
+}
+
+int wrong_count(int count, FILE* err) {
+    std::fprintf(err, "wrong number of command line arguments %d\n", count);
+    usage_line(err);
     return 1;
+}
+
+int refused(FILE* err) {
+    usage_line(err);
+    return 1;
+}
+
+// The option an argument stands for, or null. A flag matches its whole text; an option
+// with a value matches by its first two characters ("-cxyz" is "-c", "-t5" is "-t").
+const fetch_option* find_option(const char* arg) {
+    for (int i = 0; i < fetch_option_count; i++) {
+        const fetch_option* o = &fetch_options[i];
+        bool match = o->value == OPTION_FLAG ? std::strcmp(arg, o->name) == 0
+                                             : std::strncmp(arg, o->name, 2) == 0;
+        if (match) return o;
+    }
+    return nullptr;
+}
+
+// Applies the option at argv[*at] and steps *at past it and its value; 0, or 1 after
+// the messages.
+int take_option(const fetch_option* o, int argc, char* const* argv, int* at, fetch_args* args,
+                FILE* err) {
+    const char* arg = argv[*at];
+    const char* value = nullptr;
+    if (o->value == OPTION_JOINED && arg[2] != '\0') {
+        value = arg + 2;
+    } else if (o->value != OPTION_FLAG) {
+        if (*at + 1 >= argc) {
+            std::fprintf(err, "option %s needs a value (%s)\n", o->name, o->value_name);
+            return refused(err);
+        }
+        value = argv[++*at];
+    }
+    ++*at;
+    return o->set(args, o->name, value, err) != 0 ? refused(err) : 0;
 }
 
 }  // namespace
 
 int parse_fetch_args(int argc, char* const* argv, fetch_args* args, FILE* err) {
-    if (argc < 3) {
-        return usage(argc - 1, err);
-    }
-    int first = 1;
+    args->action = FETCH_QUERY;
     args->community = "public";
-    // Only "-c" is tested: "-cxyz" is "-c" too, and the community is the next argument.
-    if (argv[1][0] == '-' && argv[1][1] == 'c') {
-        args->community = argv[2];
-        first = 3;
-        argc -= 2;
+    args->timeout = fetch_timeout;
+    args->retries = fetch_retries;
+    args->agent = nullptr;
+    args->variables = nullptr;
+    args->variable_count = 0;
+    // Help and version stand alone; a lone other argument is a wrong count.
+    const fetch_option* only = argc == 2 ? find_option(argv[1]) : nullptr;
+    if (only != nullptr && only->value == OPTION_FLAG)
+        return only->set(args, only->name, nullptr, err);
+    if (argc < 3) return wrong_count(argc - 1, err);
+    int at = 1;
+    while (at < argc && argv[at][0] == '-') {
+        const fetch_option* o = find_option(argv[at]);
+        if (o == nullptr) {
+            std::fprintf(err, "unknown option %s\n", argv[at]);
+            return refused(err);
+        }
+        if (take_option(o, argc, argv, &at, args, err) != 0) return 1;
     }
-    if (argc < 3) {
-        return usage(argc - 1, err);
-    }
-    args->agent = argv[first];
-    args->variables = argv + first + 1;
-    args->variable_count = argc - 2;
+    // Help and version with further arguments are taken as given, the rest unused.
+    if (args->action != FETCH_QUERY) return 0;
+    if (argc - at < 2) return wrong_count(argc - at, err);
+    args->agent = argv[at];
+    args->variables = argv + at + 1;
+    args->variable_count = argc - at - 1;
     return 0;
 }

@@ -21,6 +21,8 @@ extern "C" void on_interrupt(int) {
 
 }  // namespace
 
+namespace fetch {
+
 int install_interrupt_handler(FILE* err) {
     if (std::signal(SIGINT, on_interrupt) == SIG_ERR) {
         std::fprintf(err, "Could not set SIGINT\n");
@@ -28,3 +30,5 @@ int install_interrupt_handler(FILE* err) {
     }
     return 0;
 }
+
+}  // namespace fetch

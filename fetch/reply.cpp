@@ -1,19 +1,10 @@
 // Printing the reply: "name<TAB>value" per binding, the name without the internet prefix.
 #include <cstdlib>
-#include <strings.h>
 #include "fetch/agentfetch.h"
+#include "snmp/names.h"
 #include "snmp/printval.h"
 #include "snmp/snmperr.h"
 #include "snmp/varcvt.h"
-
-const char* shown_name(const char* name, std::size_t len) {
-    // Only a name below the internet node loses its first 21 characters; any other
-    // (shorter, or elsewhere in the tree) is shown whole rather than cut blindly.
-    bool below = len >= fetch_name_prefix_len &&
-                 strncasecmp(name, fetch_name_prefix, fetch_name_prefix_len) == 0 &&
-                 (len == fetch_name_prefix_len || name[fetch_name_prefix_len] == '_');
-    return below ? name + fetch_name_prefix_len : name;
-}
 
 namespace {
 

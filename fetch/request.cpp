@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "fetch/agentfetch.h"
+#include "snmp/names.h"
 #include "snmp/snmperr.h"
 #include "snmp/varcvt.h"
 
@@ -10,13 +11,13 @@ namespace {
 // "_iso_org_dod_internet" + argument, newly allocated; null when memory fails.
 char* full_name(const char* argument, std::size_t* len) {
     std::size_t arg_len = std::strlen(argument);
-    char* text = static_cast<char*>(std::malloc(fetch_name_prefix_len + arg_len + 1));
+    char* text = static_cast<char*>(std::malloc(NAME_PREFIX_LEN + arg_len + 1));
     if (text == nullptr) {
         return nullptr;
     }
-    std::memcpy(text, fetch_name_prefix, fetch_name_prefix_len);
-    std::memcpy(text + fetch_name_prefix_len, argument, arg_len + 1);
-    *len = fetch_name_prefix_len + arg_len;
+    std::memcpy(text, NAME_PREFIX, NAME_PREFIX_LEN);
+    std::memcpy(text + NAME_PREFIX_LEN, argument, arg_len + 1);
+    *len = NAME_PREFIX_LEN + arg_len;
     return text;
 }
 
@@ -45,13 +46,17 @@ int16_t convert_into(pdu* request, const char* text, std::size_t len) {
 
 }  // namespace
 
-int build_request(int32_t req_id, char* const* variables, int count, pdu* request, FILE* err) {
+namespace fetch {
+
+int build_request(int32_t req_id, char* const* variables, int count, pdu* request, int* refused,
+                  FILE* err) {
     // Only the header and the count: bindings are written as they are taken, and
     // leaving the rest alone spares touching pages of a record that is mostly unused.
     request->req_id = req_id;
     request->error_status = 0;
     request->error_index = 0;
     request->vars.count = 0;
+    *refused = 0;
     for (int i = 0; i < count; i++) {
         std::size_t len = 0;
         char* text = full_name(variables[i], &len);
@@ -64,7 +69,10 @@ int build_request(int32_t req_id, char* const* variables, int count, pdu* reques
         if (rc < 0) {
             print_snmp_error(rc, err);
             std::fprintf(err, "variable %s ignored\n", variables[i]);
+            ++*refused;
         }
     }
     return 0;
 }
+
+}  // namespace fetch

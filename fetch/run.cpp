@@ -10,43 +10,56 @@ namespace {
 pdu request_record;
 pdu reply_record;
 
-int query_and_print(const fetch_args* args, const uint8_t address[4], FILE* out, FILE* err) {
-    int16_t rc =
-        fetch_query(address, args->community, &request_record, &reply_record, fetch_timeout);
+// Exit statuses: a refused variable or any failure outranks an error status.
+constexpr int status_ok = 0;
+constexpr int status_failed = 1;
+constexpr int status_error_status = 2;
+
+int query_and_print(const fetch_args* args, const uint8_t address[4], int refused, FILE* out,
+                    FILE* err) {
+    int16_t rc = fetch_query_retrying(address, args, &request_record, &reply_record);
     if (rc < 0) {
         print_snmp_error(rc, err);
         snmpclose();
-        return 1;
+        return status_failed;
     }
     // The kind is not examined: a Trap is printed like a reply.
+    int status = refused > 0 ? status_failed : status_ok;
     if (reply_record.error_status != 0) {
         std::fprintf(err, "error in variable. error status= %d\n",
                      static_cast<int>(reply_record.error_status));
         snmpclose();
+        if (status == status_ok) status = status_error_status;
     }
     print_reply(&reply_record, out, err);
     pdu_release(&reply_record);
     snmpclose();
-    return 0;
+    return status;
 }
 
 }  // namespace
 
 int agentfetch_run(int argc, char* const* argv, FILE* out, FILE* err) {
     fetch_args args{};
-    if (parse_fetch_args(argc, argv, &args, err) != 0) {
-        return 1;
+    if (parse_fetch_args(argc, argv, &args, err) != 0) return status_failed;
+    if (args.action == FETCH_HELP) {
+        print_fetch_help(out);
+        return status_ok;
+    }
+    if (args.action == FETCH_VERSION) {
+        print_fetch_version(out);
+        return status_ok;
     }
     uint8_t address[4] = {};
-    if (resolve_agent(args.agent, address, err) != 0) {
-        return 1;
-    }
+    if (resolve_agent(args.agent, address, err) != 0) return status_failed;
     int32_t req_id = static_cast<int32_t>(getpid());
-    if (build_request(req_id, args.variables, args.variable_count, &request_record, err) != 0) {
-        return 1;
+    int refused = 0;
+    if (fetch::build_request(req_id, args.variables, args.variable_count, &request_record, &refused,
+                             err) != 0) {
+        return status_failed;
     }
-    if (install_interrupt_handler(err) != 0) {
-        return 1;
-    }
-    return query_and_print(&args, address, out, err);
+    // A request without a single variable asks nothing: it is not sent.
+    if (request_record.vars.count == 0) return status_failed;
+    if (fetch::install_interrupt_handler(err) != 0) return status_failed;
+    return query_and_print(&args, address, refused, out, err);
 }

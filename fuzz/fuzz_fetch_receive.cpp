@@ -168,7 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char sys_descr[] = "_mgmt_mib_system_sysDescr_0";
     static char up_time[] = "_mgmt_mib_system_sysUpTime_0";
     char* const variables[] = {sys_descr, up_time};
-    if (build_request(kRequestId, variables, 2, &request_record, null_stream) != 0) std::abort();
+    int refused = 0;
+    if (fetch::build_request(kRequestId, variables, 2, &request_record, &refused, null_stream) != 0)
+        std::abort();
 
     int16_t kind = fetch_query(address, "public", &request_record, &reply_record, 2);
     if (kind >= 0) {

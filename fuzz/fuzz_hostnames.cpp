@@ -2,7 +2,7 @@
 // inet_netof, inet_lnaof and inet_makeaddr against their rules, the host and domain name
 // setters and getters of the configuration record, and the lookups by name and address
 // with the agent paths of both programs (agentfetch's resolve_agent, the shell's agent
-// command). Lookups go to a resolver stub set in the socket layer's resolver entries:
+// command, which both refuse a dotted text whose parts do not fit their bytes). Lookups go to a resolver stub set in the socket layer's resolver entries:
 // the machine's resolver, and so DNS, is never asked.
 // Input: a text (up to the first zero byte), then bytes for the numbers.
 #include <cstdint>
@@ -91,6 +91,32 @@ uint32_t model_inet_addr(const char* text) {
     return wire(result);
 }
 
+// The front ends take a dotted text only when printing its address gives back the parts
+// as typed (leading zeros aside): the last part as the number of the bytes it fills.
+bool model_parts_fit(const std::string& text, uint32_t wire_address) {
+    uint32_t h = host_order(wire_address);
+    std::size_t parts = 1;
+    for (char c : text) parts += c == '.' ? 1 : 0;
+    std::string canonical;
+    for (std::size_t i = 0; i + 1 < parts; i++) {
+        canonical += std::to_string((h >> (24 - 8 * i)) & 0xFFu) + ".";
+    }
+    uint32_t last_mask = parts == 4 ? 0xFFu : parts == 3 ? 0xFFFFu : 0xFFFFFFu;
+    canonical += std::to_string(h & last_mask);
+    std::string typed;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('.', start);
+        if (end == std::string::npos) end = text.size();
+        std::string part = text.substr(start, end - start);
+        std::size_t zeros = part.find_first_not_of('0');
+        typed += zeros == std::string::npos ? "0" : part.substr(zeros);
+        if (end < text.size()) typed += ".";
+        start = end + 1;
+    }
+    return typed == canonical;
+}
+
 void check_numbers(uint32_t a, uint32_t b) {
     char expect[16];
     uint8_t o[4];
@@ -165,7 +191,8 @@ void check_agents(const char* text) {
     int rc = resolve_agent(text, address, null_stream);
     const bool by_name = letter(text[0]);
     uint32_t model = by_name ? stub_address : model_inet_addr(text);
-    bool ok = by_name ? model != 0 : model != 0xFFFFFFFFu;
+    // A dotted text whose parts the helper folds into another address is refused.
+    bool ok = by_name ? model != 0 : model != 0xFFFFFFFFu && model_parts_fit(text, model);
     require(rc == (ok ? 0 : 1));
     require(!ok || std::memcmp(address, &model, 4) == 0);
 
@@ -174,8 +201,8 @@ void check_agents(const char* text) {
     const uint8_t before[4] = {1, 2, 3, 4};
     std::memcpy(state.settings.agent, before, 4);
     cmd_agent(&state.settings, text);
-    // By name: the entry's address, or unchanged; otherwise inet_addr stored untested.
-    const void* want = by_name && model == 0 ? static_cast<const void*>(before) : &model;
+    // The entry's or the text's address, or unchanged when it is refused.
+    const void* want = ok ? static_cast<const void*>(&model) : before;
     require(std::memcmp(state.settings.agent, want, 4) == 0);
 }
 

@@ -19,7 +19,7 @@ int walk(const query_call* call, const objid* cls, pdu* request, pdu* reply) {
             return -1;
         }
         if (!print_binding(got)) return 0;
-        build_request(request, take_request_id(&style_mquery, call->counter), &got->name, 1);
+        shell::build_request(request, take_request_id(&style_mquery, call->counter), &got->name, 1);
     }
 }
 

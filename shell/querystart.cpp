@@ -4,6 +4,7 @@
 #include <cstring>
 #include "shell/diag.h"
 #include "shell/request.h"
+#include "snmp/names.h"
 #include "snmp/varcvt.h"
 
 namespace {
@@ -75,7 +76,7 @@ int start_request(const query_style* style, const query_call* call, char* arg, o
     std::memset(name, 0, sizeof *name);
     if (convert_argument(style, arg, name) < 0) return -1;
     std::memset(request, 0, sizeof *request);
-    if (build_request(request, take_request_id(style, call->counter), name, 1) < 0) {
+    if (shell::build_request(request, take_request_id(style, call->counter), name, 1) < 0) {
         diag("%s", style->build_failed);
         return -1;
     }

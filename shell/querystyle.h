@@ -25,7 +25,3 @@ struct query_style {
 extern const query_style style_query;
 extern const query_style style_next;
 extern const query_style style_mquery;
-
-// The name prefix of every full name below the internet node.
-inline constexpr const char* NAME_PREFIX = "_iso_org_dod_internet";
-inline constexpr int NAME_PREFIX_LEN = 21;

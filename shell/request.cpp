@@ -20,6 +20,8 @@ void advance_counter(int32_t* counter) {
     *counter = static_cast<int32_t>(static_cast<uint32_t>(*counter) + 1u);
 }
 
+namespace shell {
+
 int build_request(pdu* request, int32_t id, const objid* names, int count) {
     if (names == nullptr || count < 0) return -1;
     if (count > VARS_MAX) count = VARS_MAX;
@@ -35,6 +37,8 @@ int build_request(pdu* request, int32_t id, const objid* names, int count) {
     }
     return 0;
 }
+
+}  // namespace shell
 
 int oid_compare(const objid* a, const objid* b) {
     int na = used(a);

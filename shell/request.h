@@ -8,9 +8,13 @@ int32_t request_id(int32_t counter);
 // Steps the counter by one (wrapping, never overflowing).
 void advance_counter(int32_t* counter);
 
+namespace shell {
+
 // Sets id, zero status and index, and one NULL-valued binding per name (at most
 // VARS_MAX are taken). Returns 0, or -1 without names.
 int build_request(pdu* request, int32_t id, const objid* names, int count);
+
+}  // namespace shell
 
 // Orders two names sub-identifier by sub-identifier; a proper prefix is the smaller.
 // Returns <0, 0 or >0.

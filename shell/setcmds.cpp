@@ -1,37 +1,22 @@
 #include "shell/setcmds.h"
 
 #include <cstring>
-#include "net/socket.h"
 #include "shell/diag.h"
 #include "shell/parser.h"
+#include "snmp/agent_address.h"
 
 namespace {
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// Looks the host up; false (agent unchanged) when the resolver has no usable entry.
-bool agent_by_name(shell_settings* settings, const char* name) {
-    const net::hostent* entry = net::gethostbyname(name);
-    if (entry == nullptr || entry->h_addr == nullptr || entry->h_length <= 0) return false;
-    std::size_t length = static_cast<std::size_t>(entry->h_length);
-    if (length > sizeof settings->agent) length = sizeof settings->agent;
-    std::memset(settings->agent, 0, sizeof settings->agent);
-    std::memcpy(settings->agent, entry->h_addr, length);
-    return true;
-}
 
 // Reads a timeout or retry argument as a signed 16-bit number; false (after the
 // diagnostic) when there is none or it does not fit.
 bool read_setting(const char* arg, const char* missing, const char* out_of_range, int16_t* value) {
     if (arg == nullptr) {
-        diag(missing);
+        diag("%s", missing);
         return false;
     }
     number_text number = read_short(arg);
     if (!number.in_range) {
-        diag(out_of_range);
+        diag("%s", out_of_range);
         return false;
     }
     *value = number.value;
@@ -45,13 +30,12 @@ void cmd_agent(shell_settings* settings, const char* arg) {
         diag("no gateway specified\n");
         return;
     }
-    if (is_letter(arg[0])) {
-        if (!agent_by_name(settings, arg)) diag("couldn't get address for %s\n", arg);
-        return;
+    // A text that is no address (or names the all-ones one) keeps the previous agent.
+    switch (agent_address(arg, settings->agent)) {
+    case AGENT_FOUND: break;
+    case AGENT_UNKNOWN_HOST: diag("couldn't get address for %s\n", arg); break;
+    case AGENT_NOT_ADDRESS: diag("couldn't convert %s\n", arg); break;
     }
-    // Stored without a test: a text that is no address leaves 255.255.255.255.
-    uint32_t address = net::inet_addr(arg);
-    std::memcpy(settings->agent, &address, sizeof settings->agent);
 }
 
 void cmd_community(shell_settings* settings, const char* arg) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "shell/querystyle.h"
+#include "snmp/names.h"
 #include "snmp/varcvt.h"
 
 namespace {

@@ -66,6 +66,34 @@ TEST(FetchArgs, CommunityAgentAndVariables) {
     }
 }
 
+TEST(FetchArgs, TimeoutAndRetries) {
+    struct row {
+        std::vector<std::string> words;
+        int32_t timeout;
+        int16_t retries;
+        const char* community;
+    } rows[] = {
+        {{"agentfetch", "h", "_a"}, 60, 0, "public"},
+        {{"agentfetch", "-t", "5", "h", "_a"}, 5, 0, "public"},
+        {{"agentfetch", "-t5", "-r3", "h", "_a"}, 5, 3, "public"},
+        {{"agentfetch", "-r", "32767", "-t0", "-c", "x", "h", "_a"}, 0, 32767, "x"},
+        {{"agentfetch", "-t", "007", "-r", "0", "h", "_a"}, 7, 0, "public"},
+    };
+    for (auto& r : rows) {
+        auto argv = argv_of(r.words);
+        fetch_args args{};
+        capture err;
+        ASSERT_EQ(
+            parse_fetch_args(static_cast<int>(r.words.size()), argv.data(), &args, err.stream), 0);
+        EXPECT_EQ(args.action, FETCH_QUERY);
+        EXPECT_EQ(args.timeout, r.timeout);
+        EXPECT_EQ(args.retries, r.retries);
+        EXPECT_STREQ(args.community, r.community);
+        EXPECT_STREQ(args.agent, "h");
+        EXPECT_EQ(args.variable_count, 1);
+    }
+}
+
 TEST(FetchArgs, WrongCounts) {
     std::vector<std::vector<std::string>> rows = {{"agentfetch"},
                                                   {"agentfetch", "a"},
@@ -84,24 +112,6 @@ TEST(FetchArgs, WrongCounts) {
     }
 }
 
-TEST(FetchNames, ShownName) {
-    struct row {
-        const char* name;
-        const char* shown;
-    } rows[] = {
-        {"_iso_org_dod_internet_mgmt_mib_system_sysDescr_0", "_mgmt_mib_system_sysDescr_0"},
-        {"_iso_org_dod_internet", ""},
-        {"_ISO_org_dod_Internet_99.1", "_99.1"},
-        {"_iso_org_dod", "_iso_org_dod"},
-        {"", ""},
-        {"_iso_org_dod_2.1.1.1.1.1.1.1.1", "_iso_org_dod_2.1.1.1.1.1.1.1.1"},
-        {"_iso_org_dod_internetwork_1", "_iso_org_dod_internetwork_1"},
-    };
-    for (auto& r : rows) {
-        EXPECT_STREQ(shown_name(r.name, std::strlen(r.name)), r.shown) << r.name;
-    }
-}
-
 TEST(FetchRequest, SixteenBindingsAtMost) {
     std::vector<std::string> words;
     for (int i = 1; i <= 18; i++) {
@@ -111,8 +121,11 @@ TEST(FetchRequest, SixteenBindingsAtMost) {
     auto argv = argv_of(words);
     static pdu request;
     capture err;
-    ASSERT_EQ(
-        build_request(4242, argv.data(), static_cast<int>(words.size()), &request, err.stream), 0);
+    int refused = 0;
+    ASSERT_EQ(fetch::build_request(4242, argv.data(), static_cast<int>(words.size()), &request,
+                                   &refused, err.stream),
+              0);
+    EXPECT_EQ(refused, 3);
     EXPECT_EQ(request.req_id, 4242);
     EXPECT_EQ(request.error_status, 0);
     EXPECT_EQ(request.error_index, 0);

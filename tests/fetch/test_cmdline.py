@@ -1,42 +1,113 @@
 #!/usr/bin/env python3
-"""agentfetch's command line: counts, -c, agent forms, variables that do not convert."""
+"""agentfetch's command line against a scripted agent: counts, options in any order with
+their values joined or separate, help and version, agent forms, variables that do not
+convert, and the exit status of each kind of end."""
 
 import os
 import tempfile
+import time
 import unittest
 
 from fetchtest import USAGE, Agent, main, run_fetch
 
 AGENT = "127.0.3.20"
+# Drops the first request of every id and answers the same request sent again.
+AGENT_SECOND_TRY = "127.0.3.22"
 DESCR = "_mgmt_mib_system_sysDescr_0"
+MISSING = "_mgmt_mib_system_sysDescr_7"  # no such instance: error status noSuchName
+MISSPELT = "_mgmt_mib_system_sysDesc_0"
+UNKNOWN = "converter error: unknown variable\n"
+STATUS_2 = "error in variable. error status= 2\n"
+GOT = DESCR + "\tscripted agent\n"
 
 
 def usage(count):
     return "wrong number of command line arguments %d\n" % count + USAGE
 
 
-# Runs that end before anything is sent: (arguments, exit status, standard error).
-REFUSED = [
-    ([], 1, usage(0)),
-    ([AGENT], 1, usage(1)),
-    (["-c", "public"], 1, usage(0)),
-    (["-c", "public", AGENT], 1, usage(1)),
-    (["-cxyz", "public", AGENT], 1, usage(1)),
-    (["255.255.255.255", DESCR], 1, "couldn't convert 255.255.255.255\n"),
-    (["127.0.3.x", DESCR], 1, "couldn't convert 127.0.3.x\n"),
-    (["-c", "", AGENT, DESCR], 1, "communications error: no session id length in send\n"),
-]
+def ignored(name):
+    return UNKNOWN + "variable %s ignored\n" % name
 
-# Runs against the scripted agent: (arguments, community sent, names sent, standard error).
-SENT = [
-    ([AGENT, DESCR], b"public", [DESCR], ""),
-    (["-c", "private", AGENT, DESCR], b"private", [DESCR], ""),
-    (["-cxyz", "secret", AGENT, DESCR], b"secret", [DESCR], ""),
-    ([AGENT, "sysDescr_0", DESCR], b"public", [DESCR],
-     "converter error: unknown variable\nvariable sysDescr_0 ignored\n"),
-    ([AGENT, "_no_such_thing", "bogus"], b"public", [],
-     "converter error: unknown variable\nvariable _no_such_thing ignored\n"
-     "converter error: unknown variable\nvariable bogus ignored\n"),
+
+def help_text(out):
+    """The help lists every option of this program and the exit statuses."""
+    words = ["usage agentfetch ", "-c community", "-t seconds", "-r retries", "-h, --help",
+             "-V, --version", "agent", "variable", "Exit status"]
+    return out.startswith("usage agentfetch ") and all(w in out for w in words)
+
+
+# (arguments, exit status, standard output (a text, or a test of it), standard error,
+#  what the agent received: None for nothing, else (community, [variable names])).
+CASES = [
+    # Counting, as before the options existed.
+    ([], 1, "", usage(0), None),
+    ([AGENT], 1, "", usage(1), None),
+    (["-c"], 1, "", usage(1), None),
+    (["-t"], 1, "", usage(1), None),
+    (["-c", "public"], 1, "", usage(0), None),
+    (["-c", "public", AGENT], 1, "", usage(1), None),
+    (["-cxyz", "public", AGENT], 1, "", usage(1), None),
+    (["-t", "5", "-r", "1", AGENT], 1, "", usage(1), None),
+    # Help and version.
+    (["-h"], 0, help_text, "", None),
+    (["--help"], 0, help_text, "", None),
+    (["-V"], 0, "agentfetch 3.1\n", "", None),
+    (["--version"], 0, "agentfetch 3.1\n", "", None),
+    (["-t", "5", "-V", AGENT, DESCR], 0, "agentfetch 3.1\n", "", None),
+    # Options in any order, values joined or separate; -c keeps its two-character rule.
+    ([AGENT, DESCR], 0, GOT, "", (b"public", [DESCR])),
+    (["-c", "private", AGENT, DESCR], 0, GOT, "", (b"private", [DESCR])),
+    (["-cxyz", "secret", AGENT, DESCR], 0, GOT, "", (b"secret", [DESCR])),
+    (["-t", "5", AGENT, DESCR], 0, GOT, "", (b"public", [DESCR])),
+    (["-t5", AGENT, DESCR], 0, GOT, "", (b"public", [DESCR])),
+    (["-r", "2", AGENT, DESCR], 0, GOT, "", (b"public", [DESCR])),
+    (["-r2", AGENT, DESCR], 0, GOT, "", (b"public", [DESCR])),
+    (["-t32767", "-r", "32767", AGENT, DESCR], 0, GOT, "", (b"public", [DESCR])),
+    (["-r1", "-c", "c1", "-t", "9", AGENT, DESCR], 0, GOT, "", (b"c1", [DESCR])),
+    (["-t", "9", "-c", "c2", "-r1", AGENT, DESCR], 0, GOT, "", (b"c2", [DESCR])),
+    (["-c", "first", "-c", "last", AGENT, DESCR], 0, GOT, "", (b"last", [DESCR])),
+    (["-c", "-t", AGENT, DESCR], 0, GOT, "", (b"-t", [DESCR])),
+    # Bad and missing option values; unknown options.
+    (["-t", "abc", AGENT, DESCR], 1, "",
+     "option -t: abc is not a number from 0 to 32767\n" + USAGE, None),
+    (["-t32768", AGENT, DESCR], 1, "",
+     "option -t: 32768 is not a number from 0 to 32767\n" + USAGE, None),
+    (["-t", "", AGENT, DESCR], 1, "", "option -t:  is not a number from 0 to 32767\n" + USAGE,
+     None),
+    (["-r-1", AGENT, DESCR], 1, "", "option -r: -1 is not a number from 0 to 32767\n" + USAGE,
+     None),
+    (["-r", "1x", AGENT, DESCR], 1, "", "option -r: 1x is not a number from 0 to 32767\n" + USAGE,
+     None),
+    (["-r", "5", "-t"], 1, "", "option -t needs a value (seconds)\n" + USAGE, None),
+    (["-t", "5", "-r"], 1, "", "option -r needs a value (retries)\n" + USAGE, None),
+    (["-q", AGENT, DESCR], 1, "", "unknown option -q\n" + USAGE, None),
+    (["--", AGENT, DESCR], 1, "", "unknown option --\n" + USAGE, None),
+    (["-t", "5", "--verbose", AGENT, DESCR], 1, "", "unknown option --verbose\n" + USAGE, None),
+    (["-", AGENT, DESCR], 1, "", "unknown option -\n" + USAGE, None),
+    # Agent addresses: what does not fit its bytes is refused, never sent elsewhere.
+    (["255.255.255.255", DESCR], 1, "", "couldn't convert 255.255.255.255\n", None),
+    (["127.0.3.x", DESCR], 1, "", "couldn't convert 127.0.3.x\n", None),
+    (["127.0.0.300", DESCR], 1, "", "couldn't convert 127.0.0.300\n", None),
+    (["999.1.1.1", DESCR], 1, "", "couldn't convert 999.1.1.1\n", None),
+    (["127.0.256.1", DESCR], 1, "", "couldn't convert 127.0.256.1\n", None),
+    (["127.0.65536", DESCR], 1, "", "couldn't convert 127.0.65536\n", None),
+    (["127.16777216", DESCR], 1, "", "couldn't convert 127.16777216\n", None),
+    (["127.0.3.4294967316", DESCR], 1, "", "couldn't convert 127.0.3.4294967316\n", None),
+    (["1.2.3.4.5", DESCR], 1, "", "couldn't convert 1.2.3.4.5\n", None),
+    (["127.0.788", DESCR], 0, GOT, "", (b"public", [DESCR])),   # c in the low 16 bits
+    (["127.788", DESCR], 0, GOT, "", (b"public", [DESCR])),     # b in the low 24 bits
+    (["127.000.003.020", DESCR], 0, GOT, "", (b"public", [DESCR])),
+    # Exit status: 1 for any refused variable (the others are still asked), 2 for an
+    # error status, nothing sent when no variable converted.
+    ([AGENT, MISSING], 2, MISSING + "\tNULL\n", STATUS_2, (b"public", [MISSING])),
+    ([AGENT, MISSPELT, DESCR], 1, GOT, ignored(MISSPELT), (b"public", [DESCR])),
+    ([AGENT, DESCR, MISSPELT], 1, GOT, ignored(MISSPELT), (b"public", [DESCR])),
+    ([AGENT, MISSPELT, MISSING], 1, MISSING + "\tNULL\n", ignored(MISSPELT) + STATUS_2,
+     (b"public", [MISSING])),
+    ([AGENT, MISSPELT, "_no_such_thing"], 1, "", ignored(MISSPELT) + ignored("_no_such_thing"),
+     None),
+    (["-c", "", AGENT, DESCR], 1, "", "communications error: no session id length in send\n",
+     None),
 ]
 
 SCENARIO = """
@@ -45,7 +116,28 @@ def handle(request, ctx):
     return [mib_response(request, MIB)]
 """
 
-OIDS = {DESCR: (1, 3, 6, 1, 2, 1, 1, 1, 0)}
+SECOND_TRY = """
+MIB = {(1, 3, 6, 1, 2, 1, 1, 1, 0): (OCTET_STRING, b"scripted agent")}
+def handle(request, ctx):
+    seen = ctx.setdefault("seen", set())
+    if request["req_id"] not in seen:
+        seen.add(request["req_id"])
+        return []
+    return [mib_response(request, MIB)]
+"""
+
+OIDS = {DESCR: (1, 3, 6, 1, 2, 1, 1, 1, 0), MISSING: (1, 3, 6, 1, 2, 1, 1, 1, 7)}
+
+
+def requests_of(agent, pid, count=1):
+    """The requests of the run with process id pid (its request id), once count of them
+    are logged or a bound has passed: the program may end before the agent logs."""
+    limit = time.monotonic() + 10
+    while True:
+        sent = [s for s in agent.requests() if s["req_id"] == pid]
+        if len(sent) >= count or time.monotonic() > limit:
+            return sent
+        time.sleep(0.02)
 
 
 class CommandLineTests(unittest.TestCase):
@@ -57,42 +149,60 @@ class CommandLineTests(unittest.TestCase):
     def tearDownClass(cls):
         cls.agent.close()
 
-    def test_refused_before_sending(self):
-        for args, rc, err in REFUSED:
+    def check_sent(self, expected, r):
+        if expected is None:
+            # A run that sent waited for the reply, which the agent sends after logging.
+            self.assertEqual([s for s in self.agent.requests() if s["req_id"] == r.pid], [], r)
+            return
+        sent = requests_of(self.agent, r.pid)
+        community, names = expected
+        self.assertEqual(len(sent), 1, r)
+        self.assertEqual(bytes.fromhex(sent[0]["community"]), community)
+        self.assertEqual(sent[0]["tag"], 0xA0)
+        self.assertEqual(sent[0]["req_id"], r.pid)
+        self.assertEqual([tuple(b[0]) for b in sent[0]["varbinds"]], [OIDS[n] for n in names])
+        self.assertTrue(all(b[1] == 0x05 for b in sent[0]["varbinds"]))
+
+    def test_command_lines(self):
+        for args, rc, out, err, expected in CASES:
             with self.subTest(args=args):
                 r = run_fetch(args)
-                self.assertEqual((r.rc, r.err, r.out), (rc, err, ""), r)
+                self.assertEqual((r.rc, r.err), (rc, err), r)
+                if callable(out):
+                    self.assertTrue(out(r.out), r)
+                else:
+                    self.assertEqual(r.out, out, r)
+                self.check_sent(expected, r)
 
     def test_unknown_host_name(self):
         r = run_fetch(["nosuchhost.invalid", DESCR], offline=True)
         self.assertEqual((r.rc, r.err, r.out),
                          (1, "couldn't get address for nosuchhost.invalid\n", ""), r)
 
-    def test_requests_sent(self):
-        for args, community, names, err in SENT:
+    def test_retry_after_receive_timeout(self):
+        agent = Agent(AGENT_SECOND_TRY, SECOND_TRY)
+        self.addCleanup(agent.close)
+        for args in (["-t", "1", "-r", "1"], ["-r1", "-t1"], ["-t1", "-r", "3"]):
             with self.subTest(args=args):
-                seen = len(self.agent.requests())
-                r = run_fetch(args)
-                self.assertEqual((r.rc, r.err), (0, err), r)
-                self.assertEqual(r.out, "".join(n + "\tscripted agent\n" for n in names))
-                sent = self.agent.requests()[seen:]
-                self.assertEqual(len(sent), 1)
-                self.assertEqual(bytes.fromhex(sent[0]["community"]), community)
-                self.assertEqual(sent[0]["tag"], 0xA0)
-                self.assertEqual(sent[0]["req_id"], r.pid)
-                self.assertEqual([tuple(b[0]) for b in sent[0]["varbinds"]],
-                                 [OIDS[n] for n in names])
-                self.assertTrue(all(b[1] == 0x05 for b in sent[0]["varbinds"]))
+                r = run_fetch(args + [AGENT_SECOND_TRY, DESCR])
+                self.assertEqual((r.rc, r.err, r.out), (0, "", GOT), r)
+                self.assertEqual(len(requests_of(agent, r.pid, 2)), 2)
+        # Without retries the first time-out ends the run; "-t0" still sends.
+        for args in (["-t1", "-r0"], ["-t0", "-r0"], ["-t", "0"]):
+            with self.subTest(args=args):
+                r = run_fetch(args + [AGENT_SECOND_TRY, DESCR])
+                self.assertEqual((r.rc, r.err, r.out),
+                                 (1, "communications error: receive timeout\n", ""), r)
+                self.assertEqual(len(requests_of(agent, r.pid)), 1)
 
     @unittest.skipIf(os.path.exists("/usr/local/etc/snmp.var"), "an installed snmp.var exists")
     def test_without_definitions_file(self):
         with tempfile.TemporaryDirectory() as folder:
-            seen = len(self.agent.requests())
             r = run_fetch([AGENT, DESCR], cwd=folder)
-        self.assertEqual((r.rc, r.out), (0, ""), r)
+        self.assertEqual((r.rc, r.out), (1, ""), r)
         self.assertEqual(r.err, "converter error: no initialization file\n"
                                 "variable %s ignored\n" % DESCR)
-        self.assertEqual(self.agent.requests()[seen]["varbinds"], [])
+        self.check_sent(None, r)
 
 
 if __name__ == "__main__":

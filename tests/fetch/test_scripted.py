@@ -24,7 +24,7 @@ def handle(request, ctx):
                      error_index=1)]
 """)
         self.assertEqual((r.rc, r.err, r.out),
-                         (0, "error in variable. error status= 2\n", DESCR + "\tbad\n"), r)
+                         (2, "error in variable. error status= 2\n", DESCR + "\tbad\n"), r)
 
     def test_reply_with_other_id_is_skipped(self):
         _, r = self.fetch("127.0.3.2", f"""
@@ -146,7 +146,7 @@ def handle(request, ctx):
 """, args=["127.0.3.11"] + names)
         self.assertEqual(r.err, "asn function error: variable list has too many variables\n"
                                 "variable %s ignored\n" % names[16], r)
-        self.assertEqual(r.rc, 0)
+        self.assertEqual(r.rc, 1)
         self.assertEqual(r.out, "".join(n + "\tv\n" for n in names[:16]))
         sent = agent.requests()[0]["varbinds"]
         self.assertEqual([b[0][-1] for b in sent], list(range(1, 17)))

@@ -104,8 +104,33 @@ class SnmpdTests(unittest.TestCase):
 
     def test_unknown_instance_gives_error_status(self):
         r = run_fetch([AGENT, "_mgmt_mib_system_sysDescr_7"])
-        self.assertEqual((r.rc, r.err), (0, "error in variable. error status= 2\n"), r)
+        self.assertEqual((r.rc, r.err), (2, "error in variable. error status= 2\n"), r)
         self.assertEqual(r.out, "_mgmt_mib_system_sysDescr_7\tNULL\n")
+
+    def test_command_lines(self):
+        # (arguments, exit status, standard output, standard error) against snmpd.
+        name = "_mgmt_mib_system_sysName_0"
+        sys_name = snmpget(["1.3.6.1.2.1.1.5.0"])["1.3.6.1.2.1.1.5.0"][0]
+        got = name + "\t" + sys_name + "\n"
+        missing = "_mgmt_mib_system_sysName_1"
+        refused = "converter error: unknown variable\nvariable _mgmt_bogus ignored\n"
+        cases = [
+            ([AGENT, name], 0, got, ""),
+            (["-t", "5", "-r", "1", "-c", "public", AGENT, name], 0, got, ""),
+            (["-r1", "-cpublic", "public", "-t5", AGENT, name], 0, got, ""),
+            ([AGENT, missing], 2, missing + "\tNULL\n", "error in variable. error status= 2\n"),
+            ([AGENT, "_mgmt_bogus", name], 1, got, refused),
+            ([AGENT, "_mgmt_bogus", missing], 1, missing + "\tNULL\n",
+             refused + "error in variable. error status= 2\n"),
+            ([AGENT, "_mgmt_bogus"], 1, "", refused),
+            (["-c", "wrong", "-t", "1", "-r", "1", AGENT, name], 1, "",
+             "communications error: receive timeout\n"),
+            (["127.0.0.258", name], 1, "", "couldn't convert 127.0.0.258\n"),
+        ]
+        for args, rc, out, err in cases:
+            with self.subTest(args=args):
+                r = run_fetch(args)
+                self.assertEqual((r.rc, r.out, r.err), (rc, out, err), r)
 
     def test_wrong_community_gets_no_answer(self):
         r = run_fetch(["-c", "wrong", AGENT, "_mgmt_mib_system_sysDescr_0"],

@@ -117,11 +117,14 @@ def run_fetch_cases(fetch, agent):
     binary = lambda n: bytes(rng.randrange(1, 256) for _ in range(n)).decode("latin-1")
     descr = "_mgmt_mib_system_sysDescr_0"
     # (what, arguments, exit status, result lines). Variables that do not convert are
-    # reported and left out; the request goes with those that remain (possibly none).
+    # reported and left out, which makes the status 1; the request goes with those that
+    # remain.
     cases = [
-        ("100 variables", [agent] + [descr] * 100, 0, 16),
-        ("a 100,000-character name", [agent, "_" + "x" * 100000, descr], 0, 1),
-        ("binary names", [agent] + [binary(200) for _ in range(20)] + [descr], 0, 1),
+        ("100 variables", [agent] + [descr] * 100, 1, 16),
+        ("a 100,000-character name", [agent, "_" + "x" * 100000, descr], 1, 1),
+        ("binary names", [agent] + [binary(200) for _ in range(20)] + [descr], 1, 1),
+        ("options of binary bytes", ["-t" + binary(50), "-r", binary(50), agent, descr], 1, 0),
+        ("a 100,000-character option", ["-" + "t" * 100000, agent, descr], 1, 0),
         ("a 10,000-character community", ["-c", "c" * 10000, agent, descr], 1, 0),
         ("agent texts that are no address", ["1.2.3.4.5", descr], 1, 0),
         ("agent of binary bytes", ["\x01" + binary(300), descr], 1, 0),

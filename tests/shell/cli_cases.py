@@ -55,8 +55,16 @@ CASES = [
     ("agent dotted", "agent 10.1.2.3\nd\n", ["", display(agent="10.1.2.3")], "", 0),
     ("gateway dotted", "gateway 192.168.0.255\nd\n", ["", display(agent="192.168.0.255")],
      "", 0),
-    ("agent not an address", "agent 1.2.3.4.5\nd\n", ["", display(agent="255.255.255.255")],
-     "", 0),
+    ("agent not an address", "agent 1.2.3.4.5\nd\n", ["", display()],
+     "couldn't convert 1.2.3.4.5\n", 0),
+    ("agent refusals keep the agent",
+     "agent 10.1.2.3\nagent ::1\nagent 1.2.3.400\nagent 255.255.255.255\nagent 999.1.1.1\n"
+     "agent 10.16777216\nd\n",
+     ["", "", "", "", "", "", display(agent="10.1.2.3")],
+     "couldn't convert ::1\ncouldn't convert 1.2.3.400\ncouldn't convert 255.255.255.255\n"
+     "couldn't convert 999.1.1.1\ncouldn't convert 10.16777216\n", 0),
+    ("agent parts that fit", "a 10.16777215\nd\na 128.1.65535\nd\n",
+     ["", display(agent="10.255.255.255"), "", display(agent="128.1.255.255")], "", 0),
     ("agent parts", "a 10.258\nd\n", ["", display(agent="10.0.1.2")], "", 0),
     ("no agent", "agent\n", [""], "no gateway specified\n", 0),
     # A name from the hosts file; an unknown one is looked up where only loopback exists.

@@ -31,14 +31,14 @@ TEST(ShellRequest, BuildsOneNullBinding) {
     pdu request{};
     request.error_status = 5;
     objid name = make({1, 3, 6, 1, 2, 1});
-    ASSERT_EQ(build_request(&request, 7, &name, 1), 0);
+    ASSERT_EQ(shell::build_request(&request, 7, &name, 1), 0);
     EXPECT_EQ(request.req_id, 7);
     EXPECT_EQ(request.error_status, 0);
     EXPECT_EQ(request.error_index, 0);
     ASSERT_EQ(request.vars.count, 1);
     EXPECT_EQ(oid_compare(&request.vars.binds[0].name, &name), 0);
     EXPECT_EQ(request.vars.binds[0].value.type, VT_NULL);
-    EXPECT_EQ(build_request(&request, 7, nullptr, 1), -1);
+    EXPECT_EQ(shell::build_request(&request, 7, nullptr, 1), -1);
 }
 
 TEST(ShellRequest, OrderIsBySubidentifierWithPrefixSmaller) {

@@ -52,14 +52,18 @@ TEST(ShellSettings, NumbersOutOfRangeLeaveTheSetting) {
     EXPECT_EQ(s.timeout, 0);
 }
 
-TEST(ShellSettings, DottedAgentIsStoredWithoutATest) {
+TEST(ShellSettings, AgentThatIsNoAddressKeepsThePrevious) {
     shell_settings s = defaults();
     cmd_agent(&s, "127.0.4.1");
     const uint8_t want[4] = {127, 0, 4, 1};
     EXPECT_EQ(std::memcmp(s.agent, want, 4), 0);
-    cmd_agent(&s, "1.2.3.4.5");
-    const uint8_t ones[4] = {255, 255, 255, 255};
-    EXPECT_EQ(std::memcmp(s.agent, ones, 4), 0);
+    for (const char* text : {"1.2.3.4.5", "::1", "1.2.3.400", "255.255.255.255"}) {
+        testing::internal::CaptureStderr();
+        cmd_agent(&s, text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("couldn't convert ") + text + "\n");
+        EXPECT_EQ(std::memcmp(s.agent, want, 4), 0) << text;
+    }
 }
 
 TEST(ShellSettings, MissingArguments) {

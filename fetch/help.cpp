@@ -1,0 +1,49 @@
+// agentfetch -h and -V: the help text, made from the option table, and the version line.
+#include <cstring>
+#include "fetch/agentfetch.h"
+
+namespace {
+
+// "-c community", or "-h, --help" when the next row is the same option's long name.
+void option_words(int i, char* words, std::size_t size) {
+    const fetch_option* o = &fetch_options[i];
+    if (o->value_name != nullptr) {
+        std::snprintf(words, size, "%s %s", o->name, o->value_name);
+    } else if (i + 1 < fetch_option_count && fetch_options[i + 1].help == nullptr) {
+        std::snprintf(words, size, "%s, %s", o->name, fetch_options[i + 1].name);
+    } else {
+        std::snprintf(words, size, "%s", o->name);
+    }
+}
+
+}  // namespace
+
+void print_fetch_help(FILE* out) {
+    std::fprintf(out, "usage agentfetch");
+    for (int i = 0; i < fetch_option_count; i++) {
+        const fetch_option* o = &fetch_options[i];
+        if (o->value_name != nullptr) std::fprintf(out, " [%s %s]", o->name, o->value_name);
+    }
+    std::fprintf(out, " agent variable...\n"
+                      "Asks an SNMP agent for the variables with one GetRequest and prints\n"
+                      "each variable of the reply as its name, a TAB and its value.\n"
+                      "\n"
+                      "Options, in any order before the agent:\n");
+    for (int i = 0; i < fetch_option_count; i++) {
+        if (fetch_options[i].help == nullptr) continue;
+        char words[64];
+        option_words(i, words, sizeof words);
+        std::fprintf(out, "  %-15s %s\n", words, fetch_options[i].help);
+    }
+    std::fprintf(out, "\n"
+                      "  agent           host name (first character a letter) or IPv4 address\n"
+                      "  variable        name below the internet node, such as\n"
+                      "                  _mgmt_mib_system_sysDescr_0; at most 16\n"
+                      "\n"
+                      "Exit status: 0 the reply was printed; 2 the agent answered with an error\n"
+                      "status; 1 a variable was refused, or any other failure.\n");
+}
+
+void print_fetch_version(FILE* out) {
+    std::fprintf(out, "agentfetch %s\n", fetch_version);
+}

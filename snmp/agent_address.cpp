@@ -1,0 +1,54 @@
+// Agent texts to addresses, as both front ends take them.
+#include "snmp/agent_address.h"
+
+#include <cstring>
+#include "net/socket.h"
+#include "snmp/names.h"
+
+namespace {
+
+// The host entry's address: h_length bytes, at most four, the rest zero.
+bool address_of_host(const char* name, uint8_t address[4]) {
+    const net::hostent* entry = net::gethostbyname(name);
+    if (entry == nullptr || entry->h_addr == nullptr || entry->h_length <= 0) return false;
+    std::size_t n = entry->h_length < 4 ? static_cast<std::size_t>(entry->h_length) : 4;
+    std::memset(address, 0, 4);
+    std::memcpy(address, entry->h_addr, n);
+    return true;
+}
+
+}  // namespace
+
+bool dotted_parts_fit(const char* text) {
+    uint64_t parts[4] = {};
+    int count = 0;
+    for (const char* p = text; count < 4; count++) {
+        // Digits beyond 32 bits would wrap in the helper; any such part is too large.
+        uint64_t v = 0;
+        for (; *p >= '0' && *p <= '9'; p++) {
+            if (v <= 0xFFFFFFFFu) v = v * 10 + static_cast<uint64_t>(*p - '0');
+        }
+        parts[count] = v;
+        if (*p != '.') {
+            count++;
+            break;
+        }
+        p++;
+    }
+    // The last part fills the bytes that the others leave.
+    for (int i = 0; i + 1 < count; i++) {
+        if (parts[i] > 0xFF) return false;
+    }
+    int last_bytes = 5 - count;
+    return count < 1 || last_bytes >= 4 || parts[count - 1] < (uint64_t{1} << (8 * last_bytes));
+}
+
+agent_lookup agent_address(const char* text, uint8_t address[4]) {
+    if (is_letter(text[0]))
+        return address_of_host(text, address) ? AGENT_FOUND : AGENT_UNKNOWN_HOST;
+    // All ones is the helper's failure value, so 255.255.255.255 is refused too.
+    uint32_t value = net::inet_addr(text);
+    if (value == 0xFFFFFFFFu || !dotted_parts_fit(text)) return AGENT_NOT_ADDRESS;
+    std::memcpy(address, &value, 4);
+    return AGENT_FOUND;
+}
