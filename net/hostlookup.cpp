@@ -5,6 +5,7 @@
 
 #include "net/kernel_binding.h"
 #include "net/socket.h"
+#include "net/test_reset.h"
 
 namespace net {
 
@@ -40,6 +41,11 @@ hostent* gethostbyaddr(uint32_t address) {
     if (resolve_addr(address, name_buffer, host_name_size) != 0) return nullptr;
     address_slot = address;
     return fill_entry();
+}
+
+void reset_resolvers() {
+    resolve_name = net_nametoaddr;
+    resolve_addr = net_addrtoname;
 }
 
 }  // namespace net

@@ -6,6 +6,7 @@
 #include "net/kernel_binding.h"
 #include "net/nperror.h"
 #include "net/socket.h"
+#include "net/test_reset.h"
 
 namespace net {
 
@@ -100,6 +101,11 @@ char* get_user_name() {
     std::memcpy(user_name, source, n);
     user_name[n] = 0;
     return user_name;
+}
+
+void reset_names() {
+    delete[] ipc_record;
+    ipc_record = nullptr;
 }
 
 }  // namespace net

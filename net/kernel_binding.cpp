@@ -2,6 +2,7 @@
 // software interrupt and keeps the error state when the kernel reports failure.
 #include "net/kernel_binding.h"
 
+#include "net/test_reset.h"
 #include "platform/intr.h"
 
 namespace net {
@@ -146,6 +147,11 @@ int16_t net_addrtoname(uint32_t address, char* buf, int16_t size) {
     r.ds = buf;
     r.cx = size;
     return invoke(r) ? 0 : -1;
+}
+
+void reset_kernel_state() {
+    kernel_error = 0;
+    icmp_error = 0;
 }
 
 }  // namespace net

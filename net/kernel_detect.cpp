@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "net/kernel_binding.h"
+#include "net/test_reset.h"
 #include "platform/dos.h"
 
 namespace net {
@@ -60,6 +61,12 @@ void ensure_kernel() {
 void kernel_exit() {
     net_releaseall();
     if (saved_break != 0) platform::set_break_flag(1);
+}
+
+void reset_detection() {
+    kernel_found = 0;
+    kernel_vector = 0;
+    saved_break = 0;
 }
 
 }  // namespace net

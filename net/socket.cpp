@@ -4,6 +4,7 @@
 #include "net/nperror.h"
 #include "net/socket.h"
 #include "net/socktab_internal.h"
+#include "net/test_reset.h"
 #include "platform/dos.h"
 
 namespace net {
@@ -156,6 +157,20 @@ int16_t sock_close(int16_t s) {
     delete e;
     socket_table[s] = nullptr;
     return 0;
+}
+
+void reset_socket_table() {
+    for (socket_entry*& e : socket_table) {
+        if (e == nullptr) continue;
+        while (pending_conn* p = e->pending) {
+            e->pending = p->next;
+            delete p;
+        }
+        delete e;
+        e = nullptr;
+    }
+    table_ready = false;
+    net_errno = 0;
 }
 
 }  // namespace net

@@ -1,4 +1,5 @@
 #include "platform/dos.h"
+#include "platform/test_reset.h"
 
 namespace platform {
 
@@ -15,5 +16,9 @@ void set_break_flag(uint8_t on) {
 }
 
 void keyboard_poll() {}
+
+void reset_break_flag() {
+    break_flag = 0;
+}
 
 }  // namespace platform

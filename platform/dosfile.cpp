@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/ostrel.h"
+#include "platform/test_reset.h"
 
 namespace platform {
 
@@ -144,6 +145,15 @@ void ipcust_set_absent(bool absent) {
 
 void ipcust_set_limit(int32_t limit) {
     ipcust_limit = limit;
+}
+
+void reset_devices() {
+    for (device_handle& d : devices) {
+        if (d.fd >= 0) ::close(d.fd);
+        d = device_handle{-1, 0, 0, 0};
+    }
+    ipcust_absent = false;
+    ipcust_limit = -1;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/intr.h"
 
+#include "platform/test_reset.h"
+
 namespace platform {
 
 namespace {
@@ -19,6 +21,10 @@ void int86(uint8_t v, int_regs& regs) {
     }
     regs.carry = false;
     handlers[v](regs);
+}
+
+void reset_int_handlers() {
+    for (int_handler& h : handlers) h = nullptr;
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/hostfiles_internal.h"
 #include "platform/ostrel.h"
 #include "platform/resolver_internal.h"
+#include "platform/test_reset.h"
 
 namespace platform {
 
@@ -74,11 +75,12 @@ void fill_record(uint8_t* rec) {
     put_user(rec + user_field, order.passwd);
 }
 
+uint8_t record[ostrel::config_size];
+bool filled = false;
+
 }  // namespace
 
 uint8_t* ostrel_ipconfig() {
-    static uint8_t record[ostrel::config_size];
-    static bool filled = false;
     if (!filled) {
         fill_record(record);
         filled = true;
@@ -93,6 +95,11 @@ void ostrel_local_name(char* buf, int32_t size) {
     if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
     std::memcpy(buf, field, n);
     buf[n] = 0;
+}
+
+void reset_kernel_config() {
+    std::memset(record, 0, sizeof record);
+    filled = false;
 }
 
 }  // namespace platform

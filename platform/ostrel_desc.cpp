@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/ostrel_internal.h"
+#include "platform/test_reset.h"
 
 namespace platform {
 
@@ -121,6 +122,10 @@ bool ostrel_owns_fd(int fd) {
         if (d.held && d.fd == fd) return true;
     }
     return false;
+}
+
+void reset_kernel_descriptors() {
+    op_releaseall();
 }
 
 }  // namespace platform

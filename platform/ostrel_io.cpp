@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/ostrel_internal.h"
+#include "platform/test_reset.h"
 
 namespace platform {
 
@@ -236,6 +237,11 @@ int ostrel_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
     }
     last_wait = wait_view{true, want, found};
     return 0;
+}
+
+void reset_kernel_io() {
+    for (bool& b : send_blocked) b = false;
+    last_wait = wait_view{};
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/intr.h"
 #include "platform/ostrel.h"
+#include "platform/test_reset.h"
 
 namespace platform {
 
@@ -32,6 +33,7 @@ bool host_has_ipv4_datagrams() {
 // a near jump over the signature followed by an IRET.
 constexpr uint16_t iret_seg = 0xF000, iret_off = 0xFF53;
 constexpr uint16_t kernel_seg = 0x0E00, kernel_off = 0x0000;
+bool kernel_mapped = false;  // the host view leads to the kernel
 
 realmem build_host_memory() {
     realmem mem = make_realmem();
@@ -47,6 +49,7 @@ realmem build_host_memory() {
         map_bytes(mem, kernel_seg, kernel_off, entry);
         write_vector(mem, host_kernel_vector, kernel_seg, kernel_off);
         set_int_handler(host_kernel_vector, ostrel_interrupt);
+        kernel_mapped = true;
     }
     return mem;
 }
@@ -95,6 +98,10 @@ void map_bytes(realmem& mem, uint16_t seg, uint16_t off, const std::vector<uint8
 const realmem& host_memory() {
     static const realmem mem = build_host_memory();
     return mem;
+}
+
+void reset_host_memory() {
+    if (kernel_mapped) set_int_handler(host_kernel_vector, ostrel_interrupt);
 }
 
 }  // namespace platform

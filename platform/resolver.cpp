@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/test_reset.h"
 
 namespace platform {
 
@@ -61,6 +62,10 @@ void lookup(const char* name, answer& out) {
     }
     local_answer.held = false;
     resolve(name, out);
+}
+
+void reset_kept_answer() {
+    local_answer.held = false;
 }
 
 }  // namespace platform

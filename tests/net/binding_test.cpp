@@ -37,7 +37,11 @@ void fake_kernel(platform::int_regs& r) {
     }
 }
 
+// A fresh stand-in: its state as at the start, found by detection.
 void install_fake() {
+    last = platform::int_regs{};
+    next_desc = 0;
+    fail_next = false;
     platform::realmem mem = platform::make_realmem();
     platform::map_bytes(mem, 0x2345, 0, {0xE9, 0x06, 0x00, 'T', 'C', 'P', 'T', 'S', 'R'});
     platform::write_vector(mem, fake_vector, 0x2345, 0);

@@ -65,7 +65,6 @@ TEST(Detect, HostKernelIsInstalledAtItsVector) {
 }
 
 TEST(Detect, RunsOnceFromTheFirstKernelOperation) {
-    if (net::kernel_found != 0) GTEST_SKIP() << "needs a fresh process";
     int16_t d = net::net_getdesc();
     EXPECT_GE(d, 0);
     EXPECT_EQ(net::kernel_found, -1);

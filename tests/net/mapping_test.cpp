@@ -52,6 +52,12 @@ void fake_kernel(platform::int_regs& r) {
 class Mapping : public testing::Test {
 protected:
     void SetUp() override {
+        failing_function = 0;
+        fail_code = 0;
+        short_count = -1;
+        calls.clear();
+        next_desc = 0;
+        written_to = ostrel::endpoint_block{};
         platform::realmem mem = platform::make_realmem();
         platform::map_bytes(mem, 0x2000, 0, {0, 0, 0, 'T', 'C', 'P', 'T', 'S', 'R'});
         platform::write_vector(mem, fake_vector, 0x2000, 0);

@@ -114,7 +114,10 @@ TEST_F(Transport, ReceiveWithTimeoutZero) {
     send_request(6);
     EXPECT_EQ(receive(6, 0), COM_ERR_RECV_TIMEOUT);
     ASSERT_TRUE(peer_send(peer_, response(6), us_));
-    peer_sleep_ms(200);  // let it arrive before the single look
+    // Let it arrive before the single look: wait until the socket is readable.
+    uint32_t readable = 1u << g_trans.sock;
+    net::timeval limit{10, 0};
+    ASSERT_EQ(net::select(32, &readable, nullptr, nullptr, &limit), 1);
     EXPECT_EQ(receive(6, 0), PDU_RESPONSE);
     EXPECT_EQ(reply_.req_id, 6);
 }

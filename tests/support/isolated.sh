@@ -1,0 +1,8 @@
+#!/bin/sh
+# Runs a command in a network namespace of its own with only loopback up, so that the
+# fixed loopback addresses of a whole suite program never meet those of the single cases
+# running beside it. Where namespaces are not permitted (not root), runs it as it is.
+if unshare --net -- true 2>/dev/null; then
+    exec unshare --net -- sh -c 'ip link set lo up && exec "$@"' isolated "$@"
+fi
+exec "$@"
