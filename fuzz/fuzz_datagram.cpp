@@ -1,5 +1,6 @@
-// Feeds arbitrary datagrams through snmpheader and snmpparse as a receiver does: one record
-// reused across datagrams, its strings released after each.
+// Feeds arbitrary datagrams through snmpheader and the PDU decoders as a receiver does:
+// snmpparse (version 1), snmpparse_v2 and snmpparse_bulk (version 2c, the latter with room
+// for many bindings); records reused across datagrams, their strings released after each.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,25 +10,53 @@
 namespace {
 
 pdu record;  // reused like a long-running receiver's
+constexpr int32_t BULK_ROOM = 300;
+var_bind bulk_binds[BULK_ROOM];
+bulk_pdu bulk;
 
 bool oid_in_bounds(const objid& o) {
     return o.count >= 0 && o.count <= OBJID_MAX;
 }
 
-// What a caller may rely on after a successful decode.
-bool record_sound(int16_t kind) {
-    if (record.vars.count < 0 || record.vars.count > VARS_MAX) return false;
-    if (kind == PDU_TRAP && !oid_in_bounds(record.enterprise)) return false;
-    for (int i = 0; i < record.vars.count; ++i) {
-        const var_bind& b = record.vars.binds[i];
+bool type_known(int16_t type, bool v2) {
+    if (type >= VT_INTEGER && type <= VT_OPAQUE) return true;
+    return v2 && type >= VT_COUNTER64 && type <= VT_END_OF_MIB_VIEW;
+}
+
+// What a caller may rely on in the bindings of a successful decode.
+bool binds_sound(const var_bind* binds, int32_t count, bool v2) {
+    for (int32_t i = 0; i < count; ++i) {
+        const var_bind& b = binds[i];
         if (!oid_in_bounds(b.name)) return false;
-        if (b.value.type < VT_INTEGER || b.value.type > VT_OPAQUE) return false;
+        if (!type_known(b.value.type, v2)) return false;
         if (b.value.type == VT_OBJID && !oid_in_bounds(b.value.oid)) return false;
         const octet_string& s = b.value.string;
         bool is_string = b.value.type == VT_STRING || b.value.type == VT_OPAQUE;
         if (is_string && (s.data == nullptr || s.data[s.len] != 0)) return false;
     }
     return true;
+}
+
+bool record_sound(int16_t kind, bool v2) {
+    if (record.vars.count < 0 || record.vars.count > VARS_MAX) return false;
+    if (kind == PDU_TRAP && !oid_in_bounds(record.enterprise)) return false;
+    return binds_sound(record.vars.binds, record.vars.count, v2);
+}
+
+bool v2_kind(int16_t kind) {
+    return kind >= PDU_GET && kind <= PDU_REPORT && kind != PDU_TRAP;
+}
+
+// The PDU through both version 2 decoders.
+void parse_v2(const uint8_t* pos, int16_t pdu_len) {
+    int16_t kind = snmpparse_v2(pdu_len, pos, SNMP_OUTPUT_BUDGET, &record);
+    if (kind >= 0 && (!v2_kind(kind) || !record_sound(kind, true))) std::abort();
+    pdu_release(&record);
+    bulk = bulk_pdu{0, 0, 0, 0, BULK_ROOM, bulk_binds};
+    kind = snmpparse_bulk(pdu_len, pos, SNMP_BULK_BUDGET, &bulk);
+    if (bulk.count < 0 || bulk.count > BULK_ROOM) std::abort();
+    if (kind >= 0 && (!v2_kind(kind) || !binds_sound(bulk_binds, bulk.count, true))) std::abort();
+    bulk_release(&bulk);
 }
 
 }  // namespace
@@ -45,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (std::strlen(community) > static_cast<size_t>(community_len)) std::abort();
         int16_t kind = snmpparse(pdu_len, msg + offset, SNMP_OUTPUT_BUDGET, &record);
         if (kind > PDU_TRAP || kind == 0) std::abort();
-        if (kind > 0 && !record_sound(kind)) std::abort();
+        if (kind > 0 && !record_sound(kind, false)) std::abort();
+        pdu_release(&record);
+        parse_v2(msg + offset, pdu_len);
     }
     pdu_release(&record);
     return 0;

@@ -1,6 +1,6 @@
 // The value printer over decoded values: the input is decoded three ways (as a run of
-// BER values, as a PDU, and as raw value records of every type code), and each value is
-// printed with print_value and composed with value_text. Both texts must be the same and
+// BER values of version 1 and of version 2, as a PDU, and as raw value records of every
+// type code), and each value is printed with print_value and composed with value_text. Both texts must be the same and
 // must be the documented format of the value's type.
 #include <cinttypes>
 #include <cstdarg>
@@ -59,6 +59,10 @@ std::string expected(const var_value& v, bool objid_signed) {
     case VT_GAUGE:
     case VT_TIMETICKS: return format("0x%" PRIx32 "   %" PRIu32, v.unsigned32, v.unsigned32);
     case VT_OPAQUE: return "unprintable (opaque)";
+    case VT_COUNTER64: return format("0x%" PRIx64 "   %" PRIu64, v.unsigned64, v.unsigned64);
+    case VT_NO_SUCH_OBJECT: return "noSuchObject";
+    case VT_NO_SUCH_INSTANCE: return "noSuchInstance";
+    case VT_END_OF_MIB_VIEW: return "endOfMibView";
     default: return "unknown value type";
     }
 }
@@ -89,13 +93,13 @@ void check(const var_value* v) {
 }
 
 // Consecutive BER values from the start of the input, until one does not decode.
-void decode_values(const uint8_t* data, size_t size) {
+void decode_values(const uint8_t* data, size_t size, value_syntax syntax) {
     int16_t in_count = static_cast<int16_t>(size > 0x7FFF ? 0x7FFF : size);
     int16_t budget = SNMP_OUTPUT_BUDGET;
     const uint8_t* pos = data;
     for (int n = 0; n < 64 && in_count > 0; ++n) {
         var_value value{};
-        const uint8_t* next = asn_get_value(in_count, pos, budget, value);
+        const uint8_t* next = asn_get_value(in_count, pos, budget, value, syntax);
         if (next != nullptr) check(&value);
         if (value.type == VT_STRING || value.type == VT_OPAQUE) std::free(value.string.data);
         if (next == nullptr) break;
@@ -142,6 +146,7 @@ void raw_values(const uint8_t* data, size_t size) {
             v.oid.count = static_cast<int16_t>(len / 4 > OBJID_MAX ? OBJID_MAX : len / 4);
             std::memcpy(v.oid.subid, data + pos, static_cast<size_t>(v.oid.count) * 4);
             break;
+        case VT_COUNTER64: std::memcpy(&v.unsigned64, data + pos, len < 8 ? len : 8); break;
         default: std::memcpy(&v.unsigned32, data + pos, len < 4 ? len : 4); break;
         }
         check(&v);
@@ -160,7 +165,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(nullptr);
-    decode_values(data, size);
+    decode_values(data, size, value_syntax::v1);
+    decode_values(data, size, value_syntax::v2);
     decode_pdu(data, size);
     raw_values(data, size);
     return 0;

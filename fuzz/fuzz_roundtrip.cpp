@@ -1,5 +1,7 @@
 // Builds arbitrary PDU records, encodes and wraps them in a 484-octet buffer and, when that
 // succeeds, decodes the message back and aborts unless what was encodable comes back equal.
+// Half the inputs go through version 2 (snmpbuild_v2, snmpparse_v2: the v2 PDU kinds,
+// Counter64 and the exceptions).
 #include <fuzzer/FuzzedDataProvider.h>
 #include <cstdint>
 #include <cstdlib>
@@ -10,8 +12,9 @@
 
 namespace {
 
-pdu sent;     // filled from the fuzz bytes
-pdu decoded;  // what came back
+pdu sent;         // filled from the fuzz bytes
+pdu decoded;      // what came back
+bool v2 = false;  // this input's codec version
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -35,8 +38,10 @@ void make_objid(FuzzedDataProvider& in, objid& o) {
 }
 
 void make_value(FuzzedDataProvider& in, var_value& v, std::vector<uint8_t>& storage) {
-    v.type = in.ConsumeIntegralInRange<int16_t>(VT_INTEGER, VT_OPAQUE + 1);
+    v.type =
+        in.ConsumeIntegralInRange<int16_t>(VT_INTEGER, v2 ? VT_END_OF_MIB_VIEW + 1 : VT_OPAQUE + 1);
     switch (v.type) {
+    case VT_COUNTER64: v.unsigned64 = in.ConsumeIntegral<uint64_t>(); break;
     case VT_INTEGER: v.integer = in.ConsumeIntegral<int32_t>(); break;
     case VT_STRING:
     case VT_OPAQUE:
@@ -58,7 +63,8 @@ void make_value(FuzzedDataProvider& in, var_value& v, std::vector<uint8_t>& stor
 // The record as the fuzz bytes describe it.
 int16_t make_record(FuzzedDataProvider& in, std::vector<uint8_t> (&storage)[VARS_MAX]) {
     std::memset(&sent, 0, sizeof sent);
-    auto kind = in.ConsumeIntegralInRange<int16_t>(PDU_GET, PDU_TRAP);
+    auto kind = in.ConsumeIntegralInRange<int16_t>(PDU_GET, v2 ? PDU_REPORT : PDU_TRAP);
+    if (v2 && kind == PDU_TRAP) kind = PDU_GETBULK;  // version 2 has no such Trap
     if (kind == PDU_TRAP) {
         make_objid(in, sent.enterprise);
         for (uint8_t& octet : sent.agent_addr) octet = in.ConsumeIntegral<uint8_t>();
@@ -79,6 +85,11 @@ int16_t make_record(FuzzedDataProvider& in, std::vector<uint8_t> (&storage)[VARS
     return kind;
 }
 
+bool known_type(int16_t type) {
+    if (type >= VT_INTEGER && type <= VT_OPAQUE) return true;
+    return v2 && type >= VT_COUNTER64 && type <= VT_END_OF_MIB_VIEW;
+}
+
 bool encodable_int(int32_t v) {
     return v > -0x7FFFFFFF && v < 0x7FFFFFFF;
 }
@@ -95,7 +106,7 @@ bool encodable(int16_t kind) {
     }
     for (int i = 0; i < sent.vars.count; ++i) {
         const var_bind& b = sent.vars.binds[i];
-        if (b.name.count > OBJID_MAX || b.value.type > VT_OPAQUE) return false;
+        if (b.name.count > OBJID_MAX || !known_type(b.value.type)) return false;
         if (b.value.type == VT_OBJID && b.value.oid.count > OBJID_MAX) return false;
         if (b.value.type == VT_INTEGER && !encodable_int(b.value.integer)) return false;
     }
@@ -166,7 +177,11 @@ void check_value(const var_value& back, const var_value& v) {
         break;
     case VT_OBJID: check_oid(back.oid, v.oid); break;
     case VT_IPADDR: check(std::memcmp(back.ipaddr, v.ipaddr, 4) == 0); break;
-    case VT_NULL: break;
+    case VT_NULL:
+    case VT_NO_SUCH_OBJECT:
+    case VT_NO_SUCH_INSTANCE:
+    case VT_END_OF_MIB_VIEW: break;
+    case VT_COUNTER64: check(back.unsigned64 == v.unsigned64); break;
     default: check(back.unsigned32 == v.unsigned32); break;
     }
 }
@@ -210,7 +225,8 @@ void check_decode(int16_t kind, const uint8_t* msg, int16_t n, int16_t pdu_size,
     check(version_back == static_cast<int8_t>(version & 0xFF));
 
     std::memset(&decoded, 0, sizeof decoded);
-    int16_t back = snmpparse(pdu_len, msg + offset, SNMP_OUTPUT_BUDGET, &decoded);
+    int16_t back = v2 ? snmpparse_v2(pdu_len, msg + offset, SNMP_OUTPUT_BUDGET, &decoded)
+                      : snmpparse(pdu_len, msg + offset, SNMP_OUTPUT_BUDGET, &decoded);
     if (overflows(kind)) {
         check(back == ASN_ERR_TOO_LONG);
     } else {
@@ -230,13 +246,15 @@ bool expected_build_error(int16_t code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
+    v2 = in.ConsumeBool();
     std::vector<uint8_t> storage[VARS_MAX];
     auto community = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 130));
     auto version = in.ConsumeIntegral<int16_t>();
     int16_t kind = make_record(in, storage);
 
     uint8_t buf[SNMP_MSG_SIZE];
-    int16_t pdu_size = snmpbuild(kind, &sent, buf, SNMP_MSG_SIZE);
+    int16_t pdu_size = v2 ? snmpbuild_v2(kind, &sent, buf, SNMP_MSG_SIZE)
+                          : snmpbuild(kind, &sent, buf, SNMP_MSG_SIZE);
     if (pdu_size < 0) {
         check(expected_build_error(pdu_size));
         return 0;

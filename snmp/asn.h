@@ -28,7 +28,16 @@ inline constexpr uint8_t ASN_COUNTER = 0x41;
 inline constexpr uint8_t ASN_GAUGE = 0x42;
 inline constexpr uint8_t ASN_TIMETICKS = 0x43;
 inline constexpr uint8_t ASN_OPAQUE = 0x44;
+inline constexpr uint8_t ASN_COUNTER64 = 0x46;
+// The exceptions of version 2: context-specific, primitive, no contents.
+inline constexpr uint8_t ASN_NO_SUCH_OBJECT = 0x80;
+inline constexpr uint8_t ASN_NO_SUCH_INSTANCE = 0x81;
+inline constexpr uint8_t ASN_END_OF_MIB_VIEW = 0x82;
 inline constexpr uint8_t ASN_PDU_BASE = 0xA0;  // GetRequest; kind k has tag 0xA0 + k - 1
+
+// The value types a message may carry: version 1's, or version 2's (which add Counter64
+// and the exceptions). A version 1 message with a version 2 value is malformed.
+enum class value_syntax : uint8_t { v1, v2 };
 
 // No element may be this long or longer.
 inline constexpr int16_t ASN_LENGTH_LIMIT = 484;
@@ -60,12 +69,22 @@ const uint8_t* asn_get_null(int16_t& in_count, const uint8_t* pos);
 const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& budget, objid& value);
 const uint8_t* asn_get_ipaddr(int16_t& in_count, const uint8_t* pos, int16_t& budget,
                               uint8_t (&addr)[4]);
+// Counter64: up to nine content octets, the first of nine zero; read as unsigned.
+const uint8_t* asn_get_unsigned64(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                                  uint64_t& value, uint8_t tag);
+// An exception: the given tag with no contents.
+const uint8_t* asn_get_exception(int16_t& in_count, const uint8_t* pos, uint8_t tag);
 const uint8_t* asn_get_value(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                             var_value& value);
+                             var_value& value, value_syntax syntax = value_syntax::v1);
 const uint8_t* asn_get_varbind(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                               var_bind& bind);
+                               var_bind& bind, value_syntax syntax = value_syntax::v1);
 const uint8_t* asn_get_varlist(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                               var_list& list);
+                               var_list& list, value_syntax syntax = value_syntax::v1);
+// The variable list into capacity entries of binds; count follows the bindings read, so
+// on failure it still tells which entries hold decoded storage.
+const uint8_t* asn_get_binds(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                             var_bind* binds, int32_t capacity, int32_t& count,
+                             value_syntax syntax);
 
 // Encoders.
 // Writes the byte count's current value as a length.
@@ -80,9 +99,15 @@ uint8_t* asn_put_string(int16_t& byte_count, uint8_t* pos, int16_t& space,
 uint8_t* asn_put_null(int16_t& byte_count, uint8_t* pos, int16_t& space);
 uint8_t* asn_put_objid(int16_t& byte_count, uint8_t* pos, int16_t& space, const objid* value);
 uint8_t* asn_put_ipaddr(int16_t& byte_count, uint8_t* pos, int16_t& space, const uint8_t* addr);
-uint8_t* asn_put_value(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_value* value);
-uint8_t* asn_put_varbind(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_bind* bind);
-uint8_t* asn_put_varlist(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_list* list);
+uint8_t* asn_put_unsigned64(int16_t& byte_count, uint8_t* pos, int16_t& space,
+                            const uint64_t* value, uint8_t tag);
+uint8_t* asn_put_exception(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag);
+uint8_t* asn_put_value(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_value* value,
+                       value_syntax syntax = value_syntax::v1);
+uint8_t* asn_put_varbind(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_bind* bind,
+                         value_syntax syntax = value_syntax::v1);
+uint8_t* asn_put_varlist(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_list* list,
+                         value_syntax syntax = value_syntax::v1);
 // Closes a constructed element whose contents (byte_count octets) end just before pos:
 // writes the length and the tag in front of them.
 uint8_t* asn_put_header(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag);

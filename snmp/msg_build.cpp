@@ -15,9 +15,10 @@ bool added(int16_t& pdu_count, int16_t element_count, const uint8_t* pos) {
 }
 
 // The request form, last element first.
-uint8_t* put_request(int16_t& count, uint8_t* pos, int16_t& space, const pdu& record) {
+uint8_t* put_request(int16_t& count, uint8_t* pos, int16_t& space, const pdu& record,
+                     value_syntax syntax) {
     int16_t c = 0;
-    pos = asn_put_varlist(c, pos, space, &record.vars);
+    pos = asn_put_varlist(c, pos, space, &record.vars, syntax);
     if (!added(count, c, pos)) return nullptr;
     for (const int32_t* field : {&record.error_index, &record.error_status, &record.req_id}) {
         c = 0;
@@ -49,21 +50,39 @@ uint8_t* put_trap(int16_t& count, uint8_t* pos, int16_t& space, const pdu& recor
     return pos;
 }
 
-}  // namespace
+bool v1_kind(int16_t kind) {
+    return kind >= PDU_GET && kind <= PDU_TRAP;
+}
 
-int16_t snmpbuild(int16_t kind, const pdu* record, uint8_t* buf, int16_t size) {
+// Version 2 has no Trap of version 1's form; its other PDUs all have the request form.
+bool v2_kind(int16_t kind) {
+    return kind >= PDU_GET && kind <= PDU_REPORT && kind != PDU_TRAP;
+}
+
+int16_t build(int16_t kind, const pdu* record, uint8_t* buf, int16_t size, value_syntax syntax) {
     if (record == nullptr) return ASN_ERR_NO_INPUT;
     if (buf == nullptr) return ASN_ERR_NO_OUTPUT;
     if (size < 0) return ASN_ERR_NEG_OUTPUT;
-    if (kind < PDU_GET || kind > PDU_TRAP) return ASN_ERR_UNKNOWN_TYPE;
+    bool known = syntax == value_syntax::v1 ? v1_kind(kind) : v2_kind(kind);
+    if (!known) return ASN_ERR_UNKNOWN_TYPE;
 
     int16_t space = size;
     int16_t count = 0;
     uint8_t* pos = buf + size;  // the PDU's last octet goes to buf[size - 1]
     pos = kind == PDU_TRAP ? put_trap(count, pos, space, *record)
-                           : put_request(count, pos, space, *record);
+                           : put_request(count, pos, space, *record, syntax);
     if (pos == nullptr) return count;
     // On failure the header stores its error code in count.
     asn_put_header(count, pos, space, static_cast<uint8_t>(ASN_PDU_BASE + kind - 1));
     return count;
+}
+
+}  // namespace
+
+int16_t snmpbuild(int16_t kind, const pdu* record, uint8_t* buf, int16_t size) {
+    return build(kind, record, buf, size, value_syntax::v1);
+}
+
+int16_t snmpbuild_v2(int16_t kind, const pdu* record, uint8_t* buf, int16_t size) {
+    return build(kind, record, buf, size, value_syntax::v2);
 }

@@ -60,6 +60,13 @@ int print_value(const var_value* value, FILE* stream) {
         std::fprintf(stream, "0x%" PRIx32 "   %" PRIu32, value->unsigned32, value->unsigned32);
         break;
     case VT_OPAQUE: std::fputs("unprintable (opaque)", stream); break;
+    case VT_COUNTER64:
+        std::fprintf(stream, "0x%" PRIx64 "   %" PRIu64, value->unsigned64, value->unsigned64);
+        break;
+    // The exceptions stand in the value's place.
+    case VT_NO_SUCH_OBJECT: std::fputs("noSuchObject", stream); break;
+    case VT_NO_SUCH_INSTANCE: std::fputs("noSuchInstance", stream); break;
+    case VT_END_OF_MIB_VIEW: std::fputs("endOfMibView", stream); break;
     default: std::fputs("unknown value type", stream); break;
     }
     return 0;

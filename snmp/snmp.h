@@ -1,4 +1,5 @@
-// SNMP version 1 records shared by the whole library, and the message codec.
+// SNMP records shared by the whole library, and the message codec: version 1 messages,
+// and the version-2 PDUs and values that community-based SNMPv2c messages carry.
 #pragma once
 #include <cstdint>
 
@@ -13,12 +14,29 @@ inline constexpr int16_t SNMP_COMMUNITY_BUF = 129;
 // Output budget the front ends give the decoder.
 inline constexpr int16_t SNMP_OUTPUT_BUDGET = 3182;
 
-// PDU kinds.
+// Output budget for a reply with many bindings (GetBulk): no datagram the codec decodes
+// (at most 32767 octets) stores more than this.
+inline constexpr int16_t SNMP_BULK_BUDGET = 32767;
+
+// Message versions, as they stand in the message.
+inline constexpr int32_t SNMP_VERSION_1 = 0;
+inline constexpr int32_t SNMP_VERSION_2C = 1;
+
+// PDU kinds; kind k has the tag 0xA0 + k - 1.
 inline constexpr int16_t PDU_GET = 1;
 inline constexpr int16_t PDU_GETNEXT = 2;
 inline constexpr int16_t PDU_RESPONSE = 3;
 inline constexpr int16_t PDU_SET = 4;
-inline constexpr int16_t PDU_TRAP = 5;
+inline constexpr int16_t PDU_TRAP = 5;  // version 1 only
+// Version 2 only (request form; a GetBulkRequest carries non-repeaters and
+// max-repetitions in the places of the error status and the error index).
+inline constexpr int16_t PDU_GETBULK = 6;
+inline constexpr int16_t PDU_INFORM = 7;
+inline constexpr int16_t PDU_V2TRAP = 8;
+inline constexpr int16_t PDU_REPORT = 9;
+
+// Error statuses that concern the front ends.
+inline constexpr int32_t SNMP_ERR_TOO_BIG = 1;
 
 // Value type codes of var_value.
 inline constexpr int16_t VT_INTEGER = 0;
@@ -30,6 +48,11 @@ inline constexpr int16_t VT_COUNTER = 5;
 inline constexpr int16_t VT_GAUGE = 6;
 inline constexpr int16_t VT_TIMETICKS = 7;
 inline constexpr int16_t VT_OPAQUE = 8;
+// Version 2 only; 9 is no type.
+inline constexpr int16_t VT_COUNTER64 = 10;
+inline constexpr int16_t VT_NO_SUCH_OBJECT = 11;  // the exceptions: no datum
+inline constexpr int16_t VT_NO_SUCH_INSTANCE = 12;
+inline constexpr int16_t VT_END_OF_MIB_VIEW = 13;
 
 struct objid {
     int16_t count;              // sub-identifiers in use, 0 to OBJID_MAX
@@ -46,6 +69,7 @@ struct var_value {
     union {
         int32_t integer;      // VT_INTEGER
         uint32_t unsigned32;  // VT_COUNTER, VT_GAUGE, VT_TIMETICKS
+        uint64_t unsigned64;  // VT_COUNTER64
         octet_string string;  // VT_STRING, VT_OPAQUE
         objid oid;            // VT_OBJID
         uint8_t ipaddr[4];    // VT_IPADDR, in message order
@@ -75,6 +99,18 @@ struct pdu {
     var_list vars;
 };
 
+// A request-form PDU whose bindings live in storage of the holder's: the record of a
+// reply with many bindings (GetBulk). The decoder never writes more than capacity
+// entries; a message with more bindings is refused (ASN_ERR_TOO_MANY_VARS).
+struct bulk_pdu {
+    int32_t req_id;
+    int32_t error_status;
+    int32_t error_index;
+    int32_t count;     // bindings in use, 0 to capacity
+    int32_t capacity;  // entries of binds
+    var_bind* binds;   // in message order
+};
+
 // Encodes the PDU at the end of buf; returns its length or an error code.
 int16_t snmpbuild(int16_t kind, const pdu* record, uint8_t* buf, int16_t size);
 // Puts version and community before the PDU that fills the last pdu_len octets of buf
@@ -95,3 +131,17 @@ int16_t snmpparse(int16_t pdu_len, const uint8_t* pos, int16_t budget, pdu* reco
 // reuses a record must call pdu_release between decodes, after a failed decode as well.
 // Only for storage the decoder took; strings the holder set up itself are its own affair.
 void pdu_release(pdu* record);
+
+// Version 2 PDUs (the message around them is snmpwrap's and snmpheader's with version 1).
+// Encodes kinds 1 to 4 and 6 to 9 (request form, v2 value types allowed); a Trap (5) fails
+// with ASN_ERR_UNKNOWN_TYPE.
+int16_t snmpbuild_v2(int16_t kind, const pdu* record, uint8_t* buf, int16_t size);
+// Decodes a version 2 PDU into the record; returns its kind (1 to 4, 6 to 9) or an error
+// code. Counter64 and the exceptions decode as values. Storage as for snmpparse.
+int16_t snmpparse_v2(int16_t pdu_len, const uint8_t* pos, int16_t budget, pdu* record);
+// The same into a record with room for many bindings.
+int16_t snmpparse_bulk(int16_t pdu_len, const uint8_t* pos, int16_t budget, bulk_pdu* record);
+// Releases the string storage of bindings 0 to count - 1 (see pdu_release).
+void bulk_release(bulk_pdu* record);
+// Releases the string storage of the first count bindings and nulls those pointers.
+void binds_release(var_bind* binds, int32_t count);

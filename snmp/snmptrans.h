@@ -18,6 +18,23 @@ int16_t snmprecv(uint8_t* sender, const char* service, int32_t* req_id, char* co
                  int16_t community_size, int16_t* community_len, pdu* record, int16_t budget,
                  int32_t timeout);
 
+// The same in the message version asked for (SNMP_VERSION_1 or SNMP_VERSION_2C): a
+// version 2c message carries the PDU kinds and value types of version 2. Another
+// version gives COM_ERR_BAD_VERSION.
+int16_t snmpsend_version(int32_t version, int16_t kind, int32_t req_id, const uint8_t* destination,
+                         const char* service, const pdu* record, const uint8_t* community,
+                         int16_t community_len, int32_t timeout);
+// Waits for a message of that version only: messages of any other version are ignored.
+int16_t snmprecv_version(int32_t version, uint8_t* sender, const char* service, int32_t* req_id,
+                         char* community, int16_t community_size, int16_t* community_len,
+                         pdu* record, int16_t budget, int32_t timeout);
+// The same for a reply with many bindings (GetBulk), decoded straight into record: the
+// caller releases (bulk_release) what the record held before the call; a message the
+// wait drops leaves it empty. Needs the socket a send opened.
+int16_t snmprecv_bulk(int32_t version, uint8_t* sender, int32_t* req_id, char* community,
+                      int16_t community_size, int16_t* community_len, bulk_pdu* record,
+                      int16_t budget, int32_t timeout);
+
 // Shuts down and closes the transport socket, if any; returns 0.
 int16_t snmpclose();
 

@@ -12,6 +12,8 @@ namespace {
 enum class verdict { skip, done };
 
 struct recv_call {
+    int32_t version;  // the only message version accepted
+    bulk_pdu* bulk;   // decode into this record of the caller's, else into record
     uint8_t* sender;
     int32_t* req_id;
     char* community;  // the caller's buffer, or null
@@ -66,31 +68,75 @@ void give_decoded(recv_call& call) {
     std::memset(&g_recv_area.decoded, 0, used);
 }
 
+// The kinds a message of the version may carry.
+bool known_kind(int32_t version, int16_t kind) {
+    if (version == SNMP_VERSION_1) return kind >= PDU_GET && kind <= PDU_TRAP;
+    return kind >= PDU_GET && kind <= PDU_REPORT && kind != PDU_TRAP;
+}
+
+// Requests that an agent answers, recorded while the wait takes any id.
+bool is_request(int16_t kind) {
+    return kind == PDU_GET || kind == PDU_GETNEXT || kind == PDU_SET || kind == PDU_GETBULK ||
+           kind == PDU_INFORM;
+}
+
+// Traps end a wait whatever id it awaits.
+bool is_trap(int16_t kind) {
+    return kind == PDU_TRAP || kind == PDU_V2TRAP;
+}
+
+// Decodes the PDU into the caller's bulk record or the scratch record; returns the kind
+// or an error code, and the message's id.
+int16_t decode(recv_call& call, int16_t pdu_len, int16_t offset, int32_t* id) {
+    const uint8_t* at = g_recv_area.datagram + offset;
+    int16_t kind;
+    if (call.bulk != nullptr) {
+        kind = snmpparse_bulk(pdu_len, at, call.budget, call.bulk);
+        *id = call.bulk->req_id;
+    } else {
+        pdu* scratch = &g_recv_area.decoded;
+        kind = call.version == SNMP_VERSION_1 ? snmpparse(pdu_len, at, call.budget, scratch)
+                                              : snmpparse_v2(pdu_len, at, call.budget, scratch);
+        *id = scratch->req_id;
+    }
+    return kind;
+}
+
+// Forgets a decoded message that is not handed over.
+void drop(recv_call& call) {
+    if (call.bulk == nullptr) {
+        drop_decoded();
+        return;
+    }
+    bulk_release(call.bulk);
+    call.bulk->count = 0;
+}
+
 // Decides on a message whose PDU starts at offset; see the caller for the order. The
 // scratch record is all zeros here (see decoded_bytes).
 verdict handle_pdu(recv_call& call, int16_t pdu_len, int16_t offset) {
-    int16_t kind =
-        snmpparse(pdu_len, g_recv_area.datagram + offset, call.budget, &g_recv_area.decoded);
-    if (kind < PDU_GET || kind > PDU_TRAP) {
-        drop_decoded();
+    int32_t id = 0;
+    int16_t kind = decode(call, pdu_len, offset, &id);
+    if (!known_kind(call.version, kind)) {
+        drop(call);
         return verdict::skip;
     }
     const int32_t awaited = *call.req_id;
-    const int32_t id = g_recv_area.decoded.req_id;
-    if ((kind == PDU_GET || kind == PDU_GETNEXT || kind == PDU_SET) && awaited == 0) {
+    if (is_request(kind) && awaited == 0) {
         int16_t rc = req_table_add(id, &g_recv_area.from, sizeof(net::sockaddr_in));
         if (rc < 0) {
-            drop_decoded();
+            drop(call);
             call.result = rc;
             return verdict::done;
         }
     }
-    if (kind != PDU_TRAP && id != awaited && awaited != 0) {
-        drop_decoded();
+    if (!is_trap(kind) && id != awaited && awaited != 0) {
+        drop(call);
         return verdict::skip;
     }
+    // A version 1 Trap carries no id.
     if (kind != PDU_TRAP && awaited == 0) *call.req_id = id;
-    give_decoded(call);
+    if (call.bulk == nullptr) give_decoded(call);
     call.result = kind;
     return verdict::done;
 }
@@ -119,7 +165,7 @@ verdict handle_datagram(recv_call& call, int16_t s) {
         return verdict::done;
     }
     give_community(call);
-    if (version != 0) return verdict::skip;
+    if (version != call.version) return verdict::skip;
     offset = auth_incoming(g_recv_area.community, call.community_len, g_recv_area.datagram, pdu_len,
                            offset);
     if (offset < 0) return verdict::skip;
@@ -128,22 +174,13 @@ verdict handle_datagram(recv_call& call, int16_t s) {
 
 }  // namespace
 
-int16_t snmprecv(uint8_t* sender, const char* service, int32_t* req_id, char* community,
-                 int16_t community_size, int16_t* community_len, pdu* record, int16_t budget,
-                 int32_t timeout) {
-    if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
-    if (req_id == nullptr) return COM_ERR_NO_REQ_ID;
-    int16_t own_len = 0;
-    recv_call call{sender,
-                   req_id,
-                   community,
-                   community_size,
-                   community_len != nullptr ? community_len : &own_len,
-                   record,
-                   budget,
-                   0};
+namespace {
+
+// The wait itself, for every kind of call: opens the socket for the receiving side when
+// there is none, then passes until a message is handed over or the time-out is reached.
+int16_t receive(recv_call& call, const char* service, int32_t timeout) {
     if (g_trans.sock < 0) {
-        if (*req_id != 0) return COM_ERR_NO_SOCKET;
+        if (*call.req_id != 0) return COM_ERR_NO_SOCKET;
         if (service == nullptr) return COM_ERR_UNKNOWN_SERVICE;
         int16_t rc = trans_open(service);
         if (rc < 0) return rc;
@@ -160,4 +197,56 @@ int16_t snmprecv(uint8_t* sender, const char* service, int32_t* req_id, char* co
         }
         if (handle_datagram(call, s) == verdict::done) return call.result;
     }
+}
+
+}  // namespace
+
+int16_t snmprecv(uint8_t* sender, const char* service, int32_t* req_id, char* community,
+                 int16_t community_size, int16_t* community_len, pdu* record, int16_t budget,
+                 int32_t timeout) {
+    return snmprecv_version(SNMP_VERSION_1, sender, service, req_id, community, community_size,
+                            community_len, record, budget, timeout);
+}
+
+int16_t snmprecv_version(int32_t version, uint8_t* sender, const char* service, int32_t* req_id,
+                         char* community, int16_t community_size, int16_t* community_len,
+                         pdu* record, int16_t budget, int32_t timeout) {
+    if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
+    if (req_id == nullptr) return COM_ERR_NO_REQ_ID;
+    if (version != SNMP_VERSION_1 && version != SNMP_VERSION_2C) return COM_ERR_BAD_VERSION;
+    int16_t own_len = 0;
+    recv_call call{version,
+                   nullptr,
+                   sender,
+                   req_id,
+                   community,
+                   community_size,
+                   community_len != nullptr ? community_len : &own_len,
+                   record,
+                   budget,
+                   0};
+    return receive(call, service, timeout);
+}
+
+int16_t snmprecv_bulk(int32_t version, uint8_t* sender, int32_t* req_id, char* community,
+                      int16_t community_size, int16_t* community_len, bulk_pdu* record,
+                      int16_t budget, int32_t timeout) {
+    if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
+    if (req_id == nullptr) return COM_ERR_NO_REQ_ID;
+    if (version != SNMP_VERSION_2C) return COM_ERR_BAD_VERSION;  // version 1 has no GetBulk
+    record->count = 0;
+    int16_t own_len = 0;
+    recv_call call{version,
+                   record,
+                   sender,
+                   req_id,
+                   community,
+                   community_size,
+                   community_len != nullptr ? community_len : &own_len,
+                   nullptr,
+                   budget,
+                   0};
+    // The reply side only: a socket opened by a send, awaiting a non-zero id.
+    if (g_trans.sock < 0) return COM_ERR_NO_SOCKET;
+    return receive(call, nullptr, timeout);
 }

@@ -7,14 +7,15 @@
 
 namespace {
 
-// Builds the message into buf; returns its length or an error code.
-int16_t encode_message(int16_t kind, const pdu* record, uint8_t* buf, const uint8_t* community,
-                       int16_t community_len) {
-    int16_t n = snmpbuild(kind, record, buf, SNMP_MSG_SIZE);
+// Builds the message of the given version into buf; returns its length or an error code.
+int16_t encode_message(int32_t version, int16_t kind, const pdu* record, uint8_t* buf,
+                       const uint8_t* community, int16_t community_len) {
+    int16_t n = version == SNMP_VERSION_1 ? snmpbuild(kind, record, buf, SNMP_MSG_SIZE)
+                                          : snmpbuild_v2(kind, record, buf, SNMP_MSG_SIZE);
     if (n < 0) return n;
     n = auth_outgoing(community, buf, n);
     if (n < 0) return n;
-    return snmpwrap(n, buf, SNMP_MSG_SIZE, community, community_len, 0);
+    return snmpwrap(n, buf, SNMP_MSG_SIZE, community, community_len, static_cast<int16_t>(version));
 }
 
 // The datagram's destination: the service's port at the given address, or the peer
@@ -69,6 +70,14 @@ int16_t send_loop(const uint8_t* buf, int16_t n, const net::sockaddr_in* to, int
 int16_t snmpsend(int16_t kind, int32_t req_id, const uint8_t* destination, const char* service,
                  const pdu* record, const uint8_t* community, int16_t community_len,
                  int32_t timeout) {
+    return snmpsend_version(SNMP_VERSION_1, kind, req_id, destination, service, record, community,
+                            community_len, timeout);
+}
+
+int16_t snmpsend_version(int32_t version, int16_t kind, int32_t req_id, const uint8_t* destination,
+                         const char* service, const pdu* record, const uint8_t* community,
+                         int16_t community_len, int32_t timeout) {
+    if (version != SNMP_VERSION_1 && version != SNMP_VERSION_2C) return COM_ERR_BAD_VERSION;
     if (destination == nullptr) return COM_ERR_NO_DEST;
     if (community == nullptr) return COM_ERR_NO_SESSION;
     if (community_len <= 0) return COM_ERR_NO_SESSION_LEN;
@@ -79,7 +88,7 @@ int16_t snmpsend(int16_t kind, int32_t req_id, const uint8_t* destination, const
     }
 
     uint8_t buf[SNMP_MSG_SIZE];
-    int16_t n = encode_message(kind, record, buf, community, community_len);
+    int16_t n = encode_message(version, kind, record, buf, community, community_len);
     if (n < 0) return n;
     net::sockaddr_in to;
     int16_t rc = find_destination(req_id, destination, service, &to);

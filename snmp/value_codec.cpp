@@ -11,12 +11,36 @@ const uint8_t* get_unsigned(int16_t& in_count, const uint8_t* pos, int16_t& budg
     return pos;
 }
 
+// The values only version 2 has; null with the counter untouched for any other tag.
+const uint8_t* get_v2_value(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                            var_value& value) {
+    uint8_t tag = *pos;
+    switch (tag) {
+    case ASN_COUNTER64:
+        value.type = VT_COUNTER64;
+        return asn_get_unsigned64(in_count, pos, budget, value.unsigned64, tag);
+    case ASN_NO_SUCH_OBJECT:
+    case ASN_NO_SUCH_INSTANCE:
+    case ASN_END_OF_MIB_VIEW:
+        value.type = static_cast<int16_t>(VT_NO_SUCH_OBJECT + (tag - ASN_NO_SUCH_OBJECT));
+        return asn_get_exception(in_count, pos, tag);
+    default: return nullptr;
+    }
+}
+
+bool is_v2_tag(uint8_t tag) {
+    return tag == ASN_COUNTER64 || (tag >= ASN_NO_SUCH_OBJECT && tag <= ASN_END_OF_MIB_VIEW);
+}
+
 }  // namespace
 
 const uint8_t* asn_get_value(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                             var_value& value) {
+                             var_value& value, value_syntax syntax) {
     if (in_count <= 0 || pos == nullptr) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
     uint8_t tag = *pos;
+    if (syntax == value_syntax::v2 && is_v2_tag(tag)) {
+        return get_v2_value(in_count, pos, budget, value);
+    }
     switch (tag) {
     case ASN_INTEGER:
         value.type = VT_INTEGER;
@@ -46,36 +70,69 @@ const uint8_t* asn_get_value(int16_t& in_count, const uint8_t* pos, int16_t& bud
 }
 
 const uint8_t* asn_get_varbind(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                               var_bind& bind) {
+                               var_bind& bind, value_syntax syntax) {
     uint16_t length = 0;  // the parts bound the binding themselves
     pos = asn_get_header(in_count, pos, ASN_SEQUENCE, length);
     if (pos == nullptr) return nullptr;
     pos = asn_get_objid(in_count, pos, budget, bind.name);
     if (pos == nullptr) return nullptr;
-    return asn_get_value(in_count, pos, budget, bind.value);
+    return asn_get_value(in_count, pos, budget, bind.value, syntax);
 }
 
-const uint8_t* asn_get_varlist(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                               var_list& list) {
+const uint8_t* asn_get_binds(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                             var_bind* binds, int32_t capacity, int32_t& count,
+                             value_syntax syntax) {
+    count = 0;
     if (pos == nullptr) return asn_get_fail(in_count, ASN_ERR_NO_INPUT);
     uint16_t declared = 0;
     pos = asn_get_header(in_count, pos, ASN_SEQUENCE, declared);
     if (pos == nullptr) return nullptr;
-    list.count = 0;
     int32_t left = declared;
     while (left != 0) {
-        if (list.count >= VARS_MAX) return asn_get_fail(in_count, ASN_ERR_TOO_MANY_VARS);
-        const uint8_t* next = asn_get_varbind(in_count, pos, budget, list.binds[list.count]);
+        if (count >= capacity) return asn_get_fail(in_count, ASN_ERR_TOO_MANY_VARS);
+        const uint8_t* next = asn_get_varbind(in_count, pos, budget, binds[count], syntax);
         if (next == nullptr) return nullptr;
-        ++list.count;
+        ++count;
         left -= static_cast<int32_t>(next - pos);
         pos = next;
     }
     return pos;
 }
 
-uint8_t* asn_put_value(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_value* value) {
+const uint8_t* asn_get_varlist(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                               var_list& list, value_syntax syntax) {
+    int32_t count = 0;
+    pos = asn_get_binds(in_count, pos, budget, list.binds, VARS_MAX, count, syntax);
+    list.count = static_cast<int16_t>(count);
+    return pos;
+}
+
+namespace {
+
+// The values only version 2 has; no space is taken for any other type code.
+uint8_t* put_v2_value(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_value* value) {
+    switch (value->type) {
+    case VT_COUNTER64:
+        return asn_put_unsigned64(byte_count, pos, space, &value->unsigned64, ASN_COUNTER64);
+    case VT_NO_SUCH_OBJECT:
+    case VT_NO_SUCH_INSTANCE:
+    case VT_END_OF_MIB_VIEW:
+        return asn_put_exception(
+            byte_count, pos, space,
+            static_cast<uint8_t>(ASN_NO_SUCH_OBJECT + (value->type - VT_NO_SUCH_OBJECT)));
+    default: return asn_put_fail(byte_count, ASN_ERR_UNKNOWN_TYPE);
+    }
+}
+
+}  // namespace
+
+uint8_t* asn_put_value(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_value* value,
+                       value_syntax syntax) {
     if (value == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
+    if (syntax == value_syntax::v2 && value->type >= VT_COUNTER64 &&
+        value->type <= VT_END_OF_MIB_VIEW) {
+        return put_v2_value(byte_count, pos, space, value);
+    }
     switch (value->type) {
     case VT_INTEGER: return asn_put_int(byte_count, pos, space, &value->integer);
     case VT_STRING: return asn_put_string(byte_count, pos, space, &value->string, ASN_OCTET_STRING);
@@ -92,10 +149,11 @@ uint8_t* asn_put_value(int16_t& byte_count, uint8_t* pos, int16_t& space, const 
     }
 }
 
-uint8_t* asn_put_varbind(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_bind* bind) {
+uint8_t* asn_put_varbind(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_bind* bind,
+                         value_syntax syntax) {
     if (bind == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     int16_t value_count = 0;
-    pos = asn_put_value(value_count, pos, space, &bind->value);
+    pos = asn_put_value(value_count, pos, space, &bind->value, syntax);
     if (pos == nullptr) return asn_put_fail(byte_count, value_count);
     int16_t name_count = 0;
     pos = asn_put_objid(name_count, pos, space, &bind->name);
@@ -107,14 +165,15 @@ uint8_t* asn_put_varbind(int16_t& byte_count, uint8_t* pos, int16_t& space, cons
     return pos;
 }
 
-uint8_t* asn_put_varlist(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_list* list) {
+uint8_t* asn_put_varlist(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_list* list,
+                         value_syntax syntax) {
     if (list == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     if (list->count < 0 || list->count > VARS_MAX)
         return asn_put_fail(byte_count, ASN_ERR_TOO_MANY_VARS);
     int16_t count = 0;
     for (int i = list->count - 1; i >= 0; --i) {
         int16_t bind_count = 0;
-        pos = asn_put_varbind(bind_count, pos, space, &list->binds[i]);
+        pos = asn_put_varbind(bind_count, pos, space, &list->binds[i], syntax);
         if (pos == nullptr) return asn_put_fail(byte_count, bind_count);
         count = static_cast<int16_t>(count + bind_count);
     }

@@ -83,6 +83,13 @@ owned_value address_of(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return o;
 }
 
+owned_value counter64(uint64_t v) {
+    owned_value o = {};
+    o.value.type = VT_COUNTER64;
+    o.value.unsigned64 = v;
+    return o;
+}
+
 owned_value typed(int16_t type) {
     owned_value o;
     o.value.type = type;
@@ -118,7 +125,14 @@ std::vector<format_case> cases() {
         {"ipaddress", address_of(10, 0, 0, 1), "10.0.0.1"},
         {"ipaddress high", address_of(192, 168, 0, 255), "192.168.0.255"},
         {"opaque", string_of(VT_OPAQUE, {'x', 'y'}), "unprintable (opaque)"},
+        {"counter64 max", counter64(UINT64_MAX), "0xffffffffffffffff   18446744073709551615"},
+        {"counter64 past 32 bits", counter64(4294967296u), "0x100000000   4294967296"},
+        {"counter64 0", counter64(0), "0x0   0"},
+        {"noSuchObject", typed(VT_NO_SUCH_OBJECT), "noSuchObject"},
+        {"noSuchInstance", typed(VT_NO_SUCH_INSTANCE), "noSuchInstance"},
+        {"endOfMibView", typed(VT_END_OF_MIB_VIEW), "endOfMibView"},
         {"type 9", typed(9), "unknown value type"},
+        {"type 14", typed(14), "unknown value type"},
         {"type -1", typed(-1), "unknown value type"},
     };
 }

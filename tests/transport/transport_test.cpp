@@ -446,3 +446,79 @@ TEST_F(Transport, SendThatWouldBlockIsRetriedInALaterPass) {
 }
 
 }  // namespace
+
+// Version 2c: the message carries version 1, and the wait takes only a reply of that
+// version (a version 1 reply with the right id is ignored).
+TEST_F(Transport, V2cRequestAndOnlyAV2cReplyCount) {
+    start_peer(18);
+    pdu request = get_request(21);
+    request.error_index = 10;  // max-repetitions of a GetBulkRequest
+    int16_t n = snmpsend_version(SNMP_VERSION_2C, PDU_GETBULK, 21, addr_.data(), "snmp", &request,
+                                 community_octets(), 6, 2);
+    ASSERT_GT(n, 0);
+    bytes got;
+    ASSERT_EQ(peer_recv(peer_, &got, &us_, 2000), n);
+    ASSERT_GT(got.size(), 13u);
+    EXPECT_EQ(got[4], 0x01);   // version 2c
+    EXPECT_EQ(got[13], 0xA5);  // GetBulkRequest
+
+    const bytes counter64 = ber_tlv(0x46, {0x01, 0x00, 0x00, 0x00, 0x00});
+    ASSERT_TRUE(peer_send(peer_, message(0, "public", request_pdu(0xA2, 21, {})), us_));
+    ASSERT_TRUE(peer_send(
+        peer_, message(1, "public", request_pdu(0xA2, 21, sysdescr_binding(counter64))), us_));
+    awaited_ = 21;
+    EXPECT_EQ(snmprecv_version(SNMP_VERSION_2C, nullptr, nullptr, &awaited_, nullptr, 0, nullptr,
+                               &reply_, SNMP_OUTPUT_BUDGET, 2),
+              PDU_RESPONSE);
+    ASSERT_EQ(reply_.vars.count, 1);
+    EXPECT_EQ(reply_.vars.binds[0].value.type, VT_COUNTER64);
+    EXPECT_EQ(reply_.vars.binds[0].value.unsigned64, 0x100000000ull);
+
+    // And the version 1 wait ignores a version 2c reply.
+    send_request(22);
+    ASSERT_TRUE(peer_send(peer_, message(1, "public", request_pdu(0xA2, 22, {})), us_));
+    EXPECT_EQ(receive(22, 1), COM_ERR_RECV_TIMEOUT);
+}
+
+TEST_F(Transport, BulkReplyDecodedIntoTheCallersRecord) {
+    start_peer(19);
+    send_request(31);
+    const int many = 300;
+    bytes bindings;
+    for (int i = 0; i < many; ++i) bindings = cat({bindings, sysdescr_binding(ber_octets("v"))});
+    // Another id first: decoded, dropped and released (a leak would show under ASan).
+    ASSERT_TRUE(peer_send(peer_, message(1, "public", request_pdu(0xA2, 30, bindings)), us_));
+    ASSERT_TRUE(peer_send(peer_, message(1, "public", request_pdu(0xA2, 31, bindings)), us_));
+    std::vector<var_bind> storage(many);
+    bulk_pdu bulk{0, 0, 0, 0, many, storage.data()};
+    awaited_ = 31;
+    EXPECT_EQ(snmprecv_bulk(SNMP_VERSION_2C, nullptr, &awaited_, nullptr, 0, nullptr, &bulk,
+                            SNMP_BULK_BUDGET, 2),
+              PDU_RESPONSE);
+    EXPECT_EQ(bulk.req_id, 31);
+    ASSERT_EQ(bulk.count, many);
+    EXPECT_EQ(storage[many - 1].value.type, VT_STRING);
+    bulk_release(&bulk);
+}
+
+TEST_F(Transport, VersionsOtherThanOneAndTwoCRefused) {
+    start_peer(20);
+    pdu request = get_request(1);
+    for (int32_t version : {-1, 2, 3}) {
+        EXPECT_EQ(snmpsend_version(version, PDU_GET, 1, addr_.data(), "snmp", &request,
+                                   community_octets(), 6, 1),
+                  COM_ERR_BAD_VERSION);
+        awaited_ = 1;
+        EXPECT_EQ(snmprecv_version(version, nullptr, "snmp", &awaited_, nullptr, 0, nullptr,
+                                   &reply_, SNMP_OUTPUT_BUDGET, 0),
+                  COM_ERR_BAD_VERSION);
+    }
+    bulk_pdu bulk{0, 0, 0, 0, 0, nullptr};
+    EXPECT_EQ(snmprecv_bulk(SNMP_VERSION_1, nullptr, &awaited_, nullptr, 0, nullptr, &bulk,
+                            SNMP_BULK_BUDGET, 0),
+              COM_ERR_BAD_VERSION);
+    // A Trap has no place in a version 2c message.
+    EXPECT_EQ(snmpsend_version(SNMP_VERSION_2C, PDU_TRAP, 1, addr_.data(), "snmp", &request,
+                               community_octets(), 6, 1),
+              ASN_ERR_UNKNOWN_TYPE);
+}
