@@ -26,6 +26,7 @@ struct fetch_args {
     const char* community;   // "-c" argument, else "public"
     int32_t timeout;         // "-t" seconds, else fetch_timeout
     int16_t retries;         // "-r" further attempts, else fetch_retries
+    int32_t version;         // "-v" message version, else SNMP_VERSION_1
     const char* agent;       // host name or dotted address
     char* const* variables;  // variable arguments, command-line order
     int variable_count;
@@ -78,8 +79,9 @@ int build_request(int32_t req_id, char* const* variables, int count, pdu* reques
 
 // One GetRequest to port 161 of address and one wait for its reply (or a Trap).
 // Returns the PDU kind received, or the library's negative error code.
+// version: SNMP_VERSION_1 or SNMP_VERSION_2C (a reply only of that version counts).
 int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request, pdu* reply,
-                    int32_t timeout);
+                    int32_t timeout, int32_t version);
 // The same, sent again after each receive time-out while retries remain.
 int16_t fetch_query_retrying(const uint8_t address[4], const fetch_args* args, const pdu* request,
                              pdu* reply);

@@ -57,6 +57,7 @@ int parse_fetch_args(int argc, char* const* argv, fetch_args* args, FILE* err) {
     args->community = "public";
     args->timeout = fetch_timeout;
     args->retries = fetch_retries;
+    args->version = SNMP_VERSION_1;
     args->agent = nullptr;
     args->variables = nullptr;
     args->variable_count = 0;

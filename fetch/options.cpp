@@ -1,4 +1,5 @@
 // The options of agentfetch: one row each, read by the parser and by the help text.
+#include <cstring>
 #include "fetch/agentfetch.h"
 
 namespace {
@@ -37,6 +38,19 @@ int set_retries(fetch_args* args, const char* name, const char* value, FILE* err
     return 0;
 }
 
+// The versions this program speaks, by their usual names.
+int set_snmp_version(fetch_args* args, const char*, const char* value, FILE* err) {
+    if (std::strcmp(value, "1") == 0) {
+        args->version = SNMP_VERSION_1;
+    } else if (std::strcmp(value, "2c") == 0) {
+        args->version = SNMP_VERSION_2C;
+    } else {
+        std::fprintf(err, "unknown SNMP version %s (use 1 or 2c)\n", value);
+        return 1;
+    }
+    return 0;
+}
+
 int set_help(fetch_args* args, const char*, const char*, FILE*) {
     args->action = FETCH_HELP;
     return 0;
@@ -57,6 +71,8 @@ const fetch_option fetch_options[] = {
      set_timeout},
     {"-r", OPTION_JOINED, "retries", "attempts after a receive time-out, 0 to 32767 (default 0)",
      set_retries},
+    {"-v", OPTION_JOINED, "version", "SNMP version of the request: 1 or 2c (default 1)",
+     set_snmp_version},
     {"-h", OPTION_FLAG, nullptr, "print this help and exit", set_help},
     {"--help", OPTION_FLAG, nullptr, nullptr, set_help},
     {"-V", OPTION_FLAG, nullptr, "print the version and exit", set_version},

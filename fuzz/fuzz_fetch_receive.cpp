@@ -172,7 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fetch::build_request(kRequestId, variables, 2, &request_record, &refused, null_stream) != 0)
         std::abort();
 
-    int16_t kind = fetch_query(address, "public", &request_record, &reply_record, 2);
+    // Version 1 or 2c, as the input's version octet asks, so that both decoders are fed.
+    int32_t version = size > 4 && data[4] == SNMP_VERSION_2C ? SNMP_VERSION_2C : SNMP_VERSION_1;
+    int16_t kind = fetch_query(address, "public", &request_record, &reply_record, 2, version);
     if (kind >= 0) {
         if (reply_record.error_status != 0) {
             std::fprintf(null_stream, "error in variable. error status= %d\n",

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Scripted SNMPv1 agent for tests (Python 3, standard library only).
+"""Scripted SNMP agent for tests, version 1 and 2c (Python 3, standard library only).
 
 Run it as a program:
 
@@ -27,10 +27,12 @@ is the module `snmpagent`, so helpers and constants are the same objects).
     peer          (host, port) of the sender                    -- always present
     version       message version (int)
     community     community octets (bytes)
-    tag           PDU tag (int: GET_REQUEST, GET_NEXT_REQUEST, GET_RESPONSE, SET_REQUEST, TRAP)
-    req_id, error_status, error_index   (ints; for a Trap all three are None)
+    tag           PDU tag (int: GET_REQUEST, GET_NEXT_REQUEST, GET_RESPONSE, SET_REQUEST, TRAP,
+                  and in version 2c GET_BULK_REQUEST, INFORM_REQUEST, SNMPV2_TRAP, REPORT)
+    req_id, error_status, error_index   (ints; for a Trap all three are None; in a
+                  GetBulkRequest the last two are non-repeaters and max-repetitions)
     varbinds      list of (oid tuple, value tag, value); values are decoded as: INTEGER,
-                  COUNTER, GAUGE, TIMETICKS -> int; OCTET_STRING, OPAQUE -> bytes;
+                  COUNTER, GAUGE, TIMETICKS, COUNTER64 -> int; OCTET_STRING, OPAQUE -> bytes;
                   NULL -> None; OBJECT_ID -> tuple of ints; IPADDRESS -> bytes (4 octets);
                   any other tag -> the raw content bytes
 When decoded is False only raw and peer (and 'error', a text) are meaningful.
@@ -51,7 +53,8 @@ Helpers
 Encoders (all return bytes of one complete TLV element):
     integer(v, tag=INTEGER)      two's complement, minimal length
     unsigned(v, tag=COUNTER)     unsigned 32-bit style content (leading 0 octet when needed)
-    counter(v), gauge(v), timeticks(v)
+    counter(v), gauge(v), timeticks(v), counter64(v)
+    exception(tag)               NO_SUCH_OBJECT, NO_SUCH_INSTANCE or END_OF_MIB_VIEW
     octets(data, tag=OCTET_STRING)   data may be str (UTF-8) or bytes
     oid(name)                    name: tuple/list of ints or "1.3.6.1..." text
     null()
@@ -64,18 +67,22 @@ Messages:
     varbind(name, tag, value)    one binding; varbinds passed to message() may be
                                  (name, tag, value) triples or (name, encoded_value_bytes)
     message(community, pdu_tag, req_id, error_status, error_index, varbinds, version=0)
-    response(request, varbinds, error_status=0, error_index=0, req_id=None, community=None)
-                                 a GetResponse to the request: same id and community unless
-                                 given
+    response(request, varbinds, error_status=0, error_index=0, req_id=None, community=None,
+             version=None)
+                                 a GetResponse to the request: same id, community and
+                                 version unless given
     trap(community=b"public", enterprise=(1,3,6,1,4,1,8072), agent_addr="127.0.0.1",
          generic=6, specific=1, time_stamp=0, varbinds=(), version=0)
     mib_response(request, mib)   answer a Get/GetNext from a dict {oid tuple: (tag, value)}
-                                 like a plain agent: noSuchName (status 2) with the index of
-                                 the first failing binding
+                                 like a plain agent: in version 1 noSuchName (status 2) with
+                                 the index of the first failing binding; in version 2c the
+                                 exceptions, and GetBulk (non-repeaters, max-repetitions)
     decode(raw)                  the request dict of a datagram (raises ValueError)
 Constants: INTEGER OCTET_STRING NULL OBJECT_ID SEQUENCE IPADDRESS COUNTER GAUGE TIMETICKS
-    OPAQUE GET_REQUEST GET_NEXT_REQUEST GET_RESPONSE SET_REQUEST TRAP and the error
-    statuses NO_ERROR TOO_BIG NO_SUCH_NAME BAD_VALUE READ_ONLY GEN_ERR.
+    OPAQUE COUNTER64 NO_SUCH_OBJECT NO_SUCH_INSTANCE END_OF_MIB_VIEW GET_REQUEST
+    GET_NEXT_REQUEST GET_RESPONSE SET_REQUEST TRAP GET_BULK_REQUEST INFORM_REQUEST
+    SNMPV2_TRAP REPORT, the versions V1 (0) and V2C (1), and the error statuses NO_ERROR
+    TOO_BIG NO_SUCH_NAME BAD_VALUE READ_ONLY GEN_ERR.
 
 Example scenario, answering every request with one string:
 
@@ -116,11 +123,22 @@ COUNTER = 0x41
 GAUGE = 0x42
 TIMETICKS = 0x43
 OPAQUE = 0x44
+COUNTER64 = 0x46
+NO_SUCH_OBJECT = 0x80
+NO_SUCH_INSTANCE = 0x81
+END_OF_MIB_VIEW = 0x82
+EXCEPTIONS = (NO_SUCH_OBJECT, NO_SUCH_INSTANCE, END_OF_MIB_VIEW)
 GET_REQUEST = 0xA0
 GET_NEXT_REQUEST = 0xA1
 GET_RESPONSE = 0xA2
 SET_REQUEST = 0xA3
 TRAP = 0xA4
+GET_BULK_REQUEST = 0xA5
+INFORM_REQUEST = 0xA6
+SNMPV2_TRAP = 0xA7
+REPORT = 0xA8
+V1 = 0
+V2C = 1
 
 NO_ERROR = 0
 TOO_BIG = 1
@@ -132,7 +150,9 @@ GEN_ERR = 5
 __all__ = [
     "INTEGER", "OCTET_STRING", "NULL", "OBJECT_ID", "SEQUENCE", "IPADDRESS", "COUNTER",
     "GAUGE", "TIMETICKS", "OPAQUE", "GET_REQUEST", "GET_NEXT_REQUEST", "GET_RESPONSE",
-    "SET_REQUEST", "TRAP", "NO_ERROR", "TOO_BIG", "NO_SUCH_NAME", "BAD_VALUE", "READ_ONLY",
+    "SET_REQUEST", "TRAP", "COUNTER64", "NO_SUCH_OBJECT", "NO_SUCH_INSTANCE", "END_OF_MIB_VIEW",
+    "GET_BULK_REQUEST", "INFORM_REQUEST", "SNMPV2_TRAP", "REPORT", "V1", "V2C", "counter64",
+    "exception", "NO_ERROR", "TOO_BIG", "NO_SUCH_NAME", "BAD_VALUE", "READ_ONLY",
     "GEN_ERR", "length", "tlv", "integer", "unsigned", "counter", "gauge", "timeticks",
     "octets", "oid", "null", "ipaddr", "seq", "tagged", "encode_value", "varbind",
     "message", "response", "trap", "mib_response", "decode", "parse_oid",
@@ -175,6 +195,14 @@ def gauge(v):
 
 def timeticks(v):
     return unsigned(v, TIMETICKS)
+
+
+def counter64(v):
+    return unsigned(v, COUNTER64)
+
+
+def exception(tag):
+    return tlv(tag, b"")
 
 
 def octets(data, tag=OCTET_STRING):
@@ -229,7 +257,7 @@ def tagged(tag, *elements):
 def encode_value(tag, value):
     if tag == INTEGER:
         return integer(value)
-    if tag in (COUNTER, GAUGE, TIMETICKS):
+    if tag in (COUNTER, GAUGE, TIMETICKS, COUNTER64):
         return unsigned(value, tag)
     if tag in (OCTET_STRING, OPAQUE):
         return octets(value, tag)
@@ -260,10 +288,12 @@ def message(community, pdu_tag, req_id, error_status, error_index, varbinds, ver
     return seq(integer(version), octets(community), pdu)
 
 
-def response(request, varbinds, error_status=0, error_index=0, req_id=None, community=None):
+def response(request, varbinds, error_status=0, error_index=0, req_id=None, community=None,
+             version=None):
     return message(request["community"] if community is None else community, GET_RESPONSE,
                    request["req_id"] if req_id is None else req_id, error_status,
-                   error_index, varbinds)
+                   error_index, varbinds,
+                   request.get("version", V1) if version is None else version)
 
 
 def trap(community=b"public", enterprise=(1, 3, 6, 1, 4, 1, 8072), agent_addr="127.0.0.1",
@@ -276,8 +306,36 @@ def trap(community=b"public", enterprise=(1, 3, 6, 1, 4, 1, 8072), agent_addr="1
     return seq(integer(version), octets(community), pdu)
 
 
+def _v2_mib_response(request, mib):
+    names = sorted(mib)
+
+    def after(name):
+        found = next((n for n in names if n > tuple(name)), None)
+        return (found,) + tuple(mib[found]) if found else (tuple(name), END_OF_MIB_VIEW, None)
+
+    binds = request["varbinds"]
+    if request["tag"] == GET_BULK_REQUEST:
+        fixed = max(0, min(request["error_status"], len(binds)))
+        out = [after(b[0]) for b in binds[:fixed]]
+        repeaters = [b[0] for b in binds[fixed:]]
+        for _ in range(max(0, request["error_index"])):
+            step = [after(name) for name in repeaters]
+            out += step
+            repeaters = [b[0] for b in step]
+            if all(b[1] == END_OF_MIB_VIEW for b in step):
+                break
+        return response(request, out)
+    if request["tag"] == GET_NEXT_REQUEST:
+        return response(request, [after(b[0]) for b in binds])
+    return response(request, [(tuple(b[0]),) + tuple(mib[tuple(b[0])]) if tuple(b[0]) in mib
+                              else (tuple(b[0]), NO_SUCH_OBJECT, None) for b in binds])
+
+
 def mib_response(request, mib):
-    """GetResponse for a Get or GetNext over mib {oid tuple: (tag, value)}."""
+    """GetResponse for a Get or GetNext (and GetBulk in version 2c) over mib
+    {oid tuple: (tag, value)}."""
+    if request.get("version") == V2C:
+        return _v2_mib_response(request, mib)
     names = sorted(mib)
     out = []
     for index, (name, _tag, _value) in enumerate(request["varbinds"], start=1):
@@ -346,7 +404,7 @@ def _oid_value(content):
 def _value(tag, content):
     if tag == INTEGER:
         return _int(content)
-    if tag in (COUNTER, GAUGE, TIMETICKS):
+    if tag in (COUNTER, GAUGE, TIMETICKS, COUNTER64):
         return _int(content, signed=False)
     if tag == NULL:
         return None
@@ -379,7 +437,7 @@ def decode(raw):
         _, pos = _expect(data, pos, pe, IPADDRESS)
         for t in (INTEGER, INTEGER, TIMETICKS):
             _, pos = _expect(data, pos, pe, t)
-    elif GET_REQUEST <= tag <= SET_REQUEST:
+    elif GET_REQUEST <= tag <= SET_REQUEST or GET_BULK_REQUEST <= tag <= REPORT:
         fields = []
         pos = ps
         for _ in range(3):
@@ -531,7 +589,7 @@ def spawn(address, scenario, lifetime=30, log=None, port=161, timeout=10):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="scripted SNMPv1 agent for tests")
+    parser = argparse.ArgumentParser(description="scripted SNMP agent for tests (v1, v2c)")
     parser.add_argument("--address", required=True)
     parser.add_argument("--port", type=int, default=161)
     parser.add_argument("--scenario", required=True)

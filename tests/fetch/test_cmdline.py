@@ -31,13 +31,15 @@ def ignored(name):
 
 def help_text(out):
     """The help lists every option of this program and the exit statuses."""
-    words = ["usage agentfetch ", "-c community", "-t seconds", "-r retries", "-h, --help",
+    words = ["usage agentfetch ", "-c community", "-t seconds", "-r retries", "-v version",
+             "-h, --help",
              "-V, --version", "agent", "variable", "Exit status"]
     return out.startswith("usage agentfetch ") and all(w in out for w in words)
 
 
 # (arguments, exit status, standard output (a text, or a test of it), standard error,
-#  what the agent received: None for nothing, else (community, [variable names])).
+#  what the agent received: None for nothing, else (community, [variable names]) in a
+#  version 1 message, or (community, [variable names], message version)).
 CASES = [
     # Counting, as before the options existed.
     ([], 1, "", usage(0), None),
@@ -67,6 +69,19 @@ CASES = [
     (["-t", "9", "-c", "c2", "-r1", AGENT, DESCR], 0, GOT, "", (b"c2", [DESCR])),
     (["-c", "first", "-c", "last", AGENT, DESCR], 0, GOT, "", (b"last", [DESCR])),
     (["-c", "-t", AGENT, DESCR], 0, GOT, "", (b"-t", [DESCR])),
+    # The SNMP version, joined or separate, before or after -c; 1 is the default's.
+    (["-v", "1", AGENT, DESCR], 0, GOT, "", (b"public", [DESCR], 0)),
+    (["-v1", AGENT, DESCR], 0, GOT, "", (b"public", [DESCR], 0)),
+    (["-v", "2c", AGENT, DESCR], 0, GOT, "", (b"public", [DESCR], 1)),
+    (["-v2c", AGENT, DESCR], 0, GOT, "", (b"public", [DESCR], 1)),
+    (["-c", "c3", "-v", "2c", AGENT, DESCR], 0, GOT, "", (b"c3", [DESCR], 1)),
+    (["-v2c", "-c", "c4", AGENT, DESCR], 0, GOT, "", (b"c4", [DESCR], 1)),
+    (["-v", "2c", "-v", "1", AGENT, DESCR], 0, GOT, "", (b"public", [DESCR], 0)),
+    (["-v2c", AGENT, MISSING], 0, MISSING + "\tnoSuchObject\n", "", (b"public", [MISSING], 1)),
+    (["-v", "3", AGENT, DESCR], 1, "", "unknown SNMP version 3 (use 1 or 2c)\n" + USAGE, None),
+    (["-v2", AGENT, DESCR], 1, "", "unknown SNMP version 2 (use 1 or 2c)\n" + USAGE, None),
+    (["-v", "2C", AGENT, DESCR], 1, "", "unknown SNMP version 2C (use 1 or 2c)\n" + USAGE, None),
+    (["-c", "x", "-v"], 1, "", "option -v needs a value (version)\n" + USAGE, None),
     # Bad and missing option values; unknown options.
     (["-t", "abc", AGENT, DESCR], 1, "",
      "option -t: abc is not a number from 0 to 32767\n" + USAGE, None),
@@ -155,8 +170,10 @@ class CommandLineTests(unittest.TestCase):
             self.assertEqual([s for s in self.agent.requests() if s["req_id"] == r.pid], [], r)
             return
         sent = requests_of(self.agent, r.pid)
-        community, names = expected
+        community, names = expected[:2]
+        version = expected[2] if len(expected) > 2 else 0
         self.assertEqual(len(sent), 1, r)
+        self.assertEqual(sent[0]["version"], version)
         self.assertEqual(bytes.fromhex(sent[0]["community"]), community)
         self.assertEqual(sent[0]["tag"], 0xA0)
         self.assertEqual(sent[0]["req_id"], r.pid)
