@@ -9,9 +9,15 @@ namespace platform {
 uint8_t get_break_flag();
 void set_break_flag(uint8_t on);
 
-// Keyboard-status check. Nothing to do on the host: Ctrl-C arrives as SIGINT, and every
-// host wait ends when a signal arrives.
+// Keyboard-status check: where DOS ran the program's Ctrl-Break handler. Ctrl-C arrives
+// as SIGINT and ends the host wait by itself; a program that wants to act on it in the
+// waiting code's own context (not in the signal handler) notes the break from its
+// handler, and the next check runs the break handler set here, once.
 void keyboard_poll();
+// Notes a break for the next keyboard check; safe inside a signal handler.
+void note_break();
+// The break handler (null for none); a break noted without a handler is dropped.
+void set_break_handler(void (*handler)());
 
 // The clock: whole seconds, and seconds with milliseconds (monotonic, so that waits are
 // not thrown off when the wall clock is set).

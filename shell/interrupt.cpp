@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 #include <cstdlib>
+#include "platform/dos.h"
 #include "snmp/snmptrans.h"
 
 namespace {
@@ -14,6 +15,8 @@ constexpr int terminal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 volatile sig_atomic_t window_open = 0;
 volatile sig_atomic_t pending_signal = 0;  // noted outside a window; 0 for none
 void (*volatile terminal_leave)() = nullptr;
+volatile sig_atomic_t stop_commands = 0;  // at a terminal: SIGINT stops, never ends
+volatile sig_atomic_t stop_noted = 0;
 
 void leave_terminal() {
     if (terminal_leave) terminal_leave();
@@ -49,7 +52,18 @@ void leave_terminal() {
     end_by_signal(sig);
 }
 
+// Runs at the transport's next keyboard check: a wait in progress sees its socket gone.
+void give_up_wait() {
+    // A break left over from a stop the shell has already taken ends nothing.
+    if (stop_noted) snmpclose();
+}
+
 extern "C" void on_signal(int sig) {
+    if (sig == SIGINT && stop_commands) {
+        stop_noted = 1;
+        platform::note_break();
+        return;
+    }
     if (window_open) take_effect(sig);
     // An interrupt noted earlier gives way to a signal that ends the process.
     if (pending_signal == 0 || pending_signal == SIGINT) pending_signal = sig;
@@ -57,8 +71,27 @@ extern "C" void on_signal(int sig) {
 
 }  // namespace
 
+namespace shell {
+
 bool install_interrupt_handler() {
     return signal(SIGINT, on_signal) != SIG_ERR;
+}
+
+}  // namespace shell
+
+void interrupts_stop_commands() {
+    platform::set_break_handler(give_up_wait);
+    stop_commands = 1;
+}
+
+bool interrupt_stop_take() {
+    if (!stop_noted) return false;
+    stop_noted = 0;
+    return true;
+}
+
+bool interrupt_stop_pending() {
+    return stop_noted != 0;
 }
 
 bool install_terminal_signals(void (*leave)()) {

@@ -1,7 +1,15 @@
 // agentshell: the interactive SNMP query shell.
 #include <cstdio>
+#include "shell/args.h"
 #include "shell/shell.h"
 
-int main() {
-    return shell_main(stdin);
+int main(int argc, char** argv) {
+    shell_args args = parse_shell_args(argc, argv, stderr);
+    switch (args.action) {
+    case SHELL_RUN: return shell_main(stdin, args.start_agent);
+    case SHELL_SHOW_HELP: print_shell_help(stdout); return 0;
+    case SHELL_SHOW_VERSION: print_shell_version(stdout); return 0;
+    case SHELL_REFUSED: break;
+    }
+    return 1;
 }

@@ -5,9 +5,23 @@
 #include "shell/interrupt.h"
 #include "shell/lineio.h"
 #include "shell/parser.h"
+#include "shell/setcmds.h"
 #include "shell/terminal.h"
 #include "shell/texts.h"
 #include "snmp/snmptrans.h"
+
+namespace {
+
+// A line of piped input; the line editor draws its own prompt and opens its own windows.
+line_status piped_line(FILE* in, char* line) {
+    print_prompt();
+    interrupt_window_open();
+    line_status status = read_line(in, line);
+    interrupt_window_close();
+    return status;
+}
+
+}  // namespace
 
 bool shell_line(shell_state* state, char* line) {
     if (is_quit(line)) return true;
@@ -25,10 +39,7 @@ void shell_loop(shell_state* state, FILE* in) {
     char line[LINE_BUF_SIZE];
     bool at_terminal = terminal_begin(in);  // the line editor draws its own prompt
     for (;;) {
-        if (!at_terminal) print_prompt();
-        interrupt_window_open();
-        line_status status = at_terminal ? terminal_read_line(line) : read_line(in, line);
-        interrupt_window_close();
+        line_status status = at_terminal ? terminal_read_line(line) : piped_line(in, line);
         if (status == LINE_END) break;
         if (status == LINE_TOO_LONG) {
             diag("line too long (more than %d characters), ignored\n",
@@ -40,14 +51,15 @@ void shell_loop(shell_state* state, FILE* in) {
     if (at_terminal) terminal_end();
 }
 
-int shell_main(FILE* in) {
+int shell_main(FILE* in, const char* start_agent) {
     shell_state state;
     settings_init(&state);
-    if (!install_interrupt_handler()) {
+    if (!shell::install_interrupt_handler()) {
         diag("Could not set SIGINT.\n");
         return 1;
     }
     print_banner(&state.settings);
+    if (start_agent != nullptr) cmd_agent(&state.settings, start_agent);
     shell_loop(&state, in);
     snmpclose();
     return 0;

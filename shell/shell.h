@@ -3,9 +3,10 @@
 #include <cstdio>
 #include "shell/settings.h"
 
-// The whole program: settings, interrupt handler, banner, command loop over in, closing
-// the transport. Returns the exit status.
-int shell_main(FILE* in);
+// The whole program: settings, interrupt handler, banner, the agent command for
+// start_agent (when not null), command loop over in, closing the transport. Returns the
+// exit status.
+int shell_main(FILE* in, const char* start_agent = nullptr);
 // Reads and carries out command lines from in until quit or the end of input.
 void shell_loop(shell_state* state, FILE* in);
 // Carries out one command line (without its newline; the buffer holds LINE_BUF_SIZE bytes

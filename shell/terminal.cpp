@@ -2,6 +2,8 @@
 
 #ifdef AGENTSHELL_LIBEDIT
 
+#include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -22,6 +24,9 @@ int terminal_fd = -1;
 termios found_modes;
 completion candidates;  // of the completion under way
 std::size_t next_candidate = 0;
+// The line the editor handed over, and whether it did (a null line is the end of input).
+bool line_done = false;
+char* line_got = nullptr;
 
 char* candidate_generator(const char*, int state) {
     if (state == 0) next_candidate = 0;
@@ -40,6 +45,60 @@ char** complete(const char* text, int start, int end) {
 
 void end_at_exit() {
     terminal_end();
+}
+
+void take_line(char* line) {
+    line_done = true;
+    line_got = line;
+    rl_callback_handler_remove();
+}
+
+// Ctrl-C at the prompt: the typed text is dropped and a fresh prompt starts on the next
+// line, below it (so nothing lands on the line being edited).
+void start_over() {
+    rl_callback_handler_remove();
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    rl_callback_handler_install(PROMPT, take_line);
+}
+
+enum key_wait { KEY_READY, KEY_SIGNAL, KEY_GONE };
+
+// Waits for input with the signals let through only inside the wait, so that a signal
+// never goes unnoticed between the check and the wait.
+key_wait wait_for_key(const sigset_t* inside) {
+    pollfd input = {fileno(rl_instream), POLLIN, 0};
+    interrupt_window_open();
+    int n = ppoll(&input, 1, nullptr, inside);
+    interrupt_window_close();
+    if (n <= 0) return KEY_SIGNAL;
+    // A terminal that hung up has nothing more to give: the end of input.
+    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return KEY_GONE;
+    return KEY_READY;
+}
+
+// One line through the editor, key by key, so that Ctrl-C can start the line over.
+char* edit_line() {
+    sigset_t blocked;
+    sigset_t inside;
+    sigemptyset(&blocked);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&blocked, sig);
+    sigprocmask(SIG_BLOCK, &blocked, &inside);
+    interrupt_stop_take();  // a Ctrl-C that came after the last command ended
+    line_done = false;
+    line_got = nullptr;
+    rl_callback_handler_install(PROMPT, take_line);
+    while (!line_done) {
+        if (interrupt_stop_take()) {
+            start_over();
+            continue;
+        }
+        key_wait got = wait_for_key(&inside);
+        if (got == KEY_READY) rl_callback_read_char();
+        if (got == KEY_GONE) take_line(nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &inside, nullptr);
+    return line_got;
 }
 
 // Runs also inside a signal handler: system calls only.
@@ -66,12 +125,13 @@ bool terminal_begin(FILE* in) {
     for (const std::string& line : history.loaded) add_history(line.c_str());
     std::atexit(end_at_exit);
     install_terminal_signals(terminal_end);
+    interrupts_stop_commands();
     return true;
 }
 
 line_status terminal_read_line(char* buf) {
     std::fflush(stdout);
-    char* line = readline(PROMPT);
+    char* line = edit_line();
     if (!line) {
         // The end of input leaves the cursor after the prompt.
         std::fputs("\n", stdout);

@@ -8,6 +8,8 @@ a script that runs the shell does. SIGTERM, SIGHUP and SIGQUIT sent to the shell
 end the shell by that signal, SIGINT with its message and status 0; every time the
 script goes on (it prints the shell's status), the sibling lives, and the terminal has
 its usual modes back. The history typed before the signal is in the history file.
+SIGINT (what Ctrl-C sends) ends nothing at a terminal: the half-typed line is dropped,
+a fresh prompt follows on the next line, and quit then ends the shell with status 0.
 """
 
 import os
@@ -52,7 +54,7 @@ def alive(pid):
         return False
 
 
-def signal_case(ctx, sig, want_status, want_message):
+def signal_case(ctx, sig, want_status, want_message, survives=False):
     name = "sig%d" % sig
     tmp = ctx["tmp"]
     files = {k: os.path.join(tmp, "%s.%s" % (name, k)) for k in ("sib", "pid", "stty")}
@@ -74,6 +76,14 @@ def signal_case(ctx, sig, want_status, want_message):
     sibling = int(read_when_there(files["sib"]))
     shell = int(read_when_there(files["pid"]))
     os.kill(shell, sig)
+    if survives:
+        wait_for(ctx, "fresh prompt after the signal",
+                 lambda lines: PROMPT + "community half-typed" in lines and
+                 lines[lines.index(PROMPT + "community half-typed") + 1] == PROMPT.rstrip())
+        if not alive(shell):
+            fail("signal %d ended the shell at a terminal" % sig)
+        keys(ctx, "quit")
+        key(ctx, "Enter")
     wait_line(ctx, "[status %d]" % want_status)
     modes = read_when_there(files["stty"]).replace(";", " ").split()
     for mode in ("icanon", "echo", "isig"):
@@ -116,8 +126,8 @@ def main():
         for sig, want, message in ((signal.SIGTERM, 128 + signal.SIGTERM, None),
                                    (signal.SIGHUP, 128 + signal.SIGHUP, None),
                                    (signal.SIGQUIT, 128 + signal.SIGQUIT, None),
-                                   (signal.SIGINT, 0, "Interrupted. Clean up and exit.")):
-            signal_case(ctx, sig, want, message)
+                                   (signal.SIGINT, 0, None)):
+            signal_case(ctx, sig, want, message, survives=sig == signal.SIGINT)
             print("ok", signal.Signals(sig).name)
     except (AssertionError, subprocess.TimeoutExpired) as e:
         print("FAIL", e)

@@ -96,4 +96,30 @@ TEST(Break, FlagStartsOffAndIsKept) {
     platform::keyboard_poll();
 }
 
+int breaks_handled = 0;
+void count_break() {
+    ++breaks_handled;
+}
+
+TEST(Break, NotedBreakRunsTheHandlerOnceAtTheNextKeyboardCheck) {
+    breaks_handled = 0;
+    platform::set_break_handler(count_break);
+    platform::keyboard_poll();
+    EXPECT_EQ(breaks_handled, 0);
+    platform::note_break();
+    platform::note_break();
+    EXPECT_EQ(breaks_handled, 0);  // never from the signal handler's side
+    platform::keyboard_poll();
+    platform::keyboard_poll();
+    EXPECT_EQ(breaks_handled, 1);
+    // Without a handler a break is dropped, and does not wait for the next handler.
+    platform::set_break_handler(nullptr);
+    platform::note_break();
+    platform::keyboard_poll();
+    platform::set_break_handler(count_break);
+    platform::keyboard_poll();
+    EXPECT_EQ(breaks_handled, 1);
+    platform::set_break_handler(nullptr);
+}
+
 }  // namespace

@@ -108,9 +108,52 @@ CASES = [
 ]
 
 
+USAGE = "usage agentshell [agent]\n"
+
+
+def help_text(out):
+    return out.startswith(USAGE) and all(
+        w in out for w in ("agent", "-h, --help", "-V, --version", "Ctrl-C"))
+
+
+# The shell's own arguments: (name, arguments, standard input, standard output (a text,
+# or a test of it), standard error, status [, command that runs the shell]). With an
+# agent the session starts as after an agent command, before the first prompt.
+ARGUMENT_CASES = [
+    ("-h", ["-h"], "", help_text, "", 0),
+    ("--help", ["--help"], "display\n", help_text, "", 0),
+    ("-V", ["-V"], "", "agentshell 3.1b\n", "", 0),
+    ("--version", ["--version"], "", "agentshell 3.1b\n", "", 0),
+    ("unknown option", ["-x"], "", "", "unknown option -x\n" + USAGE, 1),
+    ("-v is no option of the shell", ["-v"], "", "", "unknown option -v\n" + USAGE, 1),
+    ("two arguments", ["10.1.2.3", "x"], "", "", "too many arguments\n" + USAGE, 1),
+    ("-h with more", ["-h", "x"], "", "", "too many arguments\n" + USAGE, 1),
+    ("dotted agent", ["10.1.2.3"], "d\n", screen([display(agent="10.1.2.3")]), "", 0),
+    ("agent by name", ["localhost"], "d\n", screen([display(agent="127.0.0.1")]), "", 0),
+    ("agent that is no address", ["1.2.3.400"], "d\n", screen([display()]),
+     "couldn't convert 1.2.3.400\n", 0),
+    ("unknown host", ["nosuchhost"], "d\n", screen([display()]),
+     "couldn't get address for nosuchhost\n", 0, OFFLINE),
+    ("agent then a query", ["127.0.4.250"], "query nosuch_0\n", screen([""]),
+     "sorry, quick lookup failed on variable nosuch\n"
+     "converter error: no numeric correspondent\n"
+     "variable nosuch_0 unrecognized\n", 0),
+    ("agent command still works", ["10.1.2.3"], "agent 10.9.9.9\nd\n",
+     screen(["", display(agent="10.9.9.9")]), "", 0),
+]
+
+
 def main():
     binary = sys.argv[1]
     check = Checker()
+    for name, args, stdin, stdout, stderr, status, *prefix in ARGUMENT_CASES:
+        out, err, rc = run(binary, stdin, prefix=prefix[0] if prefix else (), args=args)
+        if callable(stdout):
+            check.true(name + " (stdout)", stdout(out), repr(out))
+        else:
+            check.equal(name + " (stdout)", out, stdout)
+        check.equal(name + " (stderr)", err, stderr)
+        check.equal(name + " (status)", rc, status)
     for name, stdin, outputs, stderr, status, *prefix in CASES:
         out, err, rc = run(binary, stdin, prefix=prefix[0] if prefix else ())
         check.equal(name + " (stdout)", out, screen(outputs))

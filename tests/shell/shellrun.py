@@ -49,11 +49,12 @@ def screen(outputs):
 OFFLINE = [os.path.join(REPO, "scripts", "offline.sh")]
 
 
-def run(binary, stdin, timeout=60, prefix=()):
+def run(binary, stdin, timeout=60, prefix=(), args=()):
     """Runs the shell in the repository root (where snmp.var is) and returns
     (stdout, stderr, exit status), all texts decoded byte for byte. prefix: a command
-    that runs the shell, such as OFFLINE (a network namespace with only loopback)."""
-    proc = subprocess.run(list(prefix) + [binary], input=stdin.encode("latin-1"),
+    that runs the shell, such as OFFLINE (a network namespace with only loopback);
+    args: the shell's own arguments."""
+    proc = subprocess.run(list(prefix) + [binary] + list(args), input=stdin.encode("latin-1"),
                           capture_output=True, cwd=REPO, timeout=timeout)
     return (proc.stdout.decode("latin-1"), proc.stderr.decode("latin-1"), proc.returncode)
 

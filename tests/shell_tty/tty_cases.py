@@ -2,8 +2,10 @@
 """agentshell at a real terminal: tmux runs a shell in a pane, the keys are typed with
 send-keys and the screen is read with capture-pane. Covers Tab completion of command
 words, short names and full names, the history file across two runs (recall with the Up
-arrow, saving at quit and on an interrupt), an over-long line, the terminal modes left
-behind, and a home folder that cannot hold the history.
+arrow, saving at quit), an over-long line, the terminal modes left behind, a home folder
+that cannot hold the history, and Ctrl-C: at the prompt it drops the typed line, during
+a query or a walk (against a scripted agent on 127.0.6.1 that stops answering) it stops
+the command, keeps what the walk printed and the settings, and the next command works.
 
 Usage: tty_cases.py AGENTSHELL LINE_EDITING   (exit 77, skipped, without tmux or libedit)
 """
@@ -17,6 +19,23 @@ import tempfile
 import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(REPO, "tests", "agents"))
+import snmpagent  # noqa: E402
+
+# Answers a walk of the system group up to sysObjectID.0 and then falls silent; never
+# answers a GetRequest.
+AGENT = "127.0.6.1"
+STALLING_AGENT = """
+from snmpagent import *
+MIB = {(1, 3, 6, 1, 2, 1, 1, 1, 0): (OCTET_STRING, b"first"),
+       (1, 3, 6, 1, 2, 1, 1, 2, 0): (OBJECT_ID, (1, 3, 6, 1, 4, 1))}
+def handle(request, ctx):
+    if not request["decoded"] or request["tag"] != GET_NEXT_REQUEST:
+        return []
+    if tuple(request["varbinds"][0][0]) >= (1, 3, 6, 1, 2, 1, 1, 2, 0):
+        return []
+    return [mib_response(request, MIB)]
+"""
 SKIP = 77
 # A bound against waiting for ever, not a measure of speed.
 WAIT_SECONDS = 20
@@ -147,15 +166,95 @@ def second_run(ctx):
     wait_line(ctx, PROMPT + "display")
     key(ctx, "Enter")
     wait_for(ctx, "recalled display", lambda lines: DISPLAY_LINES[-1] in lines)
-    # An interrupt at the prompt ends the shell; the history is saved on that way out too.
-    keys(ctx, "community abc")
-    key(ctx, "C-c")
-    wait_for(ctx, "interrupt message",
-             lambda lines: any(l.endswith("Interrupted. Clean up and exit.") for l in lines))
+    keys(ctx, "quit")
+    key(ctx, "Enter")
     wait_end(ctx)
     # The editor drops the trailing blank of a recalled line.
-    expect("history after the interrupted run", history(ctx),
-           "query sysUpTime\nmquery _mgmt_mib_system\ndisplay \nquit\ndisplay\n")
+    expect("history after the second run", history(ctx), HISTORY)
+
+
+HISTORY = "query sysUpTime\nmquery _mgmt_mib_system\ndisplay \nquit\ndisplay\nquit\n"
+
+
+def prompt_below(lines, text):
+    """True when the line text is on the screen with an empty prompt right below it."""
+    return text in lines and lines.index(text) + 1 < len(lines) and \
+        lines[len(lines) - 1 - lines[::-1].index(text) + 1] == PROMPT.rstrip()
+
+
+def agent_requests(log):
+    if not os.path.exists(log):
+        return 0
+    with open(log) as f:
+        return sum('"recv"' in line for line in f)
+
+
+def wait_requests(log, count):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while agent_requests(log) < count:
+        if time.monotonic() > deadline:
+            fail("the agent got fewer than %d requests" % count)
+        time.sleep(0.05)
+
+
+DESCR_LINE = "_mgmt_mib_system_sysDescr_0\tfirst".expandtabs()  # as the terminal shows it
+
+
+def interrupts(ctx):
+    """Ctrl-C at the prompt and during commands; the shell goes on with its settings."""
+    scenario = os.path.join(ctx["tmp"], "stalling.py")
+    with open(scenario, "w") as f:
+        f.write(STALLING_AGENT)
+    log = os.path.join(ctx["tmp"], "agent.log")
+    agent = snmpagent.spawn(AGENT, scenario, lifetime=120, log=log)
+    try:
+        start_shell(ctx, "interrupts", "")
+        # At the prompt: the typed text is dropped, a fresh prompt follows below it.
+        keys(ctx, "community abc")
+        wait_line(ctx, PROMPT + "community abc")
+        key(ctx, "C-c")
+        wait_for(ctx, "fresh prompt", lambda lines: prompt_below(lines, PROMPT + "community abc"))
+        for line in ("agent " + AGENT, "timeout 30"):
+            keys(ctx, line)
+            key(ctx, "Enter")
+            wait_for(ctx, line, lambda lines, l=line: prompt_below(lines, PROMPT + l))
+        # During a query that is never answered.
+        keys(ctx, "query sysDescr_0")
+        key(ctx, "Enter")
+        wait_requests(log, 1)
+        key(ctx, "C-c")
+        wait_for(ctx, "query stopped", lambda lines: prompt_below(lines, "interrupted"))
+        # During a walk: the two lines it got stay, then the stop.
+        keys(ctx, "mquery system")
+        key(ctx, "Enter")
+        wait_requests(log, 4)
+        key(ctx, "C-c")
+        lines = wait_for(ctx, "walk stopped", lambda lines: prompt_below(lines, "interrupted") and
+                         lines.count("interrupted") == 2)
+        walk = lines.index(PROMPT + "mquery system")
+        expect("walk screen", lines[walk:walk + 5],
+               [PROMPT + "mquery system", DESCR_LINE,
+                "_mgmt_mib_system_sysObjectID_0\t1 3 6 1 4 1".expandtabs(), "interrupted",
+                PROMPT.rstrip()])
+        # The settings are kept (the community typed before the first Ctrl-C never ran),
+        # and the next command reaches the agent again.
+        keys(ctx, "display")
+        key(ctx, "Enter")
+        wait_line(ctx, "     timeout            30 seconds")
+        lines = screen(ctx)
+        expect("display after the stops", lines[lines.index("     timeout            30 seconds") - 3:
+                                                 lines.index("     timeout            30 seconds") + 1],
+               ["     agent              " + AGENT, "     community id       public",
+                "     maxretries         1 times", "     timeout            30 seconds"])
+        keys(ctx, "next _mgmt_mib_system")
+        key(ctx, "Enter")
+        wait_for(ctx, "next after the stops", lambda lines: lines.count(DESCR_LINE) == 2)
+        keys(ctx, "quit")
+        key(ctx, "Enter")
+        wait_end(ctx)
+    finally:
+        agent.kill()
+        agent.wait()
 
 
 def run_without_history(ctx, name, env_prefix, end_keys, last_line):
@@ -184,8 +283,7 @@ def no_home(ctx):
         fail("a history was made for a home that does not exist")
     # HOME unset; the end of input (Ctrl-D, which the editor echoes) ends the shell.
     run_without_history(ctx, "unset_home", "env -u HOME", ("C-d",), PROMPT + "^D")
-    expect("history after the runs without a home", history(ctx),
-           "query sysUpTime\nmquery _mgmt_mib_system\ndisplay \nquit\ndisplay\n")
+    expect("history after the runs without a home", history(ctx), HISTORY)
 
 
 def main():
@@ -211,7 +309,7 @@ def main():
         start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     status = 0
     try:
-        for case in (first_run, second_run, no_home):
+        for case in (first_run, second_run, no_home, interrupts):
             case(ctx)
             print("ok", case.__name__)
     except (AssertionError, subprocess.TimeoutExpired) as e:
