@@ -35,6 +35,8 @@ void set_break_handler(void (*handler)()) {
 
 void reset_break_flag() {
     break_flag = 0;
+    break_noted = 0;
+    break_handler = nullptr;
 }
 
 }  // namespace platform

@@ -12,7 +12,7 @@ void reset_kernel_io();           // ostrel_io.cpp: send marks, what the last wa
 void reset_kernel_config();       // ostrel_config.cpp: the record is filled again
 void reset_kept_answer();         // resolver.cpp: no answer kept
 void reset_devices();             // dosfile.cpp: device handles closed, test settings off
-void reset_break_flag();          // dosbreak.cpp: checking off
+void reset_break_flag();          // dosbreak.cpp: checking off, no break noted or handler
 void reset_int_handlers();        // intr.cpp: no handlers
 void reset_host_memory();         // realmem.cpp: the host kernel's handler installed again
 
