@@ -1,4 +1,4 @@
-// Address texts and host names: inet_addr against the documented algorithm, inet_ntoa,
+// Address texts and host names: inet_addr against a model of its rules (model_inet_addr), inet_ntoa,
 // inet_netof, inet_lnaof and inet_makeaddr against their rules, the host and domain name
 // setters and getters of the configuration record, and the lookups by name and address
 // with the agent paths of both programs (agentfetch's resolve_agent, the shell's agent
@@ -71,7 +71,7 @@ bool digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// inet_addr as documented: up to four decimal parts, one to three dots, the text used up.
+// inet_addr's rules: up to four decimal parts, one to three dots, the text used up.
 uint32_t model_inet_addr(const char* text) {
     uint32_t result = 0, mask = 0xFFFFFFFFu;
     int shift = 32, dots = 0;

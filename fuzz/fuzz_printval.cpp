@@ -1,7 +1,8 @@
 // The value printer over decoded values: the input is decoded three ways (as a run of
 // BER values of version 1 and of version 2, as a PDU, and as raw value records of every
-// type code), and each value is printed with print_value and composed with value_text. Both texts must be the same and
-// must be the documented format of the value's type.
+// type code), and each value is printed with print_value and composed with value_text.
+// Both texts must be the same and must be the format of the value's type that expected()
+// spells out.
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdint>

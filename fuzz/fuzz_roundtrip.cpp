@@ -127,7 +127,7 @@ int groups(uint32_t v) {
     return k;
 }
 
-// The documented losses: fewer than two arcs encode empty (decoding then leaves the zeroed
+// What the encoding loses: fewer than two arcs encode empty (decoding then leaves the zeroed
 // destination), the first two arcs travel as 40 * a + b and come back from its first octet
 // alone, sub-identifiers keep only their low 28 bits.
 oid_model expected_oid(const objid& o) {

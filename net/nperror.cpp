@@ -1,3 +1,6 @@
+// Error lines for the kernel error state: the texts of the kernel's codes (indexed by
+// ostrel::kc_*) and of the ICMP codes, composed as "text: kernel text[: ICMP text]"; and
+// the socket layer's two fatal exits.
 #include "net/nperror.h"
 
 #include <cstdio>

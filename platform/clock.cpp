@@ -1,3 +1,5 @@
+// The DOS clock services on the host's monotonic clock, and the sleep that waits in the
+// host (clock_nanosleep) instead of polling the clock.
 #include <cerrno>
 #include <ctime>
 

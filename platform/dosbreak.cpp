@@ -1,3 +1,5 @@
+// Ctrl-Break checking as DOS keeps it (one flag for the process), and the keyboard check,
+// which has nothing to do on the host.
 #include "platform/dos.h"
 #include "platform/test_reset.h"
 

@@ -1,3 +1,5 @@
+// The software interrupt vectors of the host: a table of handlers, one per vector, that
+// int86 calls in place of a real INT instruction.
 #include "platform/intr.h"
 
 #include "platform/test_reset.h"

@@ -1,3 +1,6 @@
+// Real-mode memory as the DOS programs see it: mapped blocks read byte by byte, the vector
+// table, and the host's own view, in which the kernel's entry carries its signature at the
+// vector the socket layer's detection finds.
 #include "platform/realmem.h"
 
 #include <sys/socket.h>

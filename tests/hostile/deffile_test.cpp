@@ -1,5 +1,5 @@
 // Hostile definition files: garbage, huge and many lines, deep lines, names at the length
-// limit, DOS line ends and Ctrl-Z. Each gives the documented result or a clean refusal
+// limit, DOS line ends and Ctrl-Z. Each gives the result its case names or a clean refusal
 // (a negative code, or exit status 1 with the converter's message), never a crash or a
 // read past a buffer (the sanitizer build checks the latter).
 #include <gtest/gtest.h>
