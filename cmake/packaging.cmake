@@ -4,7 +4,7 @@
 
 set(CPACK_PACKAGE_NAME agenttools)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "agenttools maintainers <agenttools@localhost>")
+set(CPACK_PACKAGE_CONTACT "agenttools maintainers <agenttools@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "SNMPv1 managers: one-shot query and interactive shell")
 set(CPACK_PACKAGE_DESCRIPTION
     "agentfetch sends one SNMP version 1 GetRequest for the variables named\n\
@@ -20,6 +20,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # snmp.var may go to an absolute folder (/etc for prefix /usr); install through DESTDIR so that
 # it lands in the package tree.
 set(CPACK_SET_DESTDIR ON)
+# The programs go in without their symbol tables, as Debian's policy has them.
+set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_SECTION net)

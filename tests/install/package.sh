@@ -59,8 +59,30 @@ fi
 
 dpkg-deb -x "$deb" "$root"
 expect_files "$root" usr/bin/agentfetch usr/bin/agentshell etc/snmp.var \
-    usr/share/man/man1/agentfetch.1 usr/share/man/man1/agentshell.1 \
-    usr/share/man/man5/snmp.var.5
+    usr/share/man/man1/agentfetch.1.gz usr/share/man/man1/agentshell.1.gz \
+    usr/share/man/man5/snmp.var.5.gz usr/share/doc/agenttools/copyright \
+    usr/share/doc/agenttools/changelog.gz
+# As Debian's policy has them: pages and changelog compressed at the best level, without a
+# name or time stamp; the programs stripped.
+for doc in usr/share/man/man1/agentfetch.1.gz usr/share/man/man1/agentshell.1.gz \
+    usr/share/man/man5/snmp.var.5.gz usr/share/doc/agenttools/changelog.gz; do
+    gzip -t "$root/$doc" || fail "$doc is not gzip data"
+    # Header: flags byte 0 (no name), time stamp 0, extra flags 2 (best compression).
+    [ "$(od -An -tx1 -j3 -N6 "$root/$doc" | tr -d ' \n')" = 000000000002 ] ||
+        fail "$doc was not compressed with gzip -9n"
+done
+if command -v readelf >/dev/null 2>&1; then
+    for program in usr/bin/agentfetch usr/bin/agentshell; do
+        ! readelf -S "$root/$program" | grep -Eq '\.(symtab|debug_)' ||
+            fail "$program is not stripped"
+    done
+fi
+# lintian, where it is installed: its findings are shown; an error fails the check.
+if command -v lintian >/dev/null 2>&1; then
+    lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1) || true
+    [ -z "$lintian_out" ] || printf 'lintian:\n%s\n' "$lintian_out"
+    ! printf '%s\n' "$lintian_out" | grep -q '^E: ' || fail "lintian reports errors"
+fi
 # Nothing may be installed under /usr/etc: the programs read /etc/snmp.var.
 [ ! -e "$root/usr/etc" ] || fail "the package installs into /usr/etc"
 echo "package unpacked into $root"

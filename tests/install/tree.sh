@@ -10,7 +10,7 @@ cmake=$1 build=$2 stage=$3 bindir=$4 sysconfdir=$5 mandir=$6
 rm -rf "$stage"
 DESTDIR=$stage "$cmake" --install "$build" >/dev/null
 expect_files "$stage" "$bindir/agentfetch" "$bindir/agentshell" "$sysconfdir/snmp.var" \
-    "$mandir/man1/agentfetch.1" "$mandir/man1/agentshell.1" "$mandir/man5/snmp.var.5"
+    "$mandir/man1/agentfetch.1.gz" "$mandir/man1/agentshell.1.gz" "$mandir/man5/snmp.var.5.gz"
 [ -x "$stage$bindir/agentfetch" ] && [ -x "$stage$bindir/agentshell" ] ||
     fail "installed programs are not executable"
 echo "install tree complete under $stage"
