@@ -102,6 +102,15 @@ int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask) {
     return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
 }
 
+int16_t net_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
+    ensure_kernel();
+    int_regs r = call(ostrel::fn_wait);
+    r.ds = &read_mask;
+    r.es = &write_mask;
+    r.cx = ms;
+    return invoke(r) ? static_cast<int16_t>(r.ax) : 0;
+}
+
 int16_t net_eof(int16_t desc) {
     return desc_call(ostrel::fn_eof, desc) == -1 ? -1 : 0;
 }

@@ -46,6 +46,10 @@ int32_t net_writeto(int16_t desc, const void* buf, int32_t len, ostrel::endpoint
 int32_t net_read(int16_t desc, void* buf, int32_t len, ostrel::endpoint_block* block,
                  uint16_t flags);
 int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask);
+// Waits in the host until a descriptor of the masks may be ready, ms milliseconds (-1 for
+// no limit) have passed, or a signal arrives: 0, or 1 when a signal ended the wait. It
+// never fails.
+int16_t net_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms);
 int16_t net_eof(int16_t desc);
 int16_t net_abort(int16_t desc);
 int16_t net_setopt(int16_t desc, int16_t sel1, int16_t sel2, uint32_t value, int16_t size);

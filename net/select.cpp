@@ -3,23 +3,33 @@
 #include <bit>
 #include <cstdint>
 
+#include "net/kernel_binding.h"
 #include "net/socket.h"
 #include "net/socktab_internal.h"
 #include "platform/dos.h"
-#include "platform/ostrel.h"
 
 namespace net {
 
 namespace {
+
+struct clock_reading {
+    int64_t sec;
+    int32_t ms;
+};
+
+clock_reading read_clock() {
+    clock_reading now{};
+    platform::clock_now(now.sec, now.ms);
+    return now;
+}
 
 struct deadline {
     int64_t sec;
     int32_t ms;  // may stay at 1000 or more after the single carry
 };
 
-deadline make_deadline(const timeval& t) {
-    deadline d{};
-    platform::clock_now(d.sec, d.ms);
+deadline make_deadline(const timeval& t, const clock_reading& now) {
+    deadline d{now.sec, now.ms};
     d.sec += t.tv_sec;
     d.ms += static_cast<int32_t>(t.tv_usec / 1000u);
     if (d.ms >= 1000) {
@@ -29,47 +39,49 @@ deadline make_deadline(const timeval& t) {
     return d;
 }
 
-// Milliseconds left until the deadline, 0 once it has passed.
-int32_t remaining_ms(const deadline& d) {
-    int64_t sec = 0;
-    int32_t ms = 0;
-    platform::clock_now(sec, ms);
-    if (sec > d.sec || (sec == d.sec && ms >= d.ms)) return 0;
-    int64_t left = (d.sec - sec) * 1000 + (d.ms < 1000 ? d.ms : 1000) - ms;
+// Milliseconds left until the deadline at the time now, 0 once it has passed.
+int32_t remaining_ms(const deadline& d, const clock_reading& now) {
+    if (now.sec > d.sec || (now.sec == d.sec && now.ms >= d.ms)) return 0;
+    int64_t left = (d.sec - now.sec) * 1000 + (d.ms < 1000 ? d.ms : 1000) - now.ms;
     if (left < 1) left = 1;
     return left > INT32_MAX ? INT32_MAX : static_cast<int32_t>(left);
 }
 
+// Calls visit with each socket number whose bit is set in mask, lowest first.
+template <typename F>
+void for_each_socket(uint32_t mask, F visit) {
+    for (; mask != 0; mask &= mask - 1) visit(static_cast<int16_t>(std::countr_zero(mask)));
+}
+
 // Conditions the kernel's poll does not show: pending connections of a listening socket,
-// and connected streams that have ended or failed.
-void socket_conditions(int16_t nfds, uint32_t req_read, uint32_t all, uint32_t& rd, uint32_t& wr,
-                       uint32_t& ex) {
-    for (int16_t i = 0; i < nfds; ++i) {
+// and connected streams that have ended or failed. all holds only numbers below nfds.
+void socket_conditions(uint32_t req_read, uint32_t all, uint32_t& rd, uint32_t& wr, uint32_t& ex) {
+    for_each_socket(all, [&](int16_t i) {
         const socket_entry* e = slot_entry(i);
         uint32_t b = 1u << i;
-        if (e == nullptr) continue;
+        if (e == nullptr) return;
         if ((req_read & b) && (e->state & ss_listening) && e->pending_count > 0) rd |= b;
-        if ((all & b) && e->ktype == ostrel::ktype_stream && (e->state & ss_connected) &&
+        if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected) &&
             net_read(e->desc, nullptr, 0, nullptr, ostrel::xfer_probe | ostrel::xfer_peek) == -1 &&
             kernel_error != ostrel::kc_would_block) {
             rd |= b;
             wr |= b;
             ex |= b;
         }
-    }
+    });
 }
 
 // The host wait sees only what the kernel's poll sees: it may come first unless a
 // requested socket is a listening or connected stream, whose conditions are checked here.
-bool lead_wait_allowed(int16_t nfds, uint32_t req_read, uint32_t all) {
-    for (int16_t i = 0; i < nfds; ++i) {
+bool lead_wait_allowed(uint32_t req_read, uint32_t all) {
+    bool allowed = true;
+    for_each_socket(all, [&](int16_t i) {
         const socket_entry* e = slot_entry(i);
-        uint32_t b = 1u << i;
-        if (e == nullptr || (all & b) == 0) continue;
-        if ((req_read & b) && (e->state & ss_listening)) return false;
-        if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected)) return false;
-    }
-    return true;
+        if (e == nullptr) return;
+        if (((req_read >> i) & 1u) && (e->state & ss_listening)) allowed = false;
+        if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected)) allowed = false;
+    });
+    return allowed;
 }
 
 }  // namespace
@@ -85,29 +97,31 @@ int16_t select(int16_t nfds, uint32_t* readfds, uint32_t* writefds, uint32_t* ex
         return -1;
     }
     deadline until{};
-    if (timeout != nullptr) until = make_deadline(*timeout);
-    uint32_t req_r = readfds ? *readfds : 0, req_w = writefds ? *writefds : 0;
-    uint32_t req_e = exceptfds ? *exceptfds : 0;
+    int32_t ms = -1;
+    if (timeout != nullptr) {
+        clock_reading now = read_clock();
+        until = make_deadline(*timeout, now);
+        ms = remaining_ms(until, now);
+    }
     uint32_t in_range = nfds == 32 ? 0xFFFFFFFFu : (1u << nfds) - 1;
+    uint32_t req_r = (readfds ? *readfds : 0) & in_range;
+    uint32_t req_w = (writefds ? *writefds : 0) & in_range;
+    uint32_t req_e = (exceptfds ? *exceptfds : 0) & in_range;
     uint32_t rd = 0, wr = 0, ex = 0;
     bool last_pass = false;
-    if (lead_wait_allowed(nfds, req_r, req_r | req_w | req_e)) {
-        int32_t ms = timeout != nullptr ? remaining_ms(until) : -1;
-        if (ms != 0 && platform::ostrel_wait(req_r & in_range, req_w & in_range, ms) != 0) {
-            last_pass = true;
-        }
+    if (lead_wait_allowed(req_r, req_r | req_w | req_e)) {
+        if (ms != 0 && net_wait(req_r, req_w, ms) != 0) last_pass = true;
     }
     for (;;) {
         net_poll(static_cast<int16_t>(nfds - 1), req_r ? &rd : nullptr, req_w ? &wr : nullptr);
-        socket_conditions(nfds, req_r, req_r | req_w | req_e, rd, wr, ex);
+        socket_conditions(req_r, req_r | req_w | req_e, rd, wr, ex);
         rd &= req_r;
         wr &= req_w;
         ex &= req_e;
         if ((rd | wr | ex) != 0 || last_pass) break;
-        int32_t ms = -1;
-        if (timeout != nullptr && (ms = remaining_ms(until)) == 0) break;
+        if (timeout != nullptr && (ms = remaining_ms(until, read_clock())) == 0) break;
         // A signal ends the wait: one more look, then return what is ready.
-        if (platform::ostrel_wait(req_r & in_range, req_w & in_range, ms) != 0) last_pass = true;
+        if (net_wait(req_r, req_w, ms) != 0) last_pass = true;
     }
     if (readfds) *readfds = rd;
     if (writefds) *writefds = wr;

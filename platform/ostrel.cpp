@@ -46,6 +46,7 @@ void ostrel_interrupt(int_regs& regs) {
     case ostrel::fn_getdesc: op_getdesc(regs); break;
     case ostrel::fn_releaseall: op_releaseall(); break;
     case ostrel::fn_poll: op_poll(regs); break;
+    case ostrel::fn_wait: op_wait(regs); break;
     case ostrel::fn_nametoaddr: op_nametoaddr(regs); break;
     case ostrel::fn_addrtoname: op_addrtoname(regs); break;
     default: ostrel_fail(regs, ostrel::kc_bad_call); break;

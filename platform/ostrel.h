@@ -11,11 +11,6 @@ namespace platform {
 // The kernel's interrupt handler.
 void ostrel_interrupt(int_regs& regs);
 
-// Waits in the host until one of the descriptors in the masks may be ready, the time
-// (milliseconds, -1 for no limit) has passed, or a signal arrives. Returns 0, or -1
-// when a signal ended the wait.
-int ostrel_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms);
-
 // True when fd is a host socket that the kernel holds (file operations leave it alone).
 bool ostrel_owns_fd(int fd);
 

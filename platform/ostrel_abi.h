@@ -12,6 +12,9 @@ inline constexpr uint8_t fn_release = 0x08;
 inline constexpr uint8_t fn_releaseall = 0x09;
 inline constexpr uint8_t fn_checkdesc = 0x0D;
 inline constexpr uint8_t fn_poll = 0x0E;
+// The host's own: waits until a descriptor of the masks may be ready (DS read mask, ES
+// write mask, CX milliseconds or -1 for no limit); AX 1 when a signal ended the wait.
+inline constexpr uint8_t fn_wait = 0x0F;
 inline constexpr uint8_t fn_connect = 0x13;
 inline constexpr uint8_t fn_eof = 0x18;
 inline constexpr uint8_t fn_abort = 0x19;

@@ -12,6 +12,7 @@
 namespace platform {
 
 kernel_desc kernel_table[ostrel::descriptor_count];
+desc_masks kernel_masks;
 
 kernel_desc* held_desc(int_regs& regs) {
     if (regs.bx < 0 || regs.bx >= ostrel::descriptor_count || !kernel_table[regs.bx].held) {
@@ -24,7 +25,7 @@ kernel_desc* held_desc(int_regs& regs) {
 void op_getdesc(int_regs& regs) {
     for (int i = 0; i < ostrel::descriptor_count; ++i) {
         if (kernel_table[i].held) continue;
-        kernel_table[i] = kernel_desc{true, -1, 0, false, false, 0};
+        kernel_table[i] = kernel_desc{true, -1, 0, false, false, 0, 0};
         regs.ax = i;
         return;
     }
@@ -72,7 +73,8 @@ void op_connect(int_regs& regs, kernel_desc& d) {
     // Only datagram end points reach the host; stream and raw ones are not offered.
     if (regs.dx != ostrel::ktype_dgram) return ostrel_fail(regs, ostrel::kc_illegal_op);
     if (block->protocol != IPPROTO_UDP) return ostrel_fail(regs, ostrel::kc_proto_inactive);
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    // Blocking, for the host wait's read (host_wait); every other call says MSG_DONTWAIT.
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return ostrel_fail_errno(regs, errno);
     bool has_peer = false;
     if (!tie_socket(regs, fd, *block, has_peer)) {
@@ -82,12 +84,18 @@ void op_connect(int_regs& regs, kernel_desc& d) {
     d.fd = fd;
     d.ktype = regs.dx;
     d.has_peer = has_peer;
+    kernel_masks.with_socket |= desc_bit(d);
+    kernel_masks.dgram |= desc_bit(d);
+    kernel_masks.send_blocked &= ~desc_bit(d);
     regs.ax = 0;
 }
 
 void op_release(kernel_desc& d) {
     if (d.fd >= 0) ::close(d.fd);
-    d = kernel_desc{false, -1, 0, false, false, 0};
+    drop_kept(d);
+    kernel_masks.with_socket &= ~desc_bit(d);
+    kernel_masks.dgram &= ~desc_bit(d);
+    d = kernel_desc{false, -1, 0, false, false, 0, 0};
 }
 
 void op_releaseall() {

@@ -1,6 +1,7 @@
 // The host kernel's descriptor table and operations, shared by its source files: private
 // to platform/ostrel_*.cpp and its tests.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 #include "platform/ostrel.h"
@@ -14,9 +15,56 @@ struct kernel_desc {
     bool has_peer;   // connected to the remote address of its block
     bool broadcast;  // SO_BROADCAST currently on
     uint32_t linger_ms;
+    int32_t recv_limit_ms;  // SO_RCVTIMEO of the host socket, 0 for none
 };
 
 extern kernel_desc kernel_table[ostrel::descriptor_count];
+
+// Descriptor bits: those with a host socket, the datagram ones among them, and those whose
+// last send found the host's send buffer full (cleared by a send that goes through and by
+// a host look that finds the socket writable).
+struct desc_masks {
+    uint32_t with_socket;
+    uint32_t dgram;
+    uint32_t send_blocked;
+};
+extern desc_masks kernel_masks;
+
+inline uint32_t desc_bit(const kernel_desc& d) {
+    return 1u << (&d - kernel_table);
+}
+
+// Visits the descriptor number of every bit set in mask, lowest first.
+template <typename F>
+void for_each_desc(uint32_t mask, F visit) {
+    for (; mask != 0; mask &= mask - 1) visit(std::countr_zero(mask));
+}
+
+// A datagram that the host wait has already read for a descriptor, or the error that the
+// read met: the next net_read delivers it before anything the host socket holds. One at a
+// time: the wait reads ahead only for a single descriptor.
+struct kept_datagram {
+    int desc;  // -1 when nothing is kept
+    int err;   // the read's errno, 0 for a datagram
+    int32_t len;
+    uint32_t from_addr;  // network order
+    uint16_t from_port;  // host order
+};
+extern kept_datagram kept;
+extern uint8_t kept_bytes[ostrel::datagram_max];
+
+// Descriptors among mask with a kept datagram (or error).
+inline uint32_t kept_among(uint32_t mask) {
+    return kept.desc >= 0 ? mask & (1u << kept.desc) : 0;
+}
+
+// Drops the kept datagram of d, if any.
+inline void drop_kept(const kernel_desc& d) {
+    if (kept.desc == &d - kernel_table) kept.desc = -1;
+}
+
+// A transfer happened: what the last host wait saw may be out of date now.
+void forget_wait();
 
 // The entry for regs.bx when the program holds it; otherwise fails regs with code 4.
 kernel_desc* held_desc(int_regs& regs);
@@ -32,6 +80,7 @@ void op_write(int_regs& regs, kernel_desc& d);
 void op_writeto(int_regs& regs, kernel_desc& d);
 void op_read(int_regs& regs, kernel_desc& d);
 void op_poll(int_regs& regs);
+void op_wait(int_regs& regs);
 void op_nametoaddr(int_regs& regs);
 void op_addrtoname(int_regs& regs);
 

@@ -1,40 +1,21 @@
-// Datagram transfer on held descriptors, never blocking, and their readiness: an
-// immediate look (net_poll) and the host wait. Both live here because readiness to send
-// is known from the sends themselves: a datagram socket takes a datagram at once unless
-// the host's send buffer is full, and only then is the host asked about it.
+// Datagram transfer on held descriptors, never blocking. A read delivers first what the
+// host wait has already read for the descriptor (ostrel_ready.cpp).
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/ostrel_internal.h"
 #include "platform/test_reset.h"
 
 namespace platform {
 
+kept_datagram kept = {-1, 0, 0, 0, 0};
+uint8_t kept_bytes[ostrel::datagram_max];
+
 namespace {
-
-// Descriptors whose last send found the host's send buffer full (EAGAIN). Cleared by a
-// send that goes through and by a host look that finds the socket writable. A stale mark
-// (left by a released descriptor) only costs one host look.
-bool send_blocked[ostrel::descriptor_count];
-
-// Readiness as descriptor bits.
-struct ready_bits {
-    uint32_t read;
-    uint32_t write;
-};
-
-// What the last host wait saw, for the kernel's poll that comes right after it (select
-// polls again after every wait): asked bits were looked at, ready bits were found ready.
-struct wait_view {
-    bool valid;
-    ready_bits asked;
-    ready_bits ready;
-};
-wait_view last_wait;
 
 // A buffer and its length must describe real memory: no negative lengths, no null
 // buffer with a length.
@@ -55,8 +36,10 @@ void follow_broadcast(kernel_desc& d, int32_t flags) {
 }
 
 void note_send(const kernel_desc& d, bool blocked) {
-    for (int i = 0; i < ostrel::descriptor_count; ++i) {
-        if (&kernel_table[i] == &d) send_blocked[i] = blocked;
+    if (blocked) {
+        kernel_masks.send_blocked |= desc_bit(d);
+    } else {
+        kernel_masks.send_blocked &= ~desc_bit(d);
     }
 }
 
@@ -90,64 +73,25 @@ void send_datagram(int_regs& regs, kernel_desc& d, const sockaddr_in* to) {
     }
 }
 
-// Held descriptors with a host socket among mask.
-uint32_t with_socket(uint32_t mask) {
-    uint32_t out = 0;
-    for (int i = 0; i < ostrel::descriptor_count; ++i) {
-        const kernel_desc& d = kernel_table[i];
-        if ((mask & (1u << i)) != 0 && d.held && d.fd >= 0) out |= 1u << i;
-    }
-    return out;
+void put_source(int_regs& regs, uint32_t addr, uint16_t port) {
+    auto* block = static_cast<ostrel::endpoint_block*>(regs.es);
+    if (block == nullptr) return;
+    block->remote_addr = addr;
+    block->remote_port = port;
 }
 
-// Datagram sockets among mask that take a datagram now without asking the host.
-uint32_t free_senders(uint32_t mask) {
-    uint32_t out = 0;
-    for (int i = 0; i < ostrel::descriptor_count; ++i) {
-        const kernel_desc& d = kernel_table[i];
-        if ((mask & (1u << i)) != 0 && d.held && d.fd >= 0 && d.ktype == ostrel::ktype_dgram &&
-            !send_blocked[i]) {
-            out |= 1u << i;
-        }
-    }
-    return out;
-}
-
-// One host poll of the descriptors in the masks (all with a host socket) for ms
-// milliseconds (-1 without limit); what it finds ready goes into found. Returns what
-// poll returned.
-int host_look(ready_bits want, int ms, ready_bits& found) {
-    pollfd fds[ostrel::descriptor_count];
-    int descs[ostrel::descriptor_count];
-    int count = 0;
-    for (int i = 0; i < ostrel::descriptor_count; ++i) {
-        uint32_t bit = 1u << i;
-        if (((want.read | want.write) & bit) == 0) continue;
-        short events = 0;
-        if (want.read & bit) events |= POLLIN;
-        if (want.write & bit) events |= POLLOUT;
-        fds[count] = pollfd{kernel_table[i].fd, events, 0};
-        descs[count++] = i;
-    }
-    int rc = ::poll(fds, static_cast<nfds_t>(count), ms);
-    for (int k = 0; rc > 0 && k < count; ++k) {
-        uint32_t bit = 1u << descs[k];
-        // A pending error or hang-up makes a read or a write return at once, so it counts
-        // for both (and a host wait woken by it always finds a ready bit).
-        bool failed = (fds[k].revents & (POLLERR | POLLHUP)) != 0;
-        if (failed || (fds[k].revents & POLLIN)) found.read |= bit;
-        if (failed || (fds[k].revents & POLLOUT)) {
-            found.write |= bit;
-            send_blocked[descs[k]] = false;
-        }
-    }
-    return rc;
-}
-
-uint32_t upto_mask(int32_t highest) {
-    if (highest < 0) return 0;
-    if (highest >= ostrel::descriptor_count - 1) return 0xFFFFFFFFu;
-    return (1u << (highest + 1)) - 1;
+// Delivers the kept datagram as a host read would: cut to the buffer, the rest of it
+// lost; a peek leaves it kept.
+void deliver_kept(int_regs& regs) {
+    bool peek = (regs.dx & ostrel::xfer_peek) != 0;
+    const kept_datagram got = kept;
+    if (!peek) kept.desc = -1;
+    if (got.err != 0) return ostrel_fail_errno(regs, got.err);
+    int32_t n = got.len < regs.cx ? got.len : regs.cx;
+    if (n > 0) std::memcpy(regs.ds, kept_bytes, static_cast<size_t>(n));
+    put_source(regs, got.from_addr, got.from_port);
+    regs.cx = n;
+    regs.ax = n;
 }
 
 }  // namespace
@@ -155,7 +99,7 @@ uint32_t upto_mask(int32_t highest) {
 void op_write(int_regs& regs, kernel_desc& d) {
     if (!valid_buffer(regs, regs.ds, regs.cx)) return;
     if (!d.has_peer) return ostrel_fail(regs, ostrel::kc_not_established);
-    last_wait.valid = false;
+    forget_wait();
     send_datagram(regs, d, nullptr);
 }
 
@@ -165,7 +109,7 @@ void op_writeto(int_regs& regs, kernel_desc& d) {
         return ostrel_fail(regs, ostrel::kc_bad_argument);
     }
     if (d.fd < 0) return ostrel_fail(regs, ostrel::kc_no_bound_address);
-    last_wait.valid = false;
+    forget_wait();
     if (block->remote_addr == 0 && block->remote_port == 0) {
         if (!d.has_peer) return ostrel_fail(regs, ostrel::kc_not_established);
         return send_datagram(regs, d, nullptr);
@@ -180,7 +124,8 @@ void op_writeto(int_regs& regs, kernel_desc& d) {
 void op_read(int_regs& regs, kernel_desc& d) {
     if (!valid_buffer(regs, regs.ds, regs.cx)) return;
     if (d.fd < 0) return ostrel_fail(regs, ostrel::kc_no_bound_address);
-    last_wait.valid = false;  // what the wait saw may be read away now
+    forget_wait();  // what the wait saw may be read away now
+    if (kept_among(desc_bit(d)) != 0) return deliver_kept(regs);
     int flags = MSG_DONTWAIT;
     if (regs.dx & ostrel::xfer_peek) flags |= MSG_PEEK;
     if (regs.dx & ostrel::xfer_urgent) flags |= MSG_OOB;
@@ -189,59 +134,17 @@ void op_read(int_regs& regs, kernel_desc& d) {
     ssize_t n = ::recvfrom(d.fd, regs.ds, static_cast<size_t>(regs.cx), flags,
                            reinterpret_cast<sockaddr*>(&from), &fromlen);
     if (n < 0) return ostrel_fail_errno(regs, errno);
-    auto* block = static_cast<ostrel::endpoint_block*>(regs.es);
-    if (block != nullptr && fromlen >= sizeof from && from.sin_family == AF_INET) {
-        block->remote_addr = from.sin_addr.s_addr;
-        block->remote_port = ntohs(from.sin_port);
+    if (fromlen >= sizeof from && from.sin_family == AF_INET) {
+        put_source(regs, from.sin_addr.s_addr, ntohs(from.sin_port));
     }
     regs.cx = static_cast<int32_t>(n);
     regs.ax = regs.cx;
 }
 
-// A null mask is a direction the caller does not ask about: it costs no host look.
-void op_poll(int_regs& regs) {
-    auto* read_mask = static_cast<uint32_t*>(regs.ds);
-    auto* write_mask = static_cast<uint32_t*>(regs.es);
-    uint32_t wanted = with_socket(upto_mask(regs.bx));
-    ready_bits want{read_mask ? wanted : 0, write_mask ? wanted : 0};
-    ready_bits found{0, 0};
-    if (last_wait.valid) {
-        // Answered by the wait that has just returned, as far as it looked.
-        found.read = last_wait.ready.read & want.read;
-        found.write = last_wait.ready.write & want.write;
-        want.read &= ~(last_wait.asked.read | last_wait.ready.read);
-        want.write &= ~(last_wait.asked.write | last_wait.ready.write);
-        last_wait.valid = false;
-    }
-    uint32_t free = free_senders(want.write);
-    found.write |= free;
-    want.write &= ~free;
-    if ((want.read | want.write) != 0) host_look(want, 0, found);
-    if (read_mask) *read_mask |= found.read;
-    if (write_mask) *write_mask |= found.write;
-    regs.ax = 0;
-}
-
-int ostrel_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
-    ready_bits want{with_socket(read_mask), with_socket(write_mask)};
-    if (uint32_t free = free_senders(want.write)) {
-        last_wait = wait_view{true, {0, free}, {0, free}};
-        return 0;  // a datagram can go at once: nothing to wait for
-    }
-    ready_bits found{0, 0};
-    // Descriptors without a host socket are never ready: with none left this only sleeps.
-    int rc = host_look(want, ms < 0 ? -1 : static_cast<int>(ms), found);
-    if (rc < 0) {
-        last_wait.valid = false;
-        return errno == EINTR ? -1 : 0;
-    }
-    last_wait = wait_view{true, want, found};
-    return 0;
-}
-
 void reset_kernel_io() {
-    for (bool& b : send_blocked) b = false;
-    last_wait = wait_view{};
+    kernel_masks.send_blocked = 0;
+    kept.desc = -1;
+    forget_wait();
 }
 
 }  // namespace platform

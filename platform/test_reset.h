@@ -8,7 +8,7 @@ namespace platform {
 void reset_for_tests();
 
 void reset_kernel_descriptors();  // ostrel_desc.cpp: every descriptor released
-void reset_kernel_io();           // ostrel_io.cpp: send marks, what the last wait saw
+void reset_kernel_io();           // ostrel_io.cpp: send marks, read-ahead, what the wait saw
 void reset_kernel_config();       // ostrel_config.cpp: the record is filled again
 void reset_kept_answer();         // resolver.cpp: no answer kept
 void reset_devices();             // dosfile.cpp: device handles closed, test settings off

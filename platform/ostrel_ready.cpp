@@ -1,0 +1,190 @@
+// Readiness of held descriptors: an immediate look (net_poll) and the host wait. Readiness
+// to send is known from the sends themselves: a datagram socket takes a datagram at once
+// unless the host's send buffer is full, and only then is the host asked about it. A wait
+// for one datagram socket to read from is the read itself: a blocking host read, whose
+// datagram is kept for the net_read that follows (ostrel_io.cpp), so that a reply costs
+// one host call instead of a poll and a read.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "platform/ostrel_internal.h"
+
+namespace platform {
+
+namespace {
+
+// Readiness as descriptor bits.
+struct ready_bits {
+    uint32_t read;
+    uint32_t write;
+};
+
+// What the last host wait saw, for the kernel's poll that comes right after it (select
+// polls again after every wait): asked bits were looked at, ready bits were found ready.
+struct wait_view {
+    bool valid;
+    ready_bits asked;
+    ready_bits ready;
+};
+wait_view last_wait;
+
+// Held descriptors with a host socket among mask.
+uint32_t with_socket(uint32_t mask) {
+    return mask & kernel_masks.with_socket;
+}
+
+// Datagram sockets among mask that take a datagram now without asking the host.
+uint32_t free_senders(uint32_t mask) {
+    return mask & kernel_masks.dgram & ~kernel_masks.send_blocked;
+}
+
+// One host poll of the descriptors in the masks (all with a host socket) for ms
+// milliseconds (-1 without limit); what it finds ready goes into found. Returns what
+// poll returned.
+int host_look(ready_bits want, int ms, ready_bits& found) {
+    pollfd fds[ostrel::descriptor_count];
+    int descs[ostrel::descriptor_count];
+    int count = 0;
+    for_each_desc(want.read | want.write, [&](int i) {
+        uint32_t bit = 1u << i;
+        short events = 0;
+        if (want.read & bit) events |= POLLIN;
+        if (want.write & bit) events |= POLLOUT;
+        fds[count] = pollfd{kernel_table[i].fd, events, 0};
+        descs[count++] = i;
+    });
+    int rc = ::poll(fds, static_cast<nfds_t>(count), ms);
+    for (int k = 0; rc > 0 && k < count; ++k) {
+        uint32_t bit = 1u << descs[k];
+        // A pending error or hang-up makes a read or a write return at once, so it counts
+        // for both (and a host wait woken by it always finds a ready bit).
+        bool failed = (fds[k].revents & (POLLERR | POLLHUP)) != 0;
+        if (failed || (fds[k].revents & POLLIN)) found.read |= bit;
+        if (failed || (fds[k].revents & POLLOUT)) {
+            found.write |= bit;
+            kernel_masks.send_blocked &= ~bit;
+        }
+    }
+    return rc;
+}
+
+uint32_t upto_mask(int32_t highest) {
+    if (highest < 0) return 0;
+    if (highest >= ostrel::descriptor_count - 1) return 0xFFFFFFFFu;
+    return (1u << (highest + 1)) - 1;
+}
+
+// The host socket's receive time limit for a wait of ms milliseconds: one that ends the
+// read no later than ms from now, changed only when it does not or when it is far
+// shorter (a read that times out early only makes select wait once more), so that a run
+// of waits each a little shorter than the last costs no call to change it.
+bool limit_receive(kernel_desc& d, int32_t ms) {
+    if (d.recv_limit_ms > 0 && d.recv_limit_ms <= ms && d.recv_limit_ms * 4 >= ms) return true;
+    int32_t limit = ms / 2 > 0 ? ms / 2 : 1;
+    timeval tv{limit / 1000, static_cast<suseconds_t>(limit % 1000) * 1000};
+    if (::setsockopt(d.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return false;
+    d.recv_limit_ms = limit;
+    return true;
+}
+
+// The wait for one datagram socket to read from: a blocking host read within the time
+// limit. What it reads, datagram or error, is kept for the next net_read. A signal ends
+// it; a read that times out leaves the socket not ready. False when the host read
+// cannot be limited (then the caller polls).
+bool read_wait(int i, int32_t ms, int& rc) {
+    kernel_desc& d = kernel_table[i];
+    if (!limit_receive(d, ms)) return false;
+    sockaddr_in from{};
+    socklen_t fromlen = sizeof from;
+    ssize_t n = ::recvfrom(d.fd, kept_bytes, sizeof kept_bytes, 0,
+                           reinterpret_cast<sockaddr*>(&from), &fromlen);
+    int err = n < 0 ? errno : 0;
+    uint32_t bit = 1u << i;
+    rc = 0;
+    if (err == EINTR) {
+        last_wait.valid = false;
+        rc = -1;
+        return true;
+    }
+    bool got = err != EAGAIN && err != EWOULDBLOCK;
+    if (got) {
+        bool named = err == 0 && fromlen >= sizeof from && from.sin_family == AF_INET;
+        kept = kept_datagram{i, err, static_cast<int32_t>(n < 0 ? 0 : n),
+                             named ? from.sin_addr.s_addr : 0u,
+                             named ? ntohs(from.sin_port) : static_cast<uint16_t>(0)};
+    }
+    last_wait = wait_view{true, {bit, 0}, {got ? bit : 0, 0}};
+    return true;
+}
+
+// Waits in the host until a descriptor of the masks may be ready, ms milliseconds (-1
+// for no limit) have passed, or a signal arrives: 0, or -1 for a signal.
+int host_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
+    ready_bits want{with_socket(read_mask), with_socket(write_mask)};
+    if (uint32_t free = free_senders(want.write)) {
+        last_wait = wait_view{true, {0, free}, {0, free}};
+        return 0;  // a datagram can go at once: nothing to wait for
+    }
+    if (uint32_t ready = kept_among(want.read)) {
+        last_wait = wait_view{true, {ready, 0}, {ready, 0}};
+        return 0;  // read already
+    }
+    int rc = 0;
+    // Only a limited wait: a read without a time limit would go on after a signal.
+    if (want.write == 0 && ms > 0 && std::has_single_bit(want.read) && kept.desc < 0 &&
+        read_wait(std::countr_zero(want.read), ms, rc)) {
+        return rc;
+    }
+    ready_bits found{0, 0};
+    // Descriptors without a host socket are never ready: with none left this only sleeps.
+    rc = host_look(want, ms < 0 ? -1 : static_cast<int>(ms), found);
+    if (rc < 0) {
+        last_wait.valid = false;
+        return errno == EINTR ? -1 : 0;
+    }
+    last_wait = wait_view{true, want, found};
+    return 0;
+}
+
+}  // namespace
+
+void forget_wait() {
+    last_wait.valid = false;
+}
+
+// A null mask is a direction the caller does not ask about: it costs no host look.
+void op_poll(int_regs& regs) {
+    auto* read_mask = static_cast<uint32_t*>(regs.ds);
+    auto* write_mask = static_cast<uint32_t*>(regs.es);
+    uint32_t wanted = with_socket(upto_mask(regs.bx));
+    ready_bits want{read_mask ? wanted : 0, write_mask ? wanted : 0};
+    ready_bits found{kept_among(want.read), 0};
+    want.read &= ~found.read;
+    if (last_wait.valid) {
+        // Answered by the wait that has just returned, as far as it looked.
+        found.read |= last_wait.ready.read & want.read;
+        found.write = last_wait.ready.write & want.write;
+        want.read &= ~(last_wait.asked.read | last_wait.ready.read);
+        want.write &= ~(last_wait.asked.write | last_wait.ready.write);
+        last_wait.valid = false;
+    }
+    uint32_t free = free_senders(want.write);
+    found.write |= free;
+    want.write &= ~free;
+    if ((want.read | want.write) != 0) host_look(want, 0, found);
+    if (read_mask) *read_mask |= found.read;
+    if (write_mask) *write_mask |= found.write;
+    regs.ax = 0;
+}
+
+void op_wait(int_regs& regs) {
+    const auto* read_mask = static_cast<const uint32_t*>(regs.ds);
+    const auto* write_mask = static_cast<const uint32_t*>(regs.es);
+    regs.ax = host_wait(read_mask ? *read_mask : 0, write_mask ? *write_mask : 0, regs.cx) < 0;
+}
+
+}  // namespace platform
