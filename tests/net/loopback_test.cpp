@@ -100,6 +100,59 @@ TEST(Loopback, LargestDatagramArrivesWhole) {
     EXPECT_EQ(net::net_errno, net::NET_EMSGSIZE);
 }
 
+// A wait on one socket reads the first datagram ahead; reads still see the datagrams in
+// the order they came, a peek leaves one in place, and a short buffer cuts one off.
+TEST(Loopback, DatagramReadByTheWaitComesFirstAndWhole) {
+    int16_t rx = bound_socket();
+    int16_t tx = bound_socket();
+    net::sockaddr_in dest = inet(loopback, local_port(rx));
+    ASSERT_EQ(net::sendto(tx, "first", 6, 0, &dest, 16), 6);
+    ASSERT_EQ(net::sendto(tx, "second", 7, 0, &dest, 16), 7);
+    uint32_t rset = 1u << rx;
+    net::timeval limit{5, 0};
+    ASSERT_EQ(net::select(static_cast<int16_t>(rx + 1), &rset, nullptr, nullptr, &limit), 1);
+
+    char buf[16] = {};
+    net::sockaddr_in from{};
+    int16_t fromlen = 0;
+    ASSERT_EQ(net::bsd_recvfrom(rx, buf, sizeof buf, net::msg_peek, &from, &fromlen), 6);
+    EXPECT_STREQ(buf, "first");
+    EXPECT_EQ(net::htons(from.sin_port), local_port(tx));
+    std::memset(buf, 0, sizeof buf);
+    ASSERT_EQ(net::bsd_recvfrom(rx, buf, 3, 0, &from, &fromlen), 3);
+    EXPECT_STREQ(buf, "fir");
+    ASSERT_EQ(net::bsd_recvfrom(rx, buf, sizeof buf, 0, &from, &fromlen), 7);
+    EXPECT_STREQ(buf, "second");
+    EXPECT_EQ(net::bsd_recvfrom(rx, buf, sizeof buf, 0, &from, &fromlen), -1);
+    EXPECT_EQ(net::net_errno, net::NET_EWOULDBLOCK);
+    EXPECT_EQ(net::sock_close(tx), 0);
+    EXPECT_EQ(net::sock_close(rx), 0);
+}
+
+// A datagram read ahead for a socket that is then closed is gone with it: the next socket,
+// which gets the same number, finds nothing waiting.
+TEST(Loopback, DatagramReadAheadGoesWithItsSocket) {
+    int16_t rx = bound_socket();
+    int16_t tx = bound_socket();
+    net::sockaddr_in dest = inet(loopback, local_port(rx));
+    ASSERT_EQ(net::sendto(tx, "stale", 6, 0, &dest, 16), 6);
+    uint32_t rset = 1u << rx;
+    net::timeval limit{5, 0};
+    ASSERT_EQ(net::select(static_cast<int16_t>(rx + 1), &rset, nullptr, nullptr, &limit), 1);
+    EXPECT_EQ(net::sock_close(rx), 0);
+
+    int16_t again = bound_socket();
+    ASSERT_EQ(again, rx);
+    char buf[16];
+    EXPECT_EQ(net::bsd_recvfrom(again, buf, sizeof buf, 0, nullptr, nullptr), -1);
+    EXPECT_EQ(net::net_errno, net::NET_EWOULDBLOCK);
+    rset = 1u << again;
+    limit = net::timeval{0, 500};
+    EXPECT_EQ(net::select(static_cast<int16_t>(again + 1), &rset, nullptr, nullptr, &limit), 0);
+    EXPECT_EQ(net::sock_close(tx), 0);
+    EXPECT_EQ(net::sock_close(again), 0);
+}
+
 TEST(Loopback, SelectWaitingOneSecondUsesLittleProcessorTime) {
     int16_t s = bound_socket();
     uint32_t rset = 1u << s;
