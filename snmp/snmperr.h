@@ -53,6 +53,20 @@ enum : int16_t {
     CVT_ERR_UNKNOWN_VAR = -66,
 
     AUTH_ERR_NO_MESSAGE = -70,
+
+    USM_ERR_UNKNOWN_USER = -80,
+    USM_ERR_WRONG_DIGEST = -81,
+    USM_ERR_UNSUPPORTED_LEVEL = -82,
+    USM_ERR_DECRYPTION = -83,
+    USM_ERR_NO_DISCOVERY = -84,
+    USM_ERR_TIME_WINDOW = -85,
+    USM_ERR_UNKNOWN_ENGINE = -86,
+    USM_ERR_SHORT_PASSPHRASE = -87,
+    USM_ERR_CRYPTO = -88,
+    USM_ERR_REPORT = -89,
+    USM_ERR_UNKNOWN_CONTEXT = -90,
+    USM_ERR_BAD_PARAMETERS = -91,
+    USM_ERR_NO_PROTOCOL = -92,
 };
 
 // Writes the code's message and a newline to stream; always returns 0.
