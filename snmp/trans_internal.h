@@ -38,6 +38,11 @@ bool trans_service_port(const char* service, uint16_t* port_net);
 // otherwise the service's port (the receiving side). Returns 0 or an error code.
 int16_t trans_open(const char* service);
 
+// Sends one encoded message within the time-out, as snmpsend does; returns n, or an
+// error code (COM_ERR_SEND_TIMEOUT as snmpsend gives it).
+int16_t trans_send_datagram(const uint8_t* buf, int16_t n, const net::sockaddr_in* to,
+                            int32_t timeout);
+
 // Seconds of the time-out clock.
 int64_t trans_now();
 

@@ -108,3 +108,12 @@ int16_t snmpsend_version(int32_t version, int16_t kind, int32_t req_id, const ui
     }
     return n;
 }
+
+int16_t trans_send_datagram(const uint8_t* buf, int16_t n, const net::sockaddr_in* to,
+                            int32_t timeout) {
+    int64_t elapsed = 0;
+    int16_t rc = send_loop(buf, n, to, timeout, &elapsed);
+    if (rc < 0) return rc;
+    if (elapsed >= timeout) return COM_ERR_SEND_TIMEOUT;
+    return n;
+}

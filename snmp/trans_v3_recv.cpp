@@ -1,0 +1,129 @@
+// snmprecv_v3 and the discovery wait: every datagram goes through the security checks
+// before its PDU is decoded; what fails them is dropped and the wait goes on.
+#include <cstring>
+#include "snmp/snmperr.h"
+#include "snmp/trans_internal.h"
+#include "snmp/trans_v3.h"
+
+namespace {
+
+// Plaintext of a decrypted scoped PDU.
+uint8_t g_plain[TRANS_DECODE_MAX];
+
+// What one wait is for.
+struct v3_wait {
+    v3_session* s;
+    v3_expect expect;
+    v3_engine* engine;  // the agent's, or a blank one during discovery
+    pdu* record;
+    int16_t budget;
+    int64_t start;
+    int32_t timeout;
+    v3_header h;  // of the message returned
+};
+
+bool from_agent(const net::sockaddr_in& from) {
+    return g_trans.have_last_dest && from.sin_addr == g_trans.last_dest.sin_addr &&
+           from.sin_port == g_trans.last_dest.sin_port;
+}
+
+void drop(pdu* record) {
+    record->vars.count = VARS_MAX;  // cleared before decoding: every entry is looked at
+    pdu_release(record);
+    std::memset(record, 0, sizeof *record);
+}
+
+// Reads one datagram and checks it; returns its PDU kind, 0 to drop it, or an error
+// code that ends the wait.
+int16_t take_datagram(v3_wait& w, int16_t sock) {
+    net::sockaddr_in from{};
+    int16_t from_len = sizeof from;
+    int32_t got =
+        net::bsd_recvfrom(sock, g_recv_area.datagram, net::datagram_max, 0, &from, &from_len);
+    if (got <= 0) return ASN_ERR_END_OF_INPUT;  // as the community transport ends it
+    if (!from_agent(from) || got > TRANS_DECODE_MAX) return 0;
+    const uint8_t* pos = nullptr;
+    int16_t pdu_len = 0;
+    int16_t rc = v3_open(g_recv_area.datagram, static_cast<int16_t>(got), &w.expect, &w.s->user,
+                         w.engine, trans_now(), g_plain, &w.h, &pos, &pdu_len);
+    if (rc < 0) return 0;
+    drop(w.record);
+    int16_t kind = snmpparse(pdu_len, pos, w.budget, w.record);
+    if (kind <= 0) {
+        drop(w.record);
+        return 0;
+    }
+    return kind;
+}
+
+// Waits until a message passes the checks; returns its kind or an error code.
+int16_t wait_message(v3_wait& w) {
+    for (;;) {
+        int16_t sock = static_cast<int16_t>(g_trans.sock);
+        if (sock < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
+        bool late = trans_now() - w.start >= w.timeout;
+        if (!trans_wait_pass(sock, false, late)) {
+            if (trans_now() - w.start >= w.timeout) return COM_ERR_RECV_TIMEOUT;
+            continue;
+        }
+        int16_t kind = take_datagram(w, sock);
+        if (kind != 0) return kind;
+    }
+}
+
+// A Report for the request in flight. notInTimeWindow, authenticated (so its figures
+// were taken): the request goes out once more. Returns 0 to wait on, or the failure.
+int16_t on_report(v3_wait& w) {
+    int16_t error = v3_report_error(w.record);
+    bool authentic = (w.h.flags & V3_FLAG_AUTH) != 0;
+    if (error != USM_ERR_TIME_WINDOW || !authentic || w.s->resent) return error;
+    w.s->resent = true;
+    drop(w.record);
+    int16_t rc = trans_v3_send_request(w.s, w.timeout);
+    if (rc < 0) return rc;
+    w.expect.msg_id = w.s->msg_id;
+    return 0;
+}
+
+}  // namespace
+
+int16_t trans_v3_discovery_reply(v3_session* s, int32_t msg_id, int32_t timeout) {
+    static pdu report;
+    std::memset(&report, 0, sizeof report);
+    v3_engine blank{};
+    v3_wait w{s, {msg_id, USM_LEVEL_NOAUTH}, &blank, &report, SNMP_OUTPUT_BUDGET, trans_now(),
+              timeout, {}};
+    for (;;) {
+        int16_t kind = wait_message(w);
+        if (kind == COM_ERR_RECV_TIMEOUT) return USM_ERR_NO_DISCOVERY;
+        if (kind < 0) return kind;
+        bool report_kind = kind == PDU_REPORT;
+        drop(&report);
+        if (!report_kind) continue;
+        return v3_engine_learn(&s->engines[s->slot], &s->user, &w.h, trans_now());
+    }
+}
+
+int16_t snmprecv_v3(int32_t* req_id, v3_session* s, pdu* record, int16_t budget,
+                    int32_t timeout) {
+    if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
+    if (req_id == nullptr) return COM_ERR_NO_REQ_ID;
+    if (s == nullptr || s->request == nullptr) return COM_ERR_NO_SESSION;
+    if (g_trans.sock < 0) return COM_ERR_NO_SOCKET;
+    std::memset(record, 0, sizeof *record);
+    v3_wait w{s,      {s->msg_id, static_cast<uint8_t>(s->user.level)},
+              &s->engines[s->slot], record, budget, trans_now(), timeout, {}};
+    for (;;) {
+        int16_t kind = wait_message(w);
+        if (kind < 0) return kind;
+        if (kind == PDU_REPORT) {
+            int16_t rc = on_report(w);
+            if (rc != 0) return rc;
+            continue;
+        }
+        // A reply at another level than the request's, or to another request: dropped.
+        bool same_level = (w.h.flags & USM_LEVEL_AUTHPRIV) == w.expect.level;
+        if (same_level && record->req_id == *req_id) return kind;
+        drop(record);
+    }
+}

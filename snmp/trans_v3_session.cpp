@@ -1,0 +1,52 @@
+// v3 sessions: their start, the engine entry of an agent, and the wiping of keys.
+#include <openssl/rand.h>
+#include <cstring>
+#include "snmp/snmpv3.h"
+#include "snmp/trans_v3.h"
+
+namespace {
+
+// Message ids stay below this, so that each one encodes in at most four octets.
+constexpr uint32_t MSG_ID_SPAN = 0x3FFFFFFF;
+
+}  // namespace
+
+void v3_session_init(v3_session* s) {
+    uint32_t id = 0;
+    uint64_t salt = 0;
+    // A fresh start each run keeps salts from repeating under the same keys.
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(&id), sizeof id) != 1) id = 1;
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(&salt), sizeof salt) != 1) salt = 1;
+    s->next_msg_id = static_cast<int32_t>(id % MSG_ID_SPAN) + 1;
+    s->next_salt = salt;
+    s->next_slot = 0;
+    s->request = nullptr;
+    s->resent = false;
+    for (v3_engine& e : s->engines) v3_engine_wipe(&e);
+}
+
+void v3_session_forget(v3_session* s) {
+    for (v3_engine& e : s->engines) v3_engine_wipe(&e);
+    s->next_slot = 0;
+}
+
+void v3_session_wipe(v3_session* s) {
+    v3_session_forget(s);
+    v3_user_wipe(&s->user);
+}
+
+int32_t trans_v3_msg_id(v3_session* s) {
+    int32_t id = s->next_msg_id;
+    s->next_msg_id = id >= static_cast<int32_t>(MSG_ID_SPAN) ? 1 : id + 1;
+    return id;
+}
+
+int16_t trans_v3_slot(v3_session* s, const uint8_t* agent) {
+    for (int16_t i = 0; i < V3_SESSION_AGENTS; ++i)
+        if (s->engines[i].known && std::memcmp(s->agents[i], agent, 4) == 0) return i;
+    int16_t slot = s->next_slot;
+    s->next_slot = static_cast<int16_t>((slot + 1) % V3_SESSION_AGENTS);
+    v3_engine_wipe(&s->engines[slot]);
+    std::memcpy(s->agents[slot], agent, 4);
+    return slot;
+}
