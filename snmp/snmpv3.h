@@ -12,14 +12,14 @@ struct v3_session {
     v3_user user;
     uint8_t agents[V3_SESSION_AGENTS][4];  // network order; in use while engines[i].known
     v3_engine engines[V3_SESSION_AGENTS];
-    int16_t next_slot;     // the entry a new agent takes
-    int32_t next_msg_id;   // counts up from a random start
-    uint64_t next_salt;    // likewise
+    int16_t next_slot;    // the entry a new agent takes
+    int32_t next_msg_id;  // counts up from a random start
+    uint64_t next_salt;   // likewise
     // The request in flight: sent again once when the agent reports notInTimeWindow.
     int16_t kind;
-    const pdu* request;    // the caller's record, valid until the reply is in
+    const pdu* request;  // the caller's record, valid until the reply is in
     uint8_t agent[4];
-    int16_t slot;          // its engine entry
+    int16_t slot;  // its engine entry
     int32_t msg_id;
     bool resent;
 };
@@ -45,5 +45,4 @@ int16_t snmpsend_v3(int16_t kind, const uint8_t* destination, const pdu* record,
 // authenticated notInTimeWindow, after which the request goes out once more with the
 // agent's new figures. Returns the PDU kind, or an error code. The record is decoded
 // into directly: what it held before the call is the caller's to release first.
-int16_t snmprecv_v3(int32_t* req_id, v3_session* s, pdu* record, int16_t budget,
-                    int32_t timeout);
+int16_t snmprecv_v3(int32_t* req_id, v3_session* s, pdu* record, int16_t budget, int32_t timeout);

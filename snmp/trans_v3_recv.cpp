@@ -91,8 +91,9 @@ int16_t trans_v3_discovery_reply(v3_session* s, int32_t msg_id, int32_t timeout)
     static pdu report;
     std::memset(&report, 0, sizeof report);
     v3_engine blank{};
-    v3_wait w{s, {msg_id, USM_LEVEL_NOAUTH}, &blank, &report, SNMP_OUTPUT_BUDGET, trans_now(),
-              timeout, {}};
+    v3_wait w{
+        s, {msg_id, USM_LEVEL_NOAUTH}, &blank, &report, SNMP_OUTPUT_BUDGET, trans_now(), timeout,
+        {}};
     for (;;) {
         int16_t kind = wait_message(w);
         if (kind == COM_ERR_RECV_TIMEOUT) return USM_ERR_NO_DISCOVERY;
@@ -104,15 +105,20 @@ int16_t trans_v3_discovery_reply(v3_session* s, int32_t msg_id, int32_t timeout)
     }
 }
 
-int16_t snmprecv_v3(int32_t* req_id, v3_session* s, pdu* record, int16_t budget,
-                    int32_t timeout) {
+int16_t snmprecv_v3(int32_t* req_id, v3_session* s, pdu* record, int16_t budget, int32_t timeout) {
     if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
     if (req_id == nullptr) return COM_ERR_NO_REQ_ID;
     if (s == nullptr || s->request == nullptr) return COM_ERR_NO_SESSION;
     if (g_trans.sock < 0) return COM_ERR_NO_SOCKET;
     std::memset(record, 0, sizeof *record);
-    v3_wait w{s,      {s->msg_id, static_cast<uint8_t>(s->user.level)},
-              &s->engines[s->slot], record, budget, trans_now(), timeout, {}};
+    v3_wait w{s,
+              {s->msg_id, static_cast<uint8_t>(s->user.level)},
+              &s->engines[s->slot],
+              record,
+              budget,
+              trans_now(),
+              timeout,
+              {}};
     for (;;) {
         int16_t kind = wait_message(w);
         if (kind < 0) return kind;

@@ -5,13 +5,13 @@
 
 const EVP_MD* usm_digest(int16_t auth) {
     switch (auth) {
-        case USM_AUTH_MD5: return EVP_md5();
-        case USM_AUTH_SHA: return EVP_sha1();
-        case USM_AUTH_SHA224: return EVP_sha224();
-        case USM_AUTH_SHA256: return EVP_sha256();
-        case USM_AUTH_SHA384: return EVP_sha384();
-        case USM_AUTH_SHA512: return EVP_sha512();
-        default: return nullptr;
+    case USM_AUTH_MD5: return EVP_md5();
+    case USM_AUTH_SHA: return EVP_sha1();
+    case USM_AUTH_SHA224: return EVP_sha224();
+    case USM_AUTH_SHA256: return EVP_sha256();
+    case USM_AUTH_SHA384: return EVP_sha384();
+    case USM_AUTH_SHA512: return EVP_sha512();
+    default: return nullptr;
     }
 }
 
@@ -35,11 +35,11 @@ const EVP_CIPHER* des_cbc() {
 
 const EVP_CIPHER* usm_cipher(int16_t priv) {
     switch (priv) {
-        case USM_PRIV_DES: return des_cbc();
-        case USM_PRIV_AES: return EVP_aes_128_cfb128();
-        case USM_PRIV_AES192: return EVP_aes_192_cfb128();
-        case USM_PRIV_AES256: return EVP_aes_256_cfb128();
-        default: return nullptr;
+    case USM_PRIV_DES: return des_cbc();
+    case USM_PRIV_AES: return EVP_aes_128_cfb128();
+    case USM_PRIV_AES192: return EVP_aes_192_cfb128();
+    case USM_PRIV_AES256: return EVP_aes_256_cfb128();
+    default: return nullptr;
     }
 }
 

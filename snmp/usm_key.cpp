@@ -18,9 +18,8 @@ int16_t digest_of(const EVP_MD* md, const uint8_t* a, std::size_t a_len, const u
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     if (ctx == nullptr) return USM_ERR_CRYPTO;
     unsigned int n = 0;
-    bool ok = EVP_DigestInit_ex(ctx, md, nullptr) == 1 &&
-              EVP_DigestUpdate(ctx, a, a_len) == 1 && EVP_DigestUpdate(ctx, b, b_len) == 1 &&
-              EVP_DigestUpdate(ctx, c, c_len) == 1 &&
+    bool ok = EVP_DigestInit_ex(ctx, md, nullptr) == 1 && EVP_DigestUpdate(ctx, a, a_len) == 1 &&
+              EVP_DigestUpdate(ctx, b, b_len) == 1 && EVP_DigestUpdate(ctx, c, c_len) == 1 &&
               EVP_DigestFinal_ex(ctx, out->octets, &n) == 1;
     EVP_MD_CTX_free(ctx);  // clears the context's state
     if (!ok) return USM_ERR_CRYPTO;
@@ -83,8 +82,7 @@ int16_t usm_localize_key(int16_t auth, const usm_key* ku, const uint8_t* engine_
 int16_t usm_priv_key(int16_t auth, int16_t priv, const usm_key* kul, usm_key* key) {
     const EVP_MD* md = usm_digest(auth);
     int16_t want = usm_priv_key_len(priv);
-    if (md == nullptr || want == 0 || kul == nullptr || key == nullptr)
-        return USM_ERR_NO_PROTOCOL;
+    if (md == nullptr || want == 0 || kul == nullptr || key == nullptr) return USM_ERR_NO_PROTOCOL;
     if (kul->len <= 0 || kul->len > USM_KEY_MAX) return USM_ERR_BAD_PARAMETERS;
     usm_key out{};
     std::memcpy(out.octets, kul->octets, static_cast<std::size_t>(kul->len));

@@ -37,8 +37,8 @@ uint8_t* close(int16_t& total, uint8_t* pos, int16_t& space, uint8_t tag) {
 }
 
 // The scoped PDU: context engine ID, context name, PDU. Ends at buf + size.
-uint8_t* put_scoped(int16_t& total, uint8_t* buf, int16_t& space, const v3_out& o,
-                    int16_t kind, const pdu* record) {
+uint8_t* put_scoped(int16_t& total, uint8_t* buf, int16_t& space, const v3_out& o, int16_t kind,
+                    const pdu* record) {
     int16_t size = space;
     total = snmpbuild(kind, record, buf, size);
     if (total < 0) return nullptr;
@@ -73,8 +73,8 @@ uint8_t* encrypt_scoped(int16_t& total, uint8_t* end, int16_t& space, const v3_o
 
 // msgSecurityParameters: an OCTET STRING holding the USM SEQUENCE. mac_pos receives the
 // first octet of the (zeroed) authentication parameters.
-uint8_t* put_usm(int16_t& total, uint8_t* pos, int16_t& space, const v3_out& o,
-                 const uint8_t* salt, uint8_t*& mac_pos) {
+uint8_t* put_usm(int16_t& total, uint8_t* pos, int16_t& space, const v3_out& o, const uint8_t* salt,
+                 uint8_t*& mac_pos) {
     int16_t c = 0;
     bool priv = (o.flags & V3_FLAG_PRIV) != 0;
     pos = put_octets(c, pos, space, salt, priv ? USM_SALT_LEN : 0);

@@ -46,17 +46,17 @@ int16_t check_digest(const uint8_t* msg, int16_t len, const v3_header& h, const 
 }
 
 // The scoped PDU in plaintext: in the message, or decrypted into scratch.
-int16_t plaintext(const uint8_t* msg, const v3_header& h, const v3_user* user,
-                  const v3_engine* e, uint8_t* scratch, const uint8_t** scoped) {
+int16_t plaintext(const uint8_t* msg, const v3_header& h, const v3_user* user, const v3_engine* e,
+                  uint8_t* scratch, const uint8_t** scoped) {
     if (!h.encrypted) {
         *scoped = msg + h.data_offset;
         return h.data_len;
     }
     if (user->level != USM_LEVEL_AUTHPRIV) return USM_ERR_UNSUPPORTED_LEVEL;
     std::size_t n = 0;
-    int16_t rc = usm_decrypt(user->priv, &e->priv_key, h.usm.boots, h.usm.time, h.usm.salt,
-                             h.usm.salt_len, msg + h.data_offset,
-                             static_cast<std::size_t>(h.data_len), scratch, &n);
+    int16_t rc =
+        usm_decrypt(user->priv, &e->priv_key, h.usm.boots, h.usm.time, h.usm.salt, h.usm.salt_len,
+                    msg + h.data_offset, static_cast<std::size_t>(h.data_len), scratch, &n);
     if (rc < 0) return rc;
     *scoped = scratch;
     return static_cast<int16_t>(n);

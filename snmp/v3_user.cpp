@@ -57,10 +57,10 @@ bool v3_user_ready(const v3_user* user) {
     bool auth_ok = usm_auth_key_len(user->auth) > 0 && user->auth_ku.len > 0;
     bool priv_ok = usm_priv_key_len(user->priv) > 0 && user->priv_ku.len > 0;
     switch (user->level) {
-        case USM_LEVEL_NOAUTH: return true;
-        case USM_LEVEL_AUTH: return auth_ok;
-        case USM_LEVEL_AUTHPRIV: return auth_ok && priv_ok;
-        default: return false;
+    case USM_LEVEL_NOAUTH: return true;
+    case USM_LEVEL_AUTH: return auth_ok;
+    case USM_LEVEL_AUTHPRIV: return auth_ok && priv_ok;
+    default: return false;
     }
 }
 

@@ -58,10 +58,10 @@ struct v3_out {
     int16_t context_engine_len;
     const uint8_t* context;
     int16_t context_len;
-    int16_t auth;               // used with V3_FLAG_AUTH
-    const usm_key* auth_key;    // localized
-    int16_t priv;               // used with V3_FLAG_PRIV
-    const usm_key* priv_key;    // usm_priv_key's result
+    int16_t auth;             // used with V3_FLAG_AUTH
+    const usm_key* auth_key;  // localized
+    int16_t priv;             // used with V3_FLAG_PRIV
+    const usm_key* priv_key;  // usm_priv_key's result
     uint64_t salt_seed;
 };
 
@@ -77,5 +77,4 @@ int16_t v3_header_decode(int16_t len, const uint8_t* msg, v3_header* h);
 
 // Reads a (decrypted) scoped PDU: context engine ID, context name, and where the PDU
 // starts within it and how long it is. Returns 0 or an error code.
-int16_t v3_scoped_decode(int16_t len, const uint8_t* scoped, int16_t* pdu_offset,
-                         int16_t* pdu_len);
+int16_t v3_scoped_decode(int16_t len, const uint8_t* scoped, int16_t* pdu_offset, int16_t* pdu_len);

@@ -9,9 +9,9 @@
 struct v3_user {
     char name[USM_USER_MAX + 1];
     int16_t name_len;
-    int16_t level;  // USM_LEVEL_*
-    int16_t auth;   // USM_AUTH_*
-    int16_t priv;   // USM_PRIV_*
+    int16_t level;    // USM_LEVEL_*
+    int16_t auth;     // USM_AUTH_*
+    int16_t priv;     // USM_PRIV_*
     usm_key auth_ku;  // password-to-key results, not yet localized
     usm_key priv_ku;
     char context[V3_CONTEXT_MAX + 1];

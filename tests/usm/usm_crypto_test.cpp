@@ -116,8 +116,7 @@ TEST(UsmPriv, DecryptionRefusesWhatCannotBeCiphertext) {
     uint8_t in[16] = {}, out[16], salt[USM_SALT_LEN] = {};
     std::size_t n = 0;
     EXPECT_EQ(usm_decrypt(USM_PRIV_AES, &k, 0, 0, salt, 7, in, 16, out, &n), USM_ERR_DECRYPTION);
-    EXPECT_EQ(usm_decrypt(USM_PRIV_AES, &k, 0, 0, nullptr, 8, in, 16, out, &n),
-              USM_ERR_DECRYPTION);
+    EXPECT_EQ(usm_decrypt(USM_PRIV_AES, &k, 0, 0, nullptr, 8, in, 16, out, &n), USM_ERR_DECRYPTION);
     if (usm_priv_available(USM_PRIV_DES)) {
         EXPECT_EQ(usm_decrypt(USM_PRIV_DES, &k, 0, 0, salt, 8, in, 13, out, &n),
                   USM_ERR_DECRYPTION);

@@ -27,12 +27,12 @@ pdu_ptr get_request(int32_t id) {
 }
 
 // The discovery request: msgID 1, reportable, no engine, no user, GetRequest id 2.
-const octets discovery_msg = from_hex(
-    "3038"
-    "020103"                            // msgVersion 3
-    "300e020101020300ffe3040104020103"  // msgID 1, msgMaxSize 65507, reportable, USM
-    "0410300e0400020100020100040004000400"  // empty security parameters
-    "301104000400a00b0201020201000201003000");  // scoped PDU, empty contexts
+const octets discovery_msg =
+    from_hex("3038"
+             "020103"                                // msgVersion 3
+             "300e020101020300ffe3040104020103"      // msgID 1, msgMaxSize 65507, reportable, USM
+             "0410300e0400020100020100040004000400"  // empty security parameters
+             "301104000400a00b0201020201000201003000");  // scoped PDU, empty contexts
 // Where the flags and the security model lie in it.
 constexpr std::size_t discovery_flags = 17;
 constexpr std::size_t discovery_model = 20;
@@ -87,8 +87,7 @@ struct secured : ::testing::Test {
         v3_header h{};
         const uint8_t* pos = nullptr;
         int16_t pdu_len = 0;
-        int16_t rc =
-            v3_open(buf, len, &expect, &user, &engine, now, scratch, &h, &pos, &pdu_len);
+        int16_t rc = v3_open(buf, len, &expect, &user, &engine, now, scratch, &h, &pos, &pdu_len);
         if (rc == SNMP_OK && kind != nullptr) {
             pdu_ptr got(new pdu{});
             *kind = snmpparse(pdu_len, pos, SNMP_OUTPUT_BUDGET, got.get());
@@ -191,9 +190,8 @@ TEST_F(secured, NewerFiguresMoveTheEngineClockForward) {
 TEST(V3Header, RefusesOtherVersionsAndBadFlags) {
     v3_header h{};
     // A v1 GetRequest.
-    const octets v1_msg = from_hex(
-        "302602010004067075626c6963a01902010102010002010030"
-        "0e300c06082b060102010101000500");
+    const octets v1_msg = from_hex("302602010004067075626c6963a01902010102010002010030"
+                                   "0e300c06082b060102010101000500");
     EXPECT_EQ(v3_header_decode(static_cast<int16_t>(v1_msg.size()), v1_msg.data(), &h),
               COM_ERR_BAD_VERSION);
     // Privacy without authentication.
