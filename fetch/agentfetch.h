@@ -21,12 +21,25 @@ enum fetch_action {
     FETCH_VERSION,  // print the version line, status 0
 };
 
+// What the command line says about SNMPv3 security; -1 and null where it says nothing.
+struct fetch_v3_args {
+    const char* user;       // "-u"
+    int16_t level;          // "-l", USM_LEVEL_*
+    int16_t auth;           // "-a", USM_AUTH_*
+    char* auth_pass;        // "-A" (wiped from the command line once its key is made)
+    int16_t priv;           // "-x", USM_PRIV_*
+    char* priv_pass;        // "-X" (likewise)
+    const char* context;    // "-n"
+    bool given;             // any of them appeared
+};
+
 struct fetch_args {
     fetch_action action;
     const char* community;   // "-c" argument, else "public"
     int32_t timeout;         // "-t" seconds, else fetch_timeout
     int16_t retries;         // "-r" further attempts, else fetch_retries
     int32_t version;         // "-v" message version, else SNMP_VERSION_1
+    fetch_v3_args v3;        // "-u -l -a -A -x -X -n", for version 3 only
     const char* agent;       // host name or dotted address
     char* const* variables;  // variable arguments, command-line order
     int variable_count;
@@ -85,6 +98,17 @@ int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* 
 // The same, sent again after each receive time-out while retries remain.
 int16_t fetch_query_retrying(const uint8_t address[4], const fetch_args* args, const pdu* request,
                              pdu* reply);
+
+struct v3_session;
+
+// Makes the session of "-v 3" from the command line and the environment (a missing
+// passphrase comes from AGENT_AUTH_PASSPHRASE or AGENT_PRIV_PASSPHRASE). Returns 0, or 1
+// after a one-line message.
+int fetch_v3_setup(fetch_args* args, v3_session* session, FILE* err);
+// One request in a v3 message and the wait for its reply, sent again after each receive
+// time-out while retries remain. Returns the PDU kind, or the library's error code.
+int16_t fetch_query_v3(const uint8_t address[4], const fetch_args* args, v3_session* session,
+                       const pdu* request, pdu* reply);
 
 // Writes one line per binding of reply to out; conversion failures go to err.
 void print_reply(const pdu* reply, FILE* out, FILE* err);

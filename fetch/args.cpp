@@ -1,6 +1,7 @@
 // Command line of agentfetch: options in any order, then the agent and the variables.
 #include <cstring>
 #include "fetch/agentfetch.h"
+#include "snmp/snmpv3.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int parse_fetch_args(int argc, char* const* argv, fetch_args* args, FILE* err) {
     args->timeout = fetch_timeout;
     args->retries = fetch_retries;
     args->version = SNMP_VERSION_1;
+    args->v3 = fetch_v3_args{nullptr, -1, -1, nullptr, -1, nullptr, nullptr, false};
     args->agent = nullptr;
     args->variables = nullptr;
     args->variable_count = 0;

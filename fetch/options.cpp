@@ -1,6 +1,7 @@
 // The options of agentfetch: one row each, read by the parser and by the help text.
 #include <cstring>
 #include "fetch/agentfetch.h"
+#include "snmp/snmpv3.h"
 
 namespace {
 
@@ -44,10 +45,78 @@ int set_snmp_version(fetch_args* args, const char*, const char* value, FILE* err
         args->version = SNMP_VERSION_1;
     } else if (std::strcmp(value, "2c") == 0) {
         args->version = SNMP_VERSION_2C;
+    } else if (std::strcmp(value, "3") == 0) {
+        args->version = SNMP_VERSION_3;
     } else {
-        std::fprintf(err, "unknown SNMP version %s (use 1 or 2c)\n", value);
+        std::fprintf(err, "unknown SNMP version %s (use 1, 2c or 3)\n", value);
         return 1;
     }
+    return 0;
+}
+
+int set_user(fetch_args* args, const char* name, const char* value, FILE* err) {
+    if (std::strlen(value) > static_cast<std::size_t>(USM_USER_MAX)) {
+        std::fprintf(err, "option %s: a user name has at most %d characters\n", name,
+                     USM_USER_MAX);
+        return 1;
+    }
+    args->v3.user = value;
+    args->v3.given = true;
+    return 0;
+}
+
+int set_context(fetch_args* args, const char* name, const char* value, FILE* err) {
+    if (std::strlen(value) > static_cast<std::size_t>(V3_CONTEXT_MAX)) {
+        std::fprintf(err, "option %s: a context name has at most %d characters\n", name,
+                     V3_CONTEXT_MAX);
+        return 1;
+    }
+    args->v3.context = value;
+    args->v3.given = true;
+    return 0;
+}
+
+int set_level(fetch_args* args, const char* name, const char* value, FILE* err) {
+    args->v3.level = usm_level_by_name(value);
+    args->v3.given = true;
+    if (args->v3.level >= 0) return 0;
+    std::fprintf(err, "option %s: unknown security level %s (use noAuthNoPriv, authNoPriv or "
+                      "authPriv)\n", name, value);
+    return 1;
+}
+
+int set_auth(fetch_args* args, const char* name, const char* value, FILE* err) {
+    args->v3.auth = usm_auth_by_name(value);
+    args->v3.given = true;
+    if (args->v3.auth >= 0) return 0;
+    std::fprintf(err, "option %s: unknown authentication protocol %s (use MD5, SHA, SHA-224, "
+                      "SHA-256, SHA-384 or SHA-512)\n", name, value);
+    return 1;
+}
+
+int set_priv(fetch_args* args, const char* name, const char* value, FILE* err) {
+    int16_t priv = usm_priv_by_name(value);
+    args->v3.given = true;
+    if (priv >= 0 && usm_priv_available(priv)) {
+        args->v3.priv = priv;
+        return 0;
+    }
+    const char* list = usm_priv_available(USM_PRIV_DES) ? "AES, AES-192, AES-256 or DES"
+                                                        : "AES, AES-192 or AES-256";
+    std::fprintf(err, "option %s: unknown privacy protocol %s (use %s)\n", name, value, list);
+    return 1;
+}
+
+// The passphrases are the command line's own storage, so that they can be wiped there.
+int set_auth_pass(fetch_args* args, const char*, const char* value, FILE*) {
+    args->v3.auth_pass = const_cast<char*>(value);
+    args->v3.given = true;
+    return 0;
+}
+
+int set_priv_pass(fetch_args* args, const char*, const char* value, FILE*) {
+    args->v3.priv_pass = const_cast<char*>(value);
+    args->v3.given = true;
     return 0;
 }
 
@@ -71,8 +140,19 @@ const fetch_option fetch_options[] = {
      set_timeout},
     {"-r", OPTION_JOINED, "retries", "attempts after a receive time-out, 0 to 32767 (default 0)",
      set_retries},
-    {"-v", OPTION_JOINED, "version", "SNMP version of the request: 1 or 2c (default 1)",
+    {"-v", OPTION_JOINED, "version", "SNMP version of the request: 1, 2c or 3 (default 1)",
      set_snmp_version},
+    {"-u", OPTION_NEXT, "user", "SNMPv3 user name", set_user},
+    {"-l", OPTION_NEXT, "level", "noAuthNoPriv, authNoPriv or authPriv (default: from -a -A -x -X)",
+     set_level},
+    {"-a", OPTION_NEXT, "protocol", "MD5, SHA, SHA-224, SHA-256, SHA-384 or SHA-512 (default SHA)",
+     set_auth},
+    {"-A", OPTION_NEXT, "passphrase", "authentication passphrase (else $AGENT_AUTH_PASSPHRASE)",
+     set_auth_pass},
+    {"-x", OPTION_NEXT, "protocol", "AES, AES-192, AES-256 or DES (default AES)", set_priv},
+    {"-X", OPTION_NEXT, "passphrase", "privacy passphrase (else $AGENT_PRIV_PASSPHRASE)",
+     set_priv_pass},
+    {"-n", OPTION_NEXT, "context", "SNMPv3 context name (default empty)", set_context},
     {"-h", OPTION_FLAG, nullptr, "print this help and exit", set_help},
     {"--help", OPTION_FLAG, nullptr, nullptr, set_help},
     {"-V", OPTION_FLAG, nullptr, "print the version and exit", set_version},

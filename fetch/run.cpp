@@ -3,12 +3,15 @@
 #include "fetch/agentfetch.h"
 #include "snmp/snmperr.h"
 #include "snmp/snmptrans.h"
+#include "snmp/snmpv3.h"
 
 namespace {
 
 // Both records are large (sixteen bindings of 128 sub-identifiers each).
 pdu request_record;
 pdu reply_record;
+// The user and what is learned of the agent's engine, for -v 3; wiped before the end.
+v3_session session;
 
 // Exit statuses: a refused variable or any failure outranks an error status.
 constexpr int status_ok = 0;
@@ -17,7 +20,9 @@ constexpr int status_error_status = 2;
 
 int query_and_print(const fetch_args* args, const uint8_t address[4], int refused, FILE* out,
                     FILE* err) {
-    int16_t rc = fetch_query_retrying(address, args, &request_record, &reply_record);
+    int16_t rc = args->version == SNMP_VERSION_3
+                     ? fetch_query_v3(address, args, &session, &request_record, &reply_record)
+                     : fetch_query_retrying(address, args, &request_record, &reply_record);
     if (rc < 0) {
         print_snmp_error(rc, err);
         snmpclose();
@@ -37,6 +42,31 @@ int query_and_print(const fetch_args* args, const uint8_t address[4], int refuse
     return status;
 }
 
+int run_parsed(fetch_args& args, FILE* out, FILE* err) {
+    uint8_t address[4] = {};
+    if (resolve_agent(args.agent, address, err) != 0) return status_failed;
+    int32_t req_id = static_cast<int32_t>(getpid());
+    int refused = 0;
+    if (fetch::build_request(req_id, args.variables, args.variable_count, &request_record, &refused,
+                             err) != 0) {
+        return status_failed;
+    }
+    // A request without a single variable asks nothing: it is not sent.
+    if (request_record.vars.count == 0) return status_failed;
+    if (fetch::install_interrupt_handler(err) != 0) return status_failed;
+    return query_and_print(&args, address, refused, out, err);
+}
+
+// The security options belong to version 3; with another version they are refused.
+int check_v3(fetch_args& args, FILE* err) {
+    if (args.version != SNMP_VERSION_3) {
+        if (!args.v3.given) return 0;
+        std::fprintf(err, "options -u -l -a -A -x -X -n need -v 3\n");
+        return 1;
+    }
+    return fetch_v3_setup(&args, &session, err);
+}
+
 }  // namespace
 
 int agentfetch_run(int argc, char* const* argv, FILE* out, FILE* err) {
@@ -50,16 +80,11 @@ int agentfetch_run(int argc, char* const* argv, FILE* out, FILE* err) {
         print_fetch_version(out);
         return status_ok;
     }
-    uint8_t address[4] = {};
-    if (resolve_agent(args.agent, address, err) != 0) return status_failed;
-    int32_t req_id = static_cast<int32_t>(getpid());
-    int refused = 0;
-    if (fetch::build_request(req_id, args.variables, args.variable_count, &request_record, &refused,
-                             err) != 0) {
+    if (check_v3(args, err) != 0) {
+        v3_session_wipe(&session);
         return status_failed;
     }
-    // A request without a single variable asks nothing: it is not sent.
-    if (request_record.vars.count == 0) return status_failed;
-    if (fetch::install_interrupt_handler(err) != 0) return status_failed;
-    return query_and_print(&args, address, refused, out, err);
+    int status = run_parsed(args, out, err);
+    v3_session_wipe(&session);
+    return status;
 }

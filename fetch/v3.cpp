@@ -1,0 +1,87 @@
+// agentfetch -v 3: the user and keys from the command line and the environment, and the
+// query in v3 messages.
+#include <cstdlib>
+#include <cstring>
+#include "fetch/agentfetch.h"
+#include "snmp/snmperr.h"
+#include "snmp/snmpv3.h"
+
+namespace {
+
+constexpr char auth_env[] = "AGENT_AUTH_PASSPHRASE";
+constexpr char priv_env[] = "AGENT_PRIV_PASSPHRASE";
+
+// The level the options imply when -l is not given: a passphrase or protocol for
+// privacy means authPriv, one for authentication authNoPriv.
+int16_t implied_level(const fetch_v3_args& v) {
+    if (v.priv_pass != nullptr || v.priv >= 0) return USM_LEVEL_AUTHPRIV;
+    if (v.auth_pass != nullptr || v.auth >= 0) return USM_LEVEL_AUTH;
+    return USM_LEVEL_NOAUTH;
+}
+
+// The passphrase of the option, else of the environment; null when neither has one.
+char* passphrase(char* given, const char* env) {
+    if (given != nullptr) return given;
+    return std::getenv(env);
+}
+
+int key_failed(int16_t rc, const char* which, FILE* err) {
+    if (rc == USM_ERR_SHORT_PASSPHRASE) {
+        std::fprintf(err, "the %s passphrase is shorter than %zu characters\n", which,
+                     USM_PASSPHRASE_MIN);
+    } else {
+        print_snmp_error(rc, err);
+    }
+    return 1;
+}
+
+// Makes one key and wipes the passphrase where the command line held it.
+int make_key(v3_user* user, bool priv, int16_t proto, char* given, const char* env, FILE* err) {
+    const char* which = priv ? "privacy" : "authentication";
+    char* pass = passphrase(given, env);
+    if (pass == nullptr) {
+        std::fprintf(err, "authPriv and authNoPriv need an %s passphrase (-%c or %s)\n", which,
+                     priv ? 'X' : 'A', env);
+        return 1;
+    }
+    std::size_t len = std::strlen(pass);
+    int16_t rc = priv ? v3_user_priv_key(user, proto, pass, len)
+                      : v3_user_auth_key(user, proto, pass, len);
+    if (given != nullptr) usm_wipe(given, len);
+    return rc < 0 ? key_failed(rc, which, err) : 0;
+}
+
+}  // namespace
+
+int fetch_v3_setup(fetch_args* args, v3_session* session, FILE* err) {
+    fetch_v3_args& v = args->v3;
+    if (v.user == nullptr) {
+        std::fprintf(err, "-v 3 needs a user name (-u user)\n");
+        return 1;
+    }
+    v3_session_init(session);
+    v3_user& user = session->user;
+    if (v3_user_name(&user, v.user, v.context != nullptr ? v.context : "") < 0) return 1;
+    user.level = v.level >= 0 ? v.level : implied_level(v);
+    if (user.level == USM_LEVEL_NOAUTH) return 0;
+    int16_t auth = v.auth >= 0 ? v.auth : USM_AUTH_SHA;
+    if (make_key(&user, false, auth, v.auth_pass, auth_env, err) != 0) return 1;
+    if (user.level == USM_LEVEL_AUTH) return 0;
+    int16_t priv = v.priv >= 0 ? v.priv : USM_PRIV_AES;
+    return make_key(&user, true, priv, v.priv_pass, priv_env, err);
+}
+
+int16_t fetch_query_v3(const uint8_t address[4], const fetch_args* args, v3_session* session,
+                       const pdu* request, pdu* reply) {
+    // As in version 1: below one second the send would report a time-out it did not have.
+    int32_t send_timeout = args->timeout < 1 ? 1 : args->timeout;
+    for (int attempt = 0;; attempt++) {
+        int16_t rc = snmpsend_v3(PDU_GET, address, request, session, send_timeout);
+        if (rc == USM_ERR_NO_DISCOVERY && attempt < args->retries) continue;
+        if (rc < 0) return rc;
+        int32_t awaited = request->req_id;
+        pdu_release(reply);
+        rc = snmprecv_v3(&awaited, session, reply, SNMP_OUTPUT_BUDGET, args->timeout);
+        if (rc != COM_ERR_RECV_TIMEOUT || attempt >= args->retries) return rc;
+    }
+}
