@@ -23,14 +23,14 @@ enum fetch_action {
 
 // What the command line says about SNMPv3 security; -1 and null where it says nothing.
 struct fetch_v3_args {
-    const char* user;       // "-u"
-    int16_t level;          // "-l", USM_LEVEL_*
-    int16_t auth;           // "-a", USM_AUTH_*
-    char* auth_pass;        // "-A" (wiped from the command line once its key is made)
-    int16_t priv;           // "-x", USM_PRIV_*
-    char* priv_pass;        // "-X" (likewise)
-    const char* context;    // "-n"
-    bool given;             // any of them appeared
+    const char* user;     // "-u"
+    int16_t level;        // "-l", USM_LEVEL_*
+    int16_t auth;         // "-a", USM_AUTH_*
+    char* auth_pass;      // "-A" (wiped from the command line once its key is made)
+    int16_t priv;         // "-x", USM_PRIV_*
+    char* priv_pass;      // "-X" (likewise)
+    const char* context;  // "-n"
+    bool given;           // any of them appeared
 };
 
 struct fetch_args {

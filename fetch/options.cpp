@@ -56,8 +56,7 @@ int set_snmp_version(fetch_args* args, const char*, const char* value, FILE* err
 
 int set_user(fetch_args* args, const char* name, const char* value, FILE* err) {
     if (std::strlen(value) > static_cast<std::size_t>(USM_USER_MAX)) {
-        std::fprintf(err, "option %s: a user name has at most %d characters\n", name,
-                     USM_USER_MAX);
+        std::fprintf(err, "option %s: a user name has at most %d characters\n", name, USM_USER_MAX);
         return 1;
     }
     args->v3.user = value;
@@ -80,8 +79,10 @@ int set_level(fetch_args* args, const char* name, const char* value, FILE* err) 
     args->v3.level = usm_level_by_name(value);
     args->v3.given = true;
     if (args->v3.level >= 0) return 0;
-    std::fprintf(err, "option %s: unknown security level %s (use noAuthNoPriv, authNoPriv or "
-                      "authPriv)\n", name, value);
+    std::fprintf(err,
+                 "option %s: unknown security level %s (use noAuthNoPriv, authNoPriv or "
+                 "authPriv)\n",
+                 name, value);
     return 1;
 }
 
@@ -89,8 +90,10 @@ int set_auth(fetch_args* args, const char* name, const char* value, FILE* err) {
     args->v3.auth = usm_auth_by_name(value);
     args->v3.given = true;
     if (args->v3.auth >= 0) return 0;
-    std::fprintf(err, "option %s: unknown authentication protocol %s (use MD5, SHA, SHA-224, "
-                      "SHA-256, SHA-384 or SHA-512)\n", name, value);
+    std::fprintf(err,
+                 "option %s: unknown authentication protocol %s (use MD5, SHA, SHA-224, "
+                 "SHA-256, SHA-384 or SHA-512)\n",
+                 name, value);
     return 1;
 }
 

@@ -40,13 +40,13 @@ int make_key(v3_user* user, bool priv, int16_t proto, char* given, const char* e
     const char* which = priv ? "privacy" : "authentication";
     char* pass = passphrase(given, env);
     if (pass == nullptr) {
-        std::fprintf(err, "authPriv and authNoPriv need an %s passphrase (-%c or %s)\n", which,
-                     priv ? 'X' : 'A', env);
+        std::fprintf(err, "security level %s needs an %s passphrase (-%c or %s)\n",
+                     usm_level_name(user->level), which, priv ? 'X' : 'A', env);
         return 1;
     }
     std::size_t len = std::strlen(pass);
-    int16_t rc = priv ? v3_user_priv_key(user, proto, pass, len)
-                      : v3_user_auth_key(user, proto, pass, len);
+    int16_t rc =
+        priv ? v3_user_priv_key(user, proto, pass, len) : v3_user_auth_key(user, proto, pass, len);
     if (given != nullptr) usm_wipe(given, len);
     return rc < 0 ? key_failed(rc, which, err) : 0;
 }

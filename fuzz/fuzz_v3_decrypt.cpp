@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t offset = 0, pdu_len = 0;
     if (v3_scoped_decode(static_cast<int16_t>(m), plain, &offset, &pdu_len) != 0) return 0;
     if (offset < 0 || pdu_len <= 0 || static_cast<std::size_t>(offset + pdu_len) > m) std::abort();
-    snmpparse(pdu_len, plain + offset, SNMP_OUTPUT_BUDGET, &record);
+    snmpparse_v2(pdu_len, plain + offset, SNMP_OUTPUT_BUDGET, &record);
     pdu_release(&record);
     std::memset(&record, 0, sizeof record);
     return 0;

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* scoped = data + h.data_offset;
     if (v3_scoped_decode(h.data_len, scoped, &offset, &pdu_len) != 0) return 0;
     if (offset < 0 || pdu_len <= 0 || offset + pdu_len > h.data_len) std::abort();
-    snmpparse(pdu_len, scoped + offset, SNMP_OUTPUT_BUDGET, &record);
+    snmpparse_v2(pdu_len, scoped + offset, SNMP_OUTPUT_BUDGET, &record);
     pdu_release(&record);
     std::memset(&record, 0, sizeof record);
     return 0;

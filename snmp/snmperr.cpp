@@ -54,9 +54,11 @@ constexpr error_text error_texts[] = {
     {CVT_ERR_UNKNOWN_VAR, "converter error: unknown variable"},
     {AUTH_ERR_NO_MESSAGE, "authentication error: no message to authenticate"},
     {USM_ERR_UNKNOWN_USER, "authentication error: the agent does not know this user"},
-    {USM_ERR_WRONG_DIGEST, "authentication error: wrong digest (is the authentication passphrase right?)"},
+    {USM_ERR_WRONG_DIGEST,
+     "authentication error: wrong digest (is the authentication passphrase right?)"},
     {USM_ERR_UNSUPPORTED_LEVEL, "authentication error: security level not supported for this user"},
-    {USM_ERR_DECRYPTION, "privacy error: the agent could not decrypt the request (is the privacy passphrase right?)"},
+    {USM_ERR_DECRYPTION,
+     "privacy error: the agent could not decrypt the request (is the privacy passphrase right?)"},
     {USM_ERR_NO_DISCOVERY, "communications error: no answer to engine discovery"},
     {USM_ERR_TIME_WINDOW, "authentication error: message not in the agent's time window"},
     {USM_ERR_UNKNOWN_ENGINE, "authentication error: unknown engine ID"},
@@ -65,7 +67,8 @@ constexpr error_text error_texts[] = {
     {USM_ERR_REPORT, "report error: the agent refused the message"},
     {USM_ERR_UNKNOWN_CONTEXT, "report error: the agent does not know this context"},
     {USM_ERR_BAD_PARAMETERS, "authentication error: malformed security parameters"},
-    {USM_ERR_NO_PROTOCOL, "authentication error: the security level needs a protocol and a passphrase"},
+    {USM_ERR_NO_PROTOCOL,
+     "authentication error: the security level needs a protocol and a passphrase"},
 };
 
 constexpr const char* unknown_text = "error printer error: unknown error type";

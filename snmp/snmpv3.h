@@ -7,7 +7,6 @@
 
 // The message version of SNMPv3, as it stands in the message.
 inline constexpr int32_t SNMP_VERSION_3 = 3;
-inline constexpr int32_t SNMP_VERSION_1 = 0;  // TEMPORARY until the v2c records land
 
 // Agents whose engines one session remembers; the oldest entry gives way to a new agent.
 inline constexpr int V3_SESSION_AGENTS = 8;

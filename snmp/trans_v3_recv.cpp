@@ -48,7 +48,7 @@ int16_t take_datagram(v3_wait& w, int16_t sock) {
                          w.engine, trans_now(), g_plain, &w.h, &pos, &pdu_len);
     if (rc < 0) return 0;
     drop(w.record);
-    int16_t kind = snmpparse(pdu_len, pos, w.budget, w.record);
+    int16_t kind = snmpparse_v2(pdu_len, pos, w.budget, w.record);
     if (kind <= 0) {
         drop(w.record);
         return 0;

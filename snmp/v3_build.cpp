@@ -40,7 +40,7 @@ uint8_t* close(int16_t& total, uint8_t* pos, int16_t& space, uint8_t tag) {
 uint8_t* put_scoped(int16_t& total, uint8_t* buf, int16_t& space, const v3_out& o, int16_t kind,
                     const pdu* record) {
     int16_t size = space;
-    total = snmpbuild(kind, record, buf, size);
+    total = snmpbuild_v2(kind, record, buf, size);
     if (total < 0) return nullptr;
     space = static_cast<int16_t>(size - total);
     uint8_t* pos = buf + space;

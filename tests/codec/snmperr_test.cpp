@@ -71,6 +71,13 @@ TEST(PrintSnmpError, EveryCodeHasItsText) {
         {-65, "converter error: unknown conversion requested"},
         {-66, "converter error: unknown variable"},
         {-70, "authentication error: no message to authenticate"},
+        {-80, "authentication error: the agent does not know this user"},
+        {-81, "authentication error: wrong digest (is the authentication passphrase right?)"},
+        {-82, "authentication error: security level not supported for this user"},
+        {-83, "privacy error: the agent could not decrypt the request (is the privacy passphrase "
+              "right?)"},
+        {-84, "communications error: no answer to engine discovery"},
+        {-85, "authentication error: message not in the agent's time window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -81,7 +88,7 @@ TEST(PrintSnmpError, EveryCodeHasItsText) {
 TEST(PrintSnmpError, UnassignedCodesFallBack) {
     const std::string fallback = "error printer error: unknown error type\n";
     const std::pair<int, int> ranges[] = {{-9, -3},   {-29, -25}, {-39, -32}, {-59, -56},
-                                          {-69, -67}, {-80, -71}, {1, 200}};
+                                          {-69, -67}, {-79, -71}, {-99, -93}, {1, 200}};
     for (auto [low, high] : ranges)
         for (int code = low; code <= high; ++code) {
             SCOPED_TRACE(code);

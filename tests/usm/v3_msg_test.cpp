@@ -90,7 +90,7 @@ struct secured : ::testing::Test {
         int16_t rc = v3_open(buf, len, &expect, &user, &engine, now, scratch, &h, &pos, &pdu_len);
         if (rc == SNMP_OK && kind != nullptr) {
             pdu_ptr got(new pdu{});
-            *kind = snmpparse(pdu_len, pos, SNMP_OUTPUT_BUDGET, got.get());
+            *kind = snmpparse_v2(pdu_len, pos, SNMP_OUTPUT_BUDGET, got.get());
             EXPECT_EQ(got->req_id, 77);
         }
         return rc;
