@@ -40,8 +40,9 @@ int make_key(v3_user* user, bool priv, int16_t proto, char* given, const char* e
     const char* which = priv ? "privacy" : "authentication";
     char* pass = passphrase(given, env);
     if (pass == nullptr) {
-        std::fprintf(err, "security level %s needs an %s passphrase (-%c or %s)\n",
-                     usm_level_name(user->level), which, priv ? 'X' : 'A', env);
+        std::fprintf(err, "security level %s needs %s passphrase (-%c or %s)\n",
+                     usm_level_name(user->level), priv ? "a privacy" : "an authentication",
+                     priv ? 'X' : 'A', env);
         return 1;
     }
     std::size_t len = std::strlen(pass);
