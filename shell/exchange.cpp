@@ -14,6 +14,7 @@ enum attempt_result {
     ATTEMPT_RETRY,    // a retry event
     ATTEMPT_FAILED,   // the command ends; its message is out
     ATTEMPT_STOPPED,  // Ctrl-C at a terminal gave the wait up; nothing printed yet
+    ATTEMPT_TOO_BIG,  // a bulk request the agent found too big; fewer repetitions may do
 };
 
 // The end of a command that Ctrl-C stopped at a terminal. What it printed stays; the
@@ -24,21 +25,42 @@ int stopped() {
     return -1;
 }
 
-attempt_result check_reply(const query_style* style, int16_t kind, int32_t awaited, int32_t id,
-                           const pdu* reply) {
+// Where the reply goes: a record of sixteen bindings, or a bulk record (GetBulk).
+struct reply_place {
+    pdu* single;
+    bulk_pdu* bulk;
+};
+
+// What the checks look at, from either record.
+struct reply_view {
+    int32_t error_status;
+    int32_t count;
+};
+
+reply_view view_of(const reply_place& reply) {
+    if (reply.bulk != nullptr) return {reply.bulk->error_status, reply.bulk->count};
+    return {reply.single->error_status, reply.single->vars.count};
+}
+
+attempt_result check_reply(const query_style* style, int16_t kind, int32_t awaited,
+                           const pdu* request, const reply_place& reply) {
+    reply_view got = view_of(reply);
     if (kind != PDU_RESPONSE) {
         diag("%s", style->wrong_kind);
         return ATTEMPT_FAILED;
     }
-    if (reply->error_status != 0) {
-        diag("%s%d\n", style->error_status, static_cast<int>(reply->error_status));
+    // A GetBulkRequest carries its max-repetitions in the error index's place.
+    if (reply.bulk != nullptr && got.error_status == SNMP_ERR_TOO_BIG && request->error_index > 1)
+        return ATTEMPT_TOO_BIG;
+    if (got.error_status != 0) {
+        diag("%s%d\n", style->error_status, static_cast<int>(got.error_status));
         return ATTEMPT_FAILED;
     }
-    if (awaited != id) {
+    if (awaited != request->req_id) {
         diag("%s", style->id_mismatch);
         return ATTEMPT_FAILED;
     }
-    if (reply->vars.count < 1) {
+    if (got.count < 1) {
         diag("reply list was empty\n");
         return style->retry_empty_reply ? ATTEMPT_RETRY : ATTEMPT_FAILED;
     }
@@ -46,33 +68,49 @@ attempt_result check_reply(const query_style* style, int16_t kind, int32_t await
 }
 
 // The send half of an attempt; false after a failure (its message is out).
-bool send_request(const query_style* style, const query_call* call, const pdu* request) {
+bool send_request(int16_t kind, const query_call* call, const pdu* request) {
     const int16_t community_len =
         static_cast<int16_t>(strnlen(call->community, COMMUNITY_SIZE - 1));
     interrupt_window_open();
-    int16_t sent =
-        snmpsend(style->kind, request->req_id, call->agent, "snmp", request,
-                 reinterpret_cast<const uint8_t*>(call->community), community_len, call->timeout);
+    int16_t sent = snmpsend_version(
+        call->protocol.version, kind, request->req_id, call->agent, "snmp", request,
+        reinterpret_cast<const uint8_t*>(call->community), community_len, call->timeout);
     interrupt_window_close();
     if (sent < 0 && !interrupt_stop_pending()) diag_snmp_error(sent);
     return sent >= 0;
 }
 
+// The wait half: the reply's community lands in the setting itself (when it fits its
+// 16 bytes).
+int16_t receive_reply(const query_call* call, int32_t* awaited, const reply_place& reply) {
+    uint8_t sender[4];
+    int16_t reply_community_len = 0;
+    interrupt_window_open();
+    int16_t kind = reply.bulk != nullptr
+                       ? snmprecv_bulk(call->protocol.version, sender, awaited, call->community,
+                                       COMMUNITY_SIZE, &reply_community_len, reply.bulk,
+                                       SNMP_BULK_BUDGET, call->timeout)
+                       : snmprecv_version(call->protocol.version, sender, nullptr, awaited,
+                                          call->community, COMMUNITY_SIZE, &reply_community_len,
+                                          reply.single, SNMP_OUTPUT_BUDGET, call->timeout);
+    interrupt_window_close();
+    return kind;
+}
+
 attempt_result attempt(const query_style* style, const query_call* call, const pdu* request,
-                       pdu* reply) {
-    reply_clear(reply);
-    if (!send_request(style, call, request)) {
+                       const reply_place& reply) {
+    if (reply.bulk != nullptr) {
+        bulk_release(reply.bulk);
+    } else {
+        reply_clear(reply.single);
+    }
+    int16_t kind_sent = reply.bulk != nullptr ? PDU_GETBULK : style->kind;
+    if (!send_request(kind_sent, call, request)) {
         if (interrupt_stop_pending()) return ATTEMPT_STOPPED;
         return style->retry_send_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
     }
     int32_t awaited = request->req_id;
-    uint8_t sender[4];
-    int16_t reply_community_len = 0;
-    // The reply's community lands in the setting itself (when it fits its 16 bytes).
-    interrupt_window_open();
-    int16_t kind = snmprecv(sender, nullptr, &awaited, call->community, COMMUNITY_SIZE,
-                            &reply_community_len, reply, SNMP_OUTPUT_BUDGET, call->timeout);
-    interrupt_window_close();
+    int16_t kind = receive_reply(call, &awaited, reply);
     if (kind < 0 && interrupt_stop_pending()) return ATTEMPT_STOPPED;
     if (kind == COM_ERR_RECV_TIMEOUT) {
         if (style->report_timeout) diag_snmp_error(kind);
@@ -82,7 +120,24 @@ attempt_result attempt(const query_style* style, const query_call* call, const p
         diag_snmp_error(kind);
         return style->retry_recv_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
     }
-    return check_reply(style, kind, awaited, request->req_id, reply);
+    return check_reply(style, kind, awaited, request, reply);
+}
+
+int run_exchange(const query_style* style, const query_call* call, const pdu* request,
+                 const reply_place& reply) {
+    for (int tries = 0;; ++tries) {
+        if (interrupt_stop_pending()) return stopped();
+        attempt_result result = attempt(style, call, request, reply);
+        if (result == ATTEMPT_STOPPED) return stopped();
+        if (result == ATTEMPT_REPLY) return 0;
+        if (result == ATTEMPT_TOO_BIG) return 1;
+        if (result == ATTEMPT_FAILED) return -1;
+        if (tries >= call->retries) {
+            diag("giving up\n");
+            return -1;
+        }
+        diag("%s", style->retry_line);
+    }
 }
 
 }  // namespace
@@ -95,17 +150,16 @@ void reply_clear(pdu* reply) {
     pdu_release(reply);
 }
 
+shell_protocol protocol_of(const shell_protocol* protocol) {
+    if (protocol == nullptr) return {SNMP_VERSION_1, BULK_DEFAULT};
+    return *protocol;
+}
+
 int exchange(const query_style* style, const query_call* call, const pdu* request, pdu* reply) {
-    for (int tries = 0;; ++tries) {
-        if (interrupt_stop_pending()) return stopped();
-        attempt_result result = attempt(style, call, request, reply);
-        if (result == ATTEMPT_STOPPED) return stopped();
-        if (result == ATTEMPT_REPLY) return 0;
-        if (result == ATTEMPT_FAILED) return -1;
-        if (tries >= call->retries) {
-            diag("giving up\n");
-            return -1;
-        }
-        diag("%s", style->retry_line);
-    }
+    return run_exchange(style, call, request, reply_place{reply, nullptr});
+}
+
+int exchange_bulk(const query_style* style, const query_call* call, const pdu* request,
+                  bulk_pdu* reply) {
+    return run_exchange(style, call, request, reply_place{nullptr, reply});
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "shell/querystyle.h"
+#include "shell/settings.h"
 #include "snmp/snmp.h"
 
 // The settings a query command runs with.
@@ -11,7 +12,11 @@ struct query_call {
     int32_t timeout;       // seconds, for the send and for every wait
     int16_t retries;       // further attempts after the first; none when negative
     int32_t* counter;      // the shell's request counter
+    shell_protocol protocol;
 };
+
+// The protocol a query command runs with: the settings' own, or version 1 without them.
+shell_protocol protocol_of(const shell_protocol* protocol);
 
 // Empties a reply record before its first use.
 void reply_init(pdu* reply);
@@ -22,3 +27,8 @@ void reply_clear(pdu* reply);
 // the same request on every retry event while retries remain. Returns 0 with a checked,
 // non-empty reply in *reply, or -1 after the failure's message.
 int exchange(const query_style* style, const query_call* call, const pdu* request, pdu* reply);
+// The same for a GetBulkRequest (version 2c), its reply decoded into a bulk record, whose
+// strings the next attempt releases. Also returns 1, without a message, when the agent
+// refused the request as tooBig while it asked for more than one repetition.
+int exchange_bulk(const query_style* style, const query_call* call, const pdu* request,
+                  bulk_pdu* reply);

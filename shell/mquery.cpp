@@ -1,5 +1,7 @@
-// mquery: the walk of a variable class with repeated GetNextRequests.
+// mquery: the walk of a variable class with repeated GetNextRequests, or in version 2c
+// with GetBulkRequests (shell/bulkwalk.cpp).
 #include "shell/binding.h"
+#include "shell/bulkwalk.h"
 #include "shell/diag.h"
 #include "shell/query.h"
 #include "shell/querystart.h"
@@ -26,12 +28,13 @@ int walk(const query_call* call, const objid* cls, pdu* request, pdu* reply) {
 }  // namespace
 
 int mquery(const uint8_t* agent, char* community, char* arg, int32_t timeout, int16_t retries,
-           int32_t* counter) {
-    query_call call = {agent, community, timeout, retries, counter};
+           int32_t* counter, const shell_protocol* protocol) {
+    query_call call = {agent, community, timeout, retries, counter, protocol_of(protocol)};
     objid cls;
     pdu request;
     pdu reply;
     if (start_request(&style_mquery, &call, arg, &cls, &request) < 0) return -1;
+    if (call.protocol.version == SNMP_VERSION_2C) return bulk_walk(&call, &cls, &request);
     reply_init(&reply);
     int rc = walk(&call, &cls, &request, &reply);
     reply_clear(&reply);

@@ -26,6 +26,8 @@ command_code code_of(char first) {
     case 'r': return CMD_RETRY;
     case 'd': return CMD_DISPLAY;
     case 'n': return CMD_NEXT;
+    case 'v': return CMD_VERSION;
+    case 'b': return CMD_BULK;
     default: return CMD_NONE;
     }
 }

@@ -14,6 +14,8 @@ enum command_code {
     CMD_NOTHING = 8,  // never produced by the parser; does nothing
     CMD_DISPLAY = 9,
     CMD_NEXT = 10,
+    CMD_VERSION = 11,
+    CMD_BULK = 12,
 };
 
 struct parsed_command {

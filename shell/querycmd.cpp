@@ -20,13 +20,13 @@ int single(const query_style* style, const query_call* call, char* arg) {
 }  // namespace
 
 int query(const uint8_t* agent, char* community, char* arg, int32_t timeout, int16_t retries,
-          int32_t* counter) {
-    query_call call = {agent, community, timeout, retries, counter};
+          int32_t* counter, const shell_protocol* protocol) {
+    query_call call = {agent, community, timeout, retries, counter, protocol_of(protocol)};
     return single(&style_query, &call, arg);
 }
 
 int next(const uint8_t* agent, char* community, char* arg, int32_t timeout, int16_t retries,
-         int32_t* counter) {
-    query_call call = {agent, community, timeout, retries, counter};
+         int32_t* counter, const shell_protocol* protocol) {
+    query_call call = {agent, community, timeout, retries, counter, protocol_of(protocol)};
     return single(&style_next, &call, arg);
 }

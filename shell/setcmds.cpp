@@ -3,6 +3,7 @@
 #include <cstring>
 #include "shell/diag.h"
 #include "shell/parser.h"
+#include "snmp/snmp.h"
 #include "snmp/agent_address.h"
 
 namespace {
@@ -56,6 +57,34 @@ void cmd_timeout(shell_settings* settings, const char* arg) {
                      &value)) {
         settings->timeout = value;  // widened to 32 bits
     }
+}
+
+// The version names the shell speaks; trailing white space after the name is no part of it.
+void cmd_version(shell_settings* settings, const char* arg) {
+    if (arg == nullptr) {
+        diag("no version specified\n");
+        return;
+    }
+    std::size_t len = std::strlen(arg);
+    while (len > 0 && std::strchr(" \t\r\n\v\f", arg[len - 1]) != nullptr) --len;
+    if (len == 1 && arg[0] == '1') {
+        settings->protocol.version = SNMP_VERSION_1;
+    } else if (len == 2 && std::strncmp(arg, "2c", 2) == 0) {
+        settings->protocol.version = SNMP_VERSION_2C;
+    } else {
+        diag("unknown SNMP version %.*s (use 1 or 2c)\n", static_cast<int>(len), arg);
+    }
+}
+
+void cmd_bulk(shell_settings* settings, const char* arg) {
+    static const char range[] = "max-repetitions must lie between 1 and 1000\n";
+    int16_t value = 0;
+    if (!read_setting(arg, "no max-repetitions specified\n", range, &value)) return;
+    if (value < BULK_MIN || value > BULK_MAX) {
+        diag("%s", range);
+        return;
+    }
+    settings->protocol.max_repetitions = value;
 }
 
 void cmd_retry(shell_settings* settings, const char* arg) {

@@ -6,3 +6,5 @@ void cmd_agent(shell_settings* settings, const char* arg);
 void cmd_community(shell_settings* settings, const char* arg);
 void cmd_timeout(shell_settings* settings, const char* arg);
 void cmd_retry(shell_settings* settings, const char* arg);
+void cmd_version(shell_settings* settings, const char* arg);
+void cmd_bulk(shell_settings* settings, const char* arg);

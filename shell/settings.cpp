@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "net/socket.h"
+#include "snmp/snmp.h"
 
 void settings_init(shell_state* state) {
     std::memset(state, 0, sizeof *state);
@@ -10,5 +11,6 @@ void settings_init(shell_state* state) {
     std::strcpy(state->settings.community, "public");
     state->settings.timeout = 10;
     state->settings.retries = 1;
+    state->settings.protocol = {SNMP_VERSION_1, BULK_DEFAULT};
     state->req_counter = 1;
 }

@@ -9,8 +9,8 @@
 namespace {
 
 const char* const command_words[] = {
-    "agent",  "community", "display", "exit", "gateway", "help",
-    "mquery", "next",      "query",   "quit", "retry",   "timeout",
+    "agent",  "bulk", "community", "display", "exit",  "gateway", "help",
+    "mquery", "next", "query",     "quit",    "retry", "timeout", "version",
 };
 
 // Node names match either case of the ASCII letters, as the converter matches them.

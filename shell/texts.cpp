@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include "net/socket.h"
+#include "snmp/snmp.h"
 
 void print_banner(const shell_settings* settings) {
     std::printf("\t\tagentshell Version %s\n", SHELL_VERSION);
@@ -46,4 +47,9 @@ void print_display(const shell_settings* settings) {
     std::printf("     community id       %s\n", settings->community);
     std::printf("     maxretries         %d times\n", static_cast<int>(settings->retries));
     std::printf("     timeout            %d seconds\n", static_cast<int>(settings->timeout));
+    // The version 1 display stays as it always was.
+    if (settings->protocol.version != SNMP_VERSION_2C) return;
+    std::printf("     version            2c\n");
+    std::printf("     max-repetitions    %d\n",
+                static_cast<int>(settings->protocol.max_repetitions));
 }

@@ -216,6 +216,68 @@ def send_timeout(binary, address, log, check):
     check.equal("datagrams went out", ids(log, 5), [2, 3, 3, 4, 4])
 
 
+BULK = snmpagent.GET_BULK_REQUEST
+V2C_DISPLAY = "     version            2c\n     max-repetitions    %d\n"
+CONTACT64 = "_mgmt_mib_system_sysContact_0\t0x123456789   4886718345\n"
+NAME = "_mgmt_mib_system_sysName_0\tfive\n"
+
+
+@case("127.0.4.30", "v2c.py")
+def v2c_commands(binary, address, log, check):
+    session(binary, address,
+            ["version 2c", "bulk 4", "display", "query sysContact_0", "next _mgmt_mib_system",
+             "query _mgmt_mib_system_sysName_1", "query _mgmt_mib_system_99.0",
+             "next _mgmt_mib_interfaces_ifNumber_0", "mquery _mgmt_mib_system", "version 1",
+             "display"],
+            ["", "", display(agent=address) + V2C_DISPLAY % 4, CONTACT64, DESCR,
+             "_mgmt_mib_system_sysName_1\tnoSuchObject\n",
+             "_mgmt_mib_system_99.0\tnoSuchObject\n",
+             "_mgmt_mib_interfaces_ifNumber_0\tendOfMibView\n",
+             DESCR + OBJID + UPTIME + CONTACT64 + NAME, "", display(agent=address)], "", check)
+    got = requests(log, 7)
+    check.equal("versions", [r["version"] for r in got], [1] * 7)
+    check.equal("kinds", [r["tag"] for r in got], [GET, GETNEXT, GET, GET, GETNEXT, BULK, BULK])
+    # Non-repeaters 0, max-repetitions from bulk; the second GetBulk goes on from the last
+    # name of the first reply, with a fresh id.
+    check.equal("bulk fields", [(r["error_status"], r["error_index"]) for r in got[5:]],
+                [(0, 4), (0, 4)])
+    check.equal("bulk names", [r["varbinds"][0][0] for r in got[5:]], [SYSTEM, SYSTEM + [4, 0]])
+    check.equal("bulk ids", [r["req_id"] for r in got[5:]], [5, 6])
+
+
+@case("127.0.4.31", "toobig.py")
+def v2c_too_big(binary, address, log, check):
+    session(binary, address,
+            ["version 2c", "bulk 7", "mquery _mgmt_mib_system", "mquery _mgmt_mib_system",
+             "community tiny", "mquery _mgmt_mib_system", "bulk 1", "mquery _mgmt_mib_system",
+             "display"],
+            ["", "", DESCR + OBJID + UPTIME + CONTACT64 + NAME,
+             DESCR + OBJID + UPTIME + CONTACT64 + NAME, "", "", "", "",
+             display(agent=address, community="tiny") + V2C_DISPLAY % 1],
+            "response error, error status =  1\n" * 2, check)
+    got = [r for r in requests(log, 20) if r["tag"] == BULK]
+    reps = [r["error_index"] for r in got]
+    # 7 is refused, then 3, then 1 does for the rest of the walk: 5 variables and the end.
+    walk = [7, 3, 1, 1, 1, 1, 1, 1]
+    check.equal("repetitions", reps, walk + walk + [7, 3, 1] + [1])
+    check.equal("fresh ids", len(set(r["req_id"] for r in got)), len(got))
+
+
+@case("127.0.4.32", "bulkback.py")
+def v2c_backwards(binary, address, log, check):
+    session(binary, address, ["version 2c", "mquery system"],
+            ["", "_mgmt_mib_system_sysDescr_0\tone\n_mgmt_mib_system_sysUpTime_0\t0x3   3\n"],
+            "agent returned a variable out of order\n", check)
+
+
+@case("127.0.4.33", "v2cmixed.py")
+def v2c_refused_replies(binary, address, log, check):
+    session(binary, address, ["version 2c", "query sysDescr_0", "query sysUpTime_0"],
+            ["", "_mgmt_mib_system_sysDescr_0\t0xffffffffffffffff   18446744073709551615\n",
+             "_mgmt_mib_system_sysUpTime_0\tnoSuchInstance\n"], "", check)
+    check.equal("one request each", len(requests(log, 2)), 2)
+
+
 def interrupted(binary, stdin, prompts, ready, check):
     """Starts the shell, reads its output until the given number of prompts is out and
     ready() holds, sends SIGINT and checks the end. Returns the whole standard output."""

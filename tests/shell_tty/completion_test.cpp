@@ -39,9 +39,10 @@ TEST(ShellCompletion, CommandWords) {
         {"g", {"gateway"}},
         {"Disp", {}},  // upper case is no command
         {"x", {}},
+        {"v", {"version"}},
         {"",
-         {"agent", "community", "display", "exit", "gateway", "help", "mquery", "next", "query",
-          "quit", "retry", "timeout"}},
+         {"agent", "bulk", "community", "display", "exit", "gateway", "help", "mquery", "next",
+          "query", "quit", "retry", "timeout", "version"}},
     };
     for (const auto& c : cases) {
         completion got = complete_last(c.line);
