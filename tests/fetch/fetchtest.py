@@ -43,12 +43,12 @@ def _child_cpu():
 OFFLINE = [os.path.join(REPO, "scripts", "offline.sh")]
 
 
-def run_fetch(args, cwd=REPO, interrupt_when=None, timeout=100, offline=False):
+def run_fetch(args, cwd=REPO, interrupt_when=None, timeout=100, offline=False, env=None):
     """Runs agentfetch; with interrupt_when (a callable), sends SIGINT once it holds."""
     before = _child_cpu()
     prefix = OFFLINE if offline else []
     proc = subprocess.Popen(prefix + [AGENTFETCH] + list(args), cwd=cwd, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     if interrupt_when is not None:
         limit = time.monotonic() + 10
         while not interrupt_when() and time.monotonic() < limit and proc.poll() is None:

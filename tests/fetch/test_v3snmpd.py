@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""agentfetch -v 3 against Debian's snmpd on 127.0.0.2 (users from tests/e2e/snmpd.conf),
+value by value against snmpget -v 3 with the same user; and the failures snmpd reports."""
+
+import os
+import subprocess
+import unittest
+
+from fetchtest import main, run_fetch
+from test_snmpd import VARIABLES, formatted, moving_number
+
+AGENT = "127.0.0.2"
+NAME = "_mgmt_mib_system_sysName_0"
+
+# (user, options of both programs): Net-SNMP's letters, so the same list serves both.
+USERS = [
+    ("v3none", ["-l", "noAuthNoPriv"]),
+    ("v3md5", ["-l", "authNoPriv", "-a", "MD5", "-A", "md5-auth-pass"]),
+    ("v3sha", ["-l", "authNoPriv", "-a", "SHA", "-A", "sha-auth-pass"]),
+    ("v3sha256", ["-l", "authNoPriv", "-a", "SHA-256", "-A", "sha256-auth-pass"]),
+    ("v3sha512", ["-l", "authNoPriv", "-a", "SHA-512", "-A", "sha512-auth-pass"]),
+    ("v3shaaes", ["-l", "authPriv", "-a", "SHA", "-A", "shaaes-auth-pass", "-x", "AES", "-X",
+                  "shaaes-priv-pass"]),
+    ("v3sha256aes256", ["-l", "authPriv", "-a", "SHA-256", "-A", "sha256aes256-auth", "-x",
+                        "AES-256", "-X", "sha256aes256-priv"]),
+    # Digests shorter than the cipher's key: the key extension both sides must agree on.
+    ("v3shaaes256", ["-l", "authPriv", "-a", "SHA", "-A", "shaaes256-auth-pass", "-x",
+                     "AES-256", "-X", "shaaes256-priv-pass"]),
+    ("v3md5aes192", ["-l", "authPriv", "-a", "MD5", "-A", "md5aes192-auth-pass", "-x",
+                     "AES-192", "-X", "md5aes192-priv-pass"]),
+    ("v3shades", ["-l", "authPriv", "-a", "SHA", "-A", "shades-auth-pass", "-x", "DES", "-X",
+                  "shades-priv-pass"]),
+]
+
+
+def snmpget_v3(user, options, oids):
+    out = subprocess.run(["snmpget", "-v3", "-u", user] + options +
+                         ["-On", "-Oe", "-t", "2", "-r", "1", AGENT] + list(oids),
+                         capture_output=True, text=True, check=True).stdout
+    values = {}
+    for line in out.splitlines():
+        name, _, rest = line.partition(" = ")
+        kind, _, value = rest.partition(": ")
+        values[name.lstrip(".")] = formatted(kind, value)
+    return values
+
+
+class V3SnmpdTests(unittest.TestCase):
+    def test_every_user_reads_what_snmpget_reads(self):
+        oids = [oid for _, oid, _ in VARIABLES]
+        for user, options in USERS:
+            with self.subTest(user=user):
+                before = snmpget_v3(user, options, oids)
+                r = run_fetch(["-v", "3", "-u", user] + options + [AGENT] +
+                              [name for name, _, _ in VARIABLES])
+                after = snmpget_v3(user, options, oids)
+                self.assertEqual((r.rc, r.err), (0, ""), r)
+                lines = r.out.splitlines()
+                self.assertEqual(len(lines), len(VARIABLES), r)
+                for line, (name, oid, moves) in zip(lines, VARIABLES):
+                    shown, _, value = line.partition("\t")
+                    self.assertEqual(shown, name)
+                    if moves:
+                        self.assertLessEqual(before[oid][1], moving_number(value), line)
+                        self.assertLessEqual(moving_number(value), after[oid][1], line)
+                    else:
+                        self.assertEqual(value, before[oid][0], line)
+
+    def test_passphrases_from_the_environment(self):
+        env = dict(os.environ, AGENT_AUTH_PASSPHRASE="sha256aes256-auth",
+                   AGENT_PRIV_PASSPHRASE="sha256aes256-priv")
+        r = run_fetch(["-v3", "-u", "v3sha256aes256", "-l", "authPriv", "-a", "SHA-256", "-x",
+                       "AES-256", AGENT, NAME], env=env)
+        self.assertEqual((r.rc, r.err, r.out), (0, "", NAME + "\te2e-agent\n"), r)
+
+    def test_failures_in_plain_words(self):
+        cases = [
+            (["-u", "nobody"], "authentication error: the agent does not know this user\n"),
+            (["-u", "v3md5", "-a", "MD5", "-A", "not-the-passphrase"],
+             "authentication error: wrong digest (is the authentication passphrase right?)\n"),
+            (["-u", "v3sha256", "-a", "SHA", "-A", "sha256-auth-pass"],
+             "authentication error: wrong digest (is the authentication passphrase right?)\n"),
+            (["-u", "v3none", "-a", "SHA", "-A", "some-auth-pass"],
+             "authentication error: security level not supported for this user\n"),
+        ]
+        for options, message in cases:
+            with self.subTest(options=options):
+                r = run_fetch(["-v", "3"] + options + ["-t", "5", AGENT, NAME])
+                self.assertEqual((r.rc, r.out, r.err), (1, "", message), r)
+
+    def test_level_refused_by_access_rules_is_an_error_status(self):
+        r = run_fetch(["-v", "3", "-u", "v3shaaes", "-a", "SHA", "-A", "shaaes-auth-pass", AGENT,
+                       NAME])
+        self.assertEqual((r.rc, r.err), (2, "error in variable. error status= 16\n"), r)
+
+    def test_no_answer_to_discovery(self):
+        r = run_fetch(["-v", "3", "-u", "v3none", "-t", "1", "127.0.0.9", NAME])
+        self.assertEqual((r.rc, r.out, r.err),
+                         (1, "", "communications error: no answer to engine discovery\n"), r)
+
+
+if __name__ == "__main__":
+    main()
