@@ -14,6 +14,11 @@ void ostrel_interrupt(int_regs& regs);
 // True when fd is a host socket that the kernel holds (file operations leave it alone).
 bool ostrel_owns_fd(int fd);
 
+// Keeps fd, a host datagram socket opened to learn whether the host carries IPv4, as the
+// host socket of the first end point tied to the host: no socket is opened only to be
+// closed again.
+void ostrel_keep_spare(int fd);
+
 // The kernel's configuration record (ostrel::config_size bytes), filled from the host on
 // first use.
 uint8_t* ostrel_ipconfig();

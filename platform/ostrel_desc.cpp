@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/ostrel_internal.h"
 #include "platform/test_reset.h"
@@ -13,6 +14,10 @@ namespace platform {
 
 kernel_desc kernel_table[ostrel::descriptor_count];
 desc_masks kernel_masks;
+
+namespace {
+int spare_fd = -1;  // see ostrel_keep_spare
+}  // namespace
 
 kernel_desc* held_desc(int_regs& regs) {
     if (regs.bx < 0 || regs.bx >= ostrel::descriptor_count || !kernel_table[regs.bx].held) {
@@ -25,7 +30,7 @@ kernel_desc* held_desc(int_regs& regs) {
 void op_getdesc(int_regs& regs) {
     for (int i = 0; i < ostrel::descriptor_count; ++i) {
         if (kernel_table[i].held) continue;
-        kernel_table[i] = kernel_desc{true, -1, 0, false, false, 0, 0};
+        kernel_table[i] = kernel_desc{true, -1, 0, false, false, 0, 0, false};
         regs.ax = i;
         return;
     }
@@ -73,8 +78,10 @@ void op_connect(int_regs& regs, kernel_desc& d) {
     // Only datagram end points reach the host; stream and raw ones are not offered.
     if (regs.dx != ostrel::ktype_dgram) return ostrel_fail(regs, ostrel::kc_illegal_op);
     if (block->protocol != IPPROTO_UDP) return ostrel_fail(regs, ostrel::kc_proto_inactive);
-    // Blocking, for the host wait's read (host_wait); every other call says MSG_DONTWAIT.
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    // Blocking, for the host wait's read (ostrel_ready.cpp); every other call says
+    // MSG_DONTWAIT.
+    int fd = spare_fd >= 0 ? std::exchange(spare_fd, -1)
+                           : ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return ostrel_fail_errno(regs, errno);
     bool has_peer = false;
     if (!tie_socket(regs, fd, *block, has_peer)) {
@@ -95,7 +102,7 @@ void op_release(kernel_desc& d) {
     drop_kept(d);
     kernel_masks.with_socket &= ~desc_bit(d);
     kernel_masks.dgram &= ~desc_bit(d);
-    d = kernel_desc{false, -1, 0, false, false, 0, 0};
+    d = kernel_desc{false, -1, 0, false, false, 0, 0, false};
 }
 
 void op_releaseall() {
@@ -126,14 +133,21 @@ void op_setopt(int_regs& regs, kernel_desc& d) {
 
 bool ostrel_owns_fd(int fd) {
     if (fd < 0) return false;
+    if (fd == spare_fd) return true;
     for (const kernel_desc& d : kernel_table) {
         if (d.held && d.fd == fd) return true;
     }
     return false;
 }
 
+void ostrel_keep_spare(int fd) {
+    if (spare_fd >= 0) ::close(spare_fd);
+    spare_fd = fd;
+}
+
 void reset_kernel_descriptors() {
     op_releaseall();
+    ostrel_keep_spare(-1);
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ struct kernel_desc {
     bool broadcast;  // SO_BROADCAST currently on
     uint32_t linger_ms;
     int32_t recv_limit_ms;  // SO_RCVTIMEO of the host socket, 0 for none
+    bool recv_timed_out;    // the host wait's last read ended by that limit
 };
 
 extern kernel_desc kernel_table[ostrel::descriptor_count];

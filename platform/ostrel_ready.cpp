@@ -79,12 +79,15 @@ uint32_t upto_mask(int32_t highest) {
 }
 
 // The host socket's receive time limit for a wait of ms milliseconds: one that ends the
-// read no later than ms from now, changed only when it does not or when it is far
-// shorter (a read that times out early only makes select wait once more), so that a run
-// of waits each a little shorter than the last costs no call to change it.
+// read no later than ms from now. It is changed only when it does not, or when it is far
+// shorter (a read that times out early only makes select wait once more). After a read
+// that found a datagram the new limit is half the time, so that a run of waits each a
+// little shorter than the last (a walk) seldom changes it; after one that timed out it is
+// the whole time, so that an idle wait wakes about once a second.
 bool limit_receive(kernel_desc& d, int32_t ms) {
     if (d.recv_limit_ms > 0 && d.recv_limit_ms <= ms && d.recv_limit_ms * 4 >= ms) return true;
-    int32_t limit = ms / 2 > 0 ? ms / 2 : 1;
+    int32_t limit = d.recv_timed_out ? ms : ms / 2;
+    if (limit < 1) limit = 1;
     timeval tv{limit / 1000, static_cast<suseconds_t>(limit % 1000) * 1000};
     if (::setsockopt(d.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return false;
     d.recv_limit_ms = limit;
@@ -111,6 +114,7 @@ bool read_wait(int i, int32_t ms, int& rc) {
         return true;
     }
     bool got = err != EAGAIN && err != EWOULDBLOCK;
+    d.recv_timed_out = !got;
     if (got) {
         bool named = err == 0 && fromlen >= sizeof from && from.sin_family == AF_INET;
         kept = kept_datagram{i, err, static_cast<int32_t>(n < 0 ? 0 : n),

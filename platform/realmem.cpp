@@ -25,10 +25,11 @@ const mem_block* block_at(const realmem& mem, uint32_t addr) {
     return nullptr;
 }
 
+// The socket that answers the question becomes the kernel's first host socket.
 bool host_has_ipv4_datagrams() {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    ::close(fd);
+    ostrel_keep_spare(fd);
     return true;
 }
 

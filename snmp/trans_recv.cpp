@@ -59,12 +59,13 @@ size_t decoded_bytes(const pdu& d) {
            sizeof(var_bind) * static_cast<size_t>(count);
 }
 
-// Hands the decoded message to the caller (who then owns its strings): the whole record,
-// the unused bindings as zeros; the scratch record is all zeros again afterwards.
+// Hands the decoded message to the caller (who then owns its strings): the fields and the
+// bindings in use, as the decoder would have written them into the caller's record; the
+// bindings past the count are not touched. The scratch record is all zeros again
+// afterwards.
 void give_decoded(recv_call& call) {
     size_t used = decoded_bytes(g_recv_area.decoded);
     std::memcpy(call.record, &g_recv_area.decoded, used);
-    std::memset(reinterpret_cast<uint8_t*>(call.record) + used, 0, sizeof(pdu) - used);
     std::memset(&g_recv_area.decoded, 0, used);
 }
 
