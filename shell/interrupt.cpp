@@ -17,6 +17,7 @@ volatile sig_atomic_t pending_signal = 0;  // noted outside a window; 0 for none
 void (*volatile terminal_leave)() = nullptr;
 volatile sig_atomic_t stop_commands = 0;  // at a terminal: SIGINT stops, never ends
 volatile sig_atomic_t stop_noted = 0;
+volatile sig_atomic_t typed_at_terminal = 0;  // lines typed without the line editor
 
 void leave_terminal() {
     if (terminal_leave) terminal_leave();
@@ -25,8 +26,11 @@ void leave_terminal() {
 [[noreturn]] void clean_up_and_exit() {
     leave_terminal();
     // write(2) rather than stdio, which the handler must not share with the shell.
-    static const char message[] = "Interrupted. Clean up and exit.\n";
-    if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+    static const char message[] = "\nInterrupted. Clean up and exit.\n";
+    // Below the text being typed at a terminal, not after it on its line.
+    const char* from = typed_at_terminal ? message : message + 1;
+    if (write(STDERR_FILENO, from, sizeof message - 1 - static_cast<std::size_t>(from - message)) <
+        0) {
         // Nothing to be done about a lost message; the exit goes on.
     }
     snmpclose();
@@ -82,6 +86,10 @@ bool install_interrupt_handler() {
 void interrupts_stop_commands() {
     platform::set_break_handler(give_up_wait);
     stop_commands = 1;
+}
+
+void interrupt_message_below_typing() {
+    typed_at_terminal = 1;
 }
 
 bool interrupt_stop_take() {

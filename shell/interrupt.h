@@ -25,6 +25,10 @@ bool install_interrupt_handler();
 // waiting code's context, at its next keyboard check), and the command and the line
 // reader ask interrupt_stop_take() where they may stop. Call once, at a terminal.
 void interrupts_stop_commands();
+// Lines are typed at a terminal but read without the line editor (its output goes
+// elsewhere, or there is no editor): the interrupt message then starts on a line of its
+// own, below the text being typed.
+void interrupt_message_below_typing();
 // True when a stop has been noted since the last call, which clears it.
 bool interrupt_stop_take();
 // True when a stop is noted (and leaves it noted).

@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include <unistd.h>
 #include "shell/diag.h"
 #include "shell/dispatch.h"
 #include "shell/interrupt.h"
@@ -38,6 +39,7 @@ bool shell_line(shell_state* state, char* line) {
 void shell_loop(shell_state* state, FILE* in) {
     char line[LINE_BUF_SIZE];
     bool at_terminal = terminal_begin(in);  // the line editor draws its own prompt
+    if (!at_terminal && isatty(fileno(in))) interrupt_message_below_typing();
     for (;;) {
         line_status status = at_terminal ? terminal_read_line(line) : piped_line(in, line);
         if (status == LINE_END) break;

@@ -200,6 +200,31 @@ def wait_requests(log, count):
 DESCR_LINE = "_mgmt_mib_system_sysDescr_0\tfirst".expandtabs()  # as the terminal shows it
 
 
+def typed_without_editor(ctx):
+    """Standard output to a file, so lines are typed at the terminal without the editor:
+    Ctrl-C ends the shell as with piped input, its message on a line of its own."""
+    out = os.path.join(ctx["tmp"], "typed.out")
+    ctx["session"] = "typed"
+    ctx["stty"] = os.path.join(ctx["tmp"], "typed.stty")
+    tmux(ctx, "new-session", "-d", "-s", "typed", "-x", "160", "-y", "50", "-c", REPO,
+         "-e", "HOME=" + ctx["home"], "-e", "PS1=$ ", "/bin/sh")
+    keys(ctx, "%s >%s; echo \"[status $?]\"; stty -a >%s\n" % (ctx["binary"], out, ctx["stty"]))
+    deadline = time.monotonic() + WAIT_SECONDS
+    while PROMPT not in (open(out).read() if os.path.exists(out) else ""):
+        if time.monotonic() > deadline:
+            fail("no prompt in %s" % out)
+        time.sleep(0.05)
+    keys(ctx, "community abc")
+    wait_for(ctx, "typed text", lambda lines: any(l.endswith("community abc") for l in lines))
+    key(ctx, "C-c")
+    lines = wait_for(ctx, "message", lambda lines: "[status 0]" in lines)
+    end = lines.index("[status 0]")
+    expect("message below the typed text", lines[end - 1], "Interrupted. Clean up and exit.")
+    if not lines[end - 2].startswith("community abc"):
+        fail("typed text not right above the message: %r" % lines[end - 2])
+    wait_end(ctx)
+
+
 def interrupts(ctx):
     """Ctrl-C at the prompt and during commands; the shell goes on with its settings."""
     scenario = os.path.join(ctx["tmp"], "stalling.py")
@@ -309,7 +334,7 @@ def main():
         start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     status = 0
     try:
-        for case in (first_run, second_run, no_home, interrupts):
+        for case in (first_run, second_run, no_home, interrupts, typed_without_editor):
             case(ctx)
             print("ok", case.__name__)
     except (AssertionError, subprocess.TimeoutExpired) as e:
