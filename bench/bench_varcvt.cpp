@@ -20,7 +20,7 @@ void load_shipped() {
 void BM_LoadShippedFile(benchmark::State& state) {
     for (auto _ : state) {
         load_shipped();
-        benchmark::DoNotOptimize(shortlist_count);
+        benchmark::DoNotOptimize(cvt_node_count());
     }
 }
 BENCHMARK(BM_LoadShippedFile);

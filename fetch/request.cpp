@@ -8,34 +8,18 @@
 
 namespace {
 
-// "_iso_org_dod_internet" + argument, newly allocated; null when memory fails.
-char* full_name(const char* argument, std::size_t* len) {
-    std::size_t arg_len = std::strlen(argument);
-    char* text = static_cast<char*>(std::malloc(NAME_PREFIX_LEN + arg_len + 1));
-    if (text == nullptr) {
-        return nullptr;
-    }
-    std::memcpy(text, NAME_PREFIX, NAME_PREFIX_LEN);
-    std::memcpy(text + NAME_PREFIX_LEN, argument, arg_len + 1);
-    *len = NAME_PREFIX_LEN + arg_len;
-    return text;
-}
-
-// Converts one argument into the next free binding (or a scratch record once all
-// sixteen are taken); returns 0 when it was added, a negative code when it was not.
-int16_t convert_into(pdu* request, const char* text, std::size_t len) {
-    octet_string name{};
-    // The converter also stops at the terminator, so a clamped length loses nothing.
-    name.len = len > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(len);
-    name.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text));
+// Converts one argument, in any form users type, into the next free binding (or a scratch
+// record once all sixteen are taken); returns 0 when it was added, a negative code when
+// it was not.
+int16_t convert_into(pdu* request, const char* typed) {
     var_list* vars = &request->vars;
     if (vars->count >= VARS_MAX) {
         static objid scratch;
-        int16_t rc = cvt_sym_to_num(&name, &scratch);
+        int16_t rc = cvt_typed_to_num(typed, true, &scratch);
         return rc < 0 ? rc : static_cast<int16_t>(ASN_ERR_TOO_MANY_VARS);
     }
     var_bind* bind = &vars->binds[vars->count];
-    int16_t rc = cvt_sym_to_num(&name, &bind->name);
+    int16_t rc = cvt_typed_to_num(typed, true, &bind->name);
     if (rc < 0) {
         return rc;
     }
@@ -58,14 +42,7 @@ int build_request(int32_t req_id, char* const* variables, int count, pdu* reques
     request->vars.count = 0;
     *refused = 0;
     for (int i = 0; i < count; i++) {
-        std::size_t len = 0;
-        char* text = full_name(variables[i], &len);
-        if (text == nullptr) {
-            std::fprintf(err, "cannot allocate space for variable name\n");
-            return 1;
-        }
-        int16_t rc = convert_into(request, text, len);
-        std::free(text);
+        int16_t rc = convert_into(request, variables[i]);
         if (rc < 0) {
             print_snmp_error(rc, err);
             std::fprintf(err, "variable %s ignored\n", variables[i]);

@@ -1,7 +1,5 @@
 // Feeds arbitrary definition files to the converter's loader, then arbitrary names to both
 // conversions. Input: the file's bytes, a zero byte, then names one per line.
-#include <sys/mman.h>
-#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,29 +9,19 @@
 
 namespace {
 
-int file_fd = -1;
-std::string file_path;
-
-// The loader ends the program at a name of 32 characters; any run of 32 characters
-// without white space could become one, so such files are left out.
+// The loader ends the program at a name one character longer than the longest; any run
+// that long without white space could become one, so such files are left out.
 bool could_exit(const uint8_t* data, size_t size) {
     size_t run = 0;
     for (size_t i = 0; i < size; ++i) {
         uint8_t c = data[i];
         bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
         run = space ? 0 : run + 1;
-        if (run >= 32) {
+        if (run > static_cast<size_t>(CVT_NAME_MAX)) {
             return true;
         }
     }
     return false;
-}
-
-bool write_definitions(const uint8_t* data, size_t size) {
-    if (ftruncate(file_fd, 0) != 0) {
-        return false;
-    }
-    return size == 0 || pwrite(file_fd, data, size, 0) == static_cast<ssize_t>(size);
 }
 
 void convert_back(const objid* id) {
@@ -68,23 +56,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (FILE* sink = std::fopen("/dev/null", "w")) {
         stderr = sink;
     }
-    file_fd = memfd_create("fuzz_varcvt", 0);
-    if (file_fd < 0) {
-        std::abort();
-    }
-    file_path = "/proc/self/fd/" + std::to_string(file_fd);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     size_t file_size = zero ? static_cast<size_t>(zero - data) : size;
-    if (could_exit(data, file_size) || !write_definitions(data, file_size)) {
+    if (could_exit(data, file_size)) {
         return 0;
     }
-    cvt_unload();
-    cvt_use_paths(file_path.c_str(), nullptr);
-    init_cvt();
+    // From memory: no file system work between inputs.
+    cvt_load_text(reinterpret_cast<const char*>(data), file_size);
     size_t pos = zero ? file_size + 1 : size;
     while (pos < size) {
         const uint8_t* end = static_cast<const uint8_t*>(std::memchr(data + pos, '\n', size - pos));

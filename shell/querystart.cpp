@@ -5,6 +5,7 @@
 #include "shell/diag.h"
 #include "shell/request.h"
 #include "snmp/names.h"
+#include "snmp/snmperr.h"
 #include "snmp/varcvt.h"
 
 namespace {
@@ -26,40 +27,23 @@ bool check_call(const query_style* style, const query_call* call, const char* ar
     return true;
 }
 
-// The text handed to the converter, newly allocated; null when memory fails.
-char* name_text(const query_style* style, const char* arg) {
-    bool prefixed = style->always_prefix || arg[0] == '_';
-    std::size_t prefix_len = prefixed ? NAME_PREFIX_LEN : 0;
-    std::size_t arg_len = std::strlen(arg);
-    char* text = static_cast<char*>(std::malloc(prefix_len + arg_len + 1));
-    if (text == nullptr) return nullptr;
-    std::memcpy(text, NAME_PREFIX, prefix_len);
-    std::memcpy(text + prefix_len, arg, arg_len + 1);
-    return text;
-}
-
 int convert_argument(const query_style* style, char* arg, objid* name) {
     if (style->blanks_to_underscores) {
         for (char* p = arg; *p != '\0'; ++p) {
             if (*p == ' ') *p = '_';
         }
     }
-    char* text = name_text(style, arg);
-    if (text == nullptr) {
+    int16_t rc = cvt_typed_to_num(arg, style->always_prefix, name);
+    if (rc == ERR_MEMORY) {
         diag("%s", style->no_memory);
-        return -1;
-    }
-    std::size_t len = std::strlen(text);
-    octet_string symbolic = {static_cast<uint16_t>(len > UINT16_MAX ? UINT16_MAX : len),
-                             reinterpret_cast<uint8_t*>(text)};
-    int16_t rc = cvt_sym_to_num(&symbolic, name);
-    if (rc < 0 && style->report_unrecognized) {
+    } else if (rc < 0 && style->report_unrecognized) {
         diag_snmp_error(rc);
         diag("variable %s unrecognized\n", arg);
     } else if (rc < 0) {
-        diag("couldn't convert %s\n", text);
+        // Named as the converter read it: a path below the internet node in full.
+        bool path = cvt_typed_is_path(arg, style->always_prefix);
+        diag("couldn't convert %s%s\n", path ? NAME_PREFIX : "", arg);
     }
-    std::free(text);
     return rc < 0 ? -1 : 0;
 }
 

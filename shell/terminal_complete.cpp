@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 #include "shell/querystyle.h"
 #include "snmp/names.h"
 #include "snmp/varcvt.h"
@@ -35,10 +37,12 @@ void command_candidates(const std::string& word, completion* out) {
 
 // A short name is one node's name; after an underscore only numbers follow.
 void short_candidates(const std::string& word, completion* out) {
-    if (word.find('_') != std::string::npos || init_cvt() < 0) return;
-    for (int i = 0; i < shortlist_count; ++i) {
-        if (starts_with_folded(shortList[i].name, word)) out->words.emplace_back(shortList[i].name);
-    }
+    if (word.find('_') != std::string::npos) return;
+    int32_t count = cvt_short_names(word.c_str(), nullptr, 0);
+    if (count <= 0) return;
+    std::vector<cvt_name> names(static_cast<std::size_t>(count));
+    count = cvt_short_names(word.c_str(), names.data(), count);
+    for (int32_t i = 0; i < count; ++i) out->words.emplace_back(names[i].text, names[i].len);
 }
 
 // A full name: the parts up to the last underscore lead to a node below the internet
@@ -48,10 +52,13 @@ void full_candidates(const std::string& word, completion* out) {
     std::string head = word.substr(0, last);
     std::string stem = word.substr(last + 1);
     std::string path = std::string(NAME_PREFIX) + head;
-    const char* names[CVT_CHILDREN];
-    int count = cvt_child_names(path.c_str(), names, CVT_CHILDREN);
-    for (int i = 0; i < count && i < CVT_CHILDREN; ++i) {
-        if (starts_with_folded(names[i], stem)) out->words.push_back(head + "_" + names[i]);
+    int32_t count = cvt_child_names(path.c_str(), nullptr, 0);
+    if (count <= 0) return;
+    std::vector<cvt_name> names(static_cast<std::size_t>(count));
+    count = cvt_child_names(path.c_str(), names.data(), count);
+    for (int32_t i = 0; i < count; ++i) {
+        std::string name(names[i].text, names[i].len);
+        if (starts_with_folded(name.c_str(), stem)) out->words.push_back(head + "_" + name);
     }
 }
 

@@ -1,5 +1,6 @@
 // Variable-name converter: symbolic names <-> object identifiers, from "snmp.var".
 #pragma once
+#include <cstddef>
 #include "snmp/snmp.h"
 
 // Loads the definitions file once; returns 0 or an error code.
@@ -8,43 +9,52 @@ int16_t init_cvt();
 int16_t cvt_sym_to_num(const octet_string* name, objid* id);
 // Object identifier to full symbolic name, newly allocated into name; returns 0 or an error code.
 int16_t cvt_num_to_sym(const objid* id, octet_string* name);
-// Short-name lookup in shortList; true when found.
+// Short-name lookup: the first node of the file named as text up to its first underscore;
+// true when found.
 bool quick_lookup(const char* text, objid* id);
+
+// A variable as users type it on a command line, to object identifier:
+//   _mgmt_mib_system_sysDescr_0   the path below the internet node (a leading '_')
+//   1.3.6.1.2.1.1.1.0, .1.3.6...  a dotted numeric identifier (a leading digit or point)
+//   sysDescr_0                    a short name (a leading letter)
+//   sysDescr.0, ifDescr.2         Net-SNMP's index form: a point after the name begins
+//                                 the numeric tail
+// A text that begins otherwise is read the way the caller read it before these forms
+// existed: as a path below the internet node with other_is_path, else as a short name.
+// Returns 0 or an error code, as cvt_sym_to_num.
+int16_t cvt_typed_to_num(const char* typed, bool other_is_path, objid* id);
+// True when cvt_typed_to_num reads typed as a path below the internet node.
+bool cvt_typed_is_path(const char* typed, bool other_is_path);
+// The prefix that the path form puts in front of what was typed.
+inline constexpr char CVT_INTERNET_PREFIX[] = "_iso_org_dod_internet";
+
+// A name of the loaded tree: len characters at text (not zero-terminated), kept for the run.
+struct cvt_name {
+    const char* text;
+    size_t len;
+};
+
 // For completing names as they are typed: the names of the children of the node that
 // the full name path reaches (a leading '_', then node names between single underscores,
 // matched as the conversion matches them; "_" alone is the root). Up to max of them go
-// into names, in number order, as the tree's own texts (kept for the run). Loads the
-// definitions file when that has not been done. Returns the number of children, or an
-// error code: the file could not be loaded, or a part names no node.
-int16_t cvt_child_names(const char* path, const char** names, int max);
+// into names, in number order. Loads the definitions file when that has not been done.
+// Returns the number of children, or an error code: the file could not be loaded, or a
+// part names no node.
+int32_t cvt_child_names(const char* path, cvt_name* names, int32_t max);
+// The short names that begin with stem (ASCII letters in either case), each spelling once,
+// in file order: up to max of them go into names. Returns how many there are, or an error
+// code when the file could not be loaded.
+int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max);
 
 // Text handed out by cvt_num_to_sym is allocated with malloc; its owner frees it with free().
 
-// Children of a node: one link for each number 1 to 32.
-inline constexpr int CVT_CHILDREN = 32;
-// Longest node name in the definitions file.
-inline constexpr int CVT_NAME_MAX = 31;
-// Nodes the file may define, that is entries of shortList.
-inline constexpr int CVT_NODES_MAX = 256;
+// Longest node name in the definitions file (SMI's own limit).
+inline constexpr int CVT_NAME_MAX = 64;
+// Nodes the file may define.
+inline constexpr int32_t CVT_NODES_MAX = 1000000;
 // Pairs on one line of the file, and so the depth of any node and its path.
-inline constexpr int CVT_DEPTH_MAX = 24;
+inline constexpr int CVT_DEPTH_MAX = OBJID_MAX;
 
-// One node of the variable tree; the root has no name.
-struct var_node {
-    char* name;                     // own copy, 1 to 31 characters; null for the root
-    var_node* child[CVT_CHILDREN];  // child[n - 1] has number n; null when absent
-};
-
-// One named node with its full numeric path from the root.
-struct shortlist_entry {
-    char* name;     // a second copy of the node's name
-    int16_t count;  // sub-identifiers in path
-    uint32_t path[CVT_DEPTH_MAX];
-};
-
-// Every node the file defined, in the order of creation; shortlist_count are filled.
-extern shortlist_entry shortList[CVT_NODES_MAX];
-extern int16_t shortlist_count;
 // Set when loading begins (whatever its outcome): the file is read once per run.
 extern bool cvt_loaded;
 // Set by a forward conversion of a full name, cleared by one of a short name.
@@ -56,6 +66,13 @@ extern bool cvt_full_form;
 // (either may be null: that place is skipped) instead of the usual two places.
 // The texts are copied.
 void cvt_use_paths(const char* first, const char* second);
-// Frees the tree and shortList, clears both flags and restores the usual places, so that
-// the next conversion loads again as at program start.
+// Unloads, then loads these bytes (copied) as the definitions file; returns what
+// init_cvt would.
+int16_t cvt_load_text(const char* bytes, size_t len);
+// Frees the tree, clears both flags and restores the usual places, so that the next
+// conversion loads again as at program start.
 void cvt_unload();
+// The nodes loaded so far, numbered 0 up in the order of creation (the file's order).
+int32_t cvt_node_count();
+// Node i's name and full numeric path; false when there is no node i.
+bool cvt_node_entry(int32_t i, cvt_name* name, objid* path);

@@ -1,23 +1,20 @@
-// Walking the variable tree by a partial full name, for completion as names are typed.
+// Names for completion as they are typed: the children of a node reached by a partial
+// full name, and the short names that begin with a stem.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include "snmp/snmperr.h"
 #include "snmp/varcvt_internal.h"
 
 namespace {
 
-// The child of node named by the len characters at part, or null.
-const var_node* child_named(const var_node* node, const char* part, size_t len) {
-    for (const var_node* child : node->child) {
-        if (child && cvt_same_name(child->name, part, len)) {
-            return child;
-        }
-    }
-    return nullptr;
+bool starts_with_folded(const cvt_node& node, const char* stem, size_t len) {
+    return node.name_len >= len && cvt_same_name(node.name, len, stem, len);
 }
 
 }  // namespace
 
-int16_t cvt_child_names(const char* path, const char** names, int max) {
+int32_t cvt_child_names(const char* path, cvt_name* names, int32_t max) {
     if (!path || path[0] != '_' || (!names && max > 0)) {
         return CVT_ERR_NO_NAME;
     }
@@ -25,25 +22,49 @@ int16_t cvt_child_names(const char* path, const char** names, int max) {
     if (rc < 0) {
         return rc;
     }
-    const var_node* node = &cvt_root;
+    uint32_t node = 0;
     const char* rest = path + 1;
-    while (*rest != '\0') {
-        const char* underscore = std::strchr(rest, '_');
-        size_t len = underscore ? static_cast<size_t>(underscore - rest) : std::strlen(rest);
-        node = child_named(node, rest, len);  // an empty part names no node
-        if (!node || (underscore && underscore[1] == '\0')) {
+    cvt_part part;
+    while (cvt_take_part(&rest, &part)) {
+        node = cvt_child_by_name(node, part.text, part.len);  // an empty part names no node
+        if (node == 0 || (part.ended_by_underscore && *rest == '\0')) {
             return CVT_ERR_UNKNOWN_VAR;
         }
-        rest += len + (underscore ? 1 : 0);
     }
-    int16_t count = 0;
-    for (const var_node* child : node->child) {
-        if (child) {
-            if (count < max) {
-                names[count] = child->name;
-            }
-            ++count;
+    if (cvt_data.count == 0) return 0;
+    std::vector<uint32_t> kids;
+    for (uint32_t c = cvt_data.nodes[node].first_child; c != 0;
+         c = cvt_data.nodes[c].next_sibling) {
+        kids.push_back(c);
+    }
+    std::sort(kids.begin(), kids.end(), [](uint32_t a, uint32_t b) {
+        return cvt_data.nodes[a].number < cvt_data.nodes[b].number;
+    });
+    int32_t count = static_cast<int32_t>(kids.size());
+    for (int32_t i = 0; i < count && i < max; ++i) {
+        names[i] = {cvt_data.nodes[kids[i]].name, cvt_data.nodes[kids[i]].name_len};
+    }
+    return count;
+}
+
+int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max) {
+    if (!stem || (!names && max > 0)) {
+        return CVT_ERR_NO_NAME;
+    }
+    int16_t rc = init_cvt();
+    if (rc < 0) {
+        return rc;
+    }
+    size_t len = std::strlen(stem);
+    int32_t count = 0;
+    for (uint32_t n = 1; n < cvt_data.count; ++n) {
+        const cvt_node& node = cvt_data.nodes[n];
+        // Each spelling once: only the node that a short-name lookup finds.
+        if (!starts_with_folded(node, stem, len) || cvt_short_node(node.name, node.name_len) != n) {
+            continue;
         }
+        if (count < max) names[count] = {node.name, node.name_len};
+        ++count;
     }
     return count;
 }

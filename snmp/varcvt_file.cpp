@@ -1,4 +1,10 @@
-// Reading the definitions file: where it is looked for, and DOS text conventions.
+// Reading the definitions file: where it is looked for, and its bytes in one buffer.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include "snmp/varcvt_internal.h"
 
@@ -7,8 +13,6 @@
 #endif
 
 namespace {
-
-constexpr int CTRL_Z = 0x1A;
 
 // The system-wide file first, then the one in the current directory.
 struct search_places {
@@ -20,35 +24,30 @@ struct search_places {
 };
 search_places places;
 
-// The stream's own buffer, large enough that a definitions file of usual size arrives in
-// one read. Only one definitions file is open at a time; should a second be opened
-// meanwhile, it gets a buffer of the C library's choosing.
-unsigned char stream_buffer[64 * 1024];
-FILE* buffer_owner = nullptr;
-
-FILE* open_place(bool present, const std::string& path, const char* fallback) {
-    if (!present) {
-        return nullptr;
-    }
-    FILE* fp = std::fopen(places.overridden ? path.c_str() : fallback, "rb");
-    if (fp != nullptr && buffer_owner == nullptr &&
-        std::setvbuf(fp, reinterpret_cast<char*>(stream_buffer), _IOFBF, sizeof stream_buffer) ==
-            0) {
-        buffer_owner = fp;
-    }
-    return fp;
+int open_place(bool present, const std::string& path, const char* fallback) {
+    if (!present) return -1;
+    return open(places.overridden ? path.c_str() : fallback, O_RDONLY | O_CLOEXEC);
 }
 
-// The next octet of the file, or EOF.
-int next_octet(cvt_file* file) {
-    if (file->pos == file->len) {
-        file->len = std::fread(file->chunk, 1, sizeof file->chunk, file->fp);
-        file->pos = 0;
-        if (file->len == 0) {
-            return EOF;
+// What is not a regular file (a pipe, a device) is read to its end into a growing buffer.
+bool read_stream(int fd, const char** text, size_t* len) {
+    size_t size = 0;
+    size_t room = 0;
+    char* buffer = nullptr;
+    for (;;) {
+        if (size == room) {
+            room = room ? room * 2 : 64 * 1024;
+            char* bigger = static_cast<char*>(std::realloc(buffer, room));
+            if (!bigger) break;
+            buffer = bigger;
         }
+        ssize_t got = read(fd, buffer + size, room - size);
+        if (got <= 0) break;
+        size += static_cast<size_t>(got);
     }
-    return file->chunk[file->pos++];
+    *text = buffer ? buffer : static_cast<char*>(std::malloc(1));
+    *len = size;
+    return *text != nullptr;
 }
 
 }  // namespace
@@ -65,57 +64,30 @@ void cvt_default_paths() {
     places = search_places{};
 }
 
-bool cvt_file_open(cvt_file* file) {
-    file->pos = 0;
-    file->len = 0;
-    file->held = CVT_NOTHING_HELD;
-    file->ended = false;
-    file->fp = open_place(places.has_first, places.first, SNMP_VAR_SYSTEM_PATH);
-    if (!file->fp) {
-        file->fp = open_place(places.has_second, places.second, "snmp.var");
+bool cvt_file_read(const char** text, size_t* len, bool* mapped) {
+    int fd = open_place(places.has_first, places.first, SNMP_VAR_SYSTEM_PATH);
+    if (fd < 0) fd = open_place(places.has_second, places.second, "snmp.var");
+    if (fd < 0) return false;
+    struct stat st;
+    *mapped = false;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        // Mapped, not copied: the pages come straight from the file cache.
+        void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+            *text = static_cast<const char*>(at);
+            *len = static_cast<size_t>(st.st_size);
+            *mapped = true;
+        }
     }
-    return file->fp != nullptr;
+    bool ok = *mapped || read_stream(fd, text, len);
+    close(fd);
+    return ok;
 }
 
-int cvt_file_get(cvt_file* file) {
-    // Most characters are neither carriage return nor Ctrl-Z and are already read ahead.
-    if (file->pos < file->len && file->held == CVT_NOTHING_HELD) {
-        int c = file->chunk[file->pos];
-        if (c != '\r' && c != CTRL_Z) {
-            ++file->pos;
-            return c;
-        }
-    }
-    if (file->ended) {
-        return EOF;
-    }
-    int c = file->held;
-    file->held = CVT_NOTHING_HELD;
-    if (c == CVT_NOTHING_HELD) {
-        c = next_octet(file);
-    }
-    if (c == '\r') {
-        // Look one character ahead: the pair CR LF reads as one newline.
-        int next = next_octet(file);
-        if (next == '\n') {
-            return '\n';
-        }
-        file->held = next;
-    }
-    if (c == EOF || c == CTRL_Z) {
-        file->ended = true;
-        file->pos = file->len;  // nothing read ahead is handed out any more
-        return EOF;
-    }
-    return c;
-}
-
-void cvt_file_close(cvt_file* file) {
-    if (file->fp) {
-        if (buffer_owner == file->fp) {
-            buffer_owner = nullptr;
-        }
-        std::fclose(file->fp);
-        file->fp = nullptr;
+void cvt_file_release(const char* text, size_t len, bool mapped) {
+    if (mapped) {
+        munmap(const_cast<char*>(text), len);
+    } else {
+        std::free(const_cast<char*>(text));
     }
 }

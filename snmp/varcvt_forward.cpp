@@ -20,64 +20,23 @@ char* working_copy(const octet_string* name) {
     return copy;
 }
 
-// The child of node whose name is the len characters at part, in number order.
-int find_child(const var_node* node, const char* part, size_t len) {
-    for (int n = 0; n < CVT_CHILDREN; ++n) {
-        const var_node* child = node->child[n];
-        if (child && cvt_same_name(child->name, part, len)) {
-            return n + 1;
-        }
-    }
-    return 0;
-}
-
-// Runs of digits ended by a point or the end; an empty run gives 0.
-int16_t numeric_part(const char* part, size_t len, objid* id) {
-    size_t i = 0;
-    while (i < len) {
-        uint64_t value = 0;
-        for (; i < len && part[i] >= '0' && part[i] <= '9'; ++i) {
-            value = value * 10 + static_cast<uint64_t>(part[i] - '0');
-            if (value > UINT32_MAX) {
-                return CVT_ERR_BOUNDS;
-            }
-        }
-        if (i < len && part[i] != '.') {
-            return CVT_ERR_UNKNOWN_VAR;
-        }
-        if (id->count >= OBJID_MAX) {
-            return CVT_ERR_BOUNDS;
-        }
-        id->subid[id->count++] = static_cast<uint32_t>(value);
-        if (i < len) {
-            ++i;  // the point
-        }
-    }
-    return SNMP_OK;
-}
-
 }  // namespace
 
-int16_t cvt_full_to_num(char* full, objid* id) {
+int16_t cvt_full_to_num(const char* full, objid* id) {
     cvt_full_form = true;
-    const var_node* current = &cvt_root;
-    char* rest = full;
-    while (*rest != '\0') {
-        char* underscore = std::strchr(rest, '_');
-        size_t len = underscore ? static_cast<size_t>(underscore - rest) : std::strlen(rest);
-        char* after = underscore ? underscore + 1 : rest + len;
-        int number = find_child(current, rest, len);
-        if (number == 0) {
+    uint32_t current = 0;
+    const char* rest = full;
+    cvt_part part;
+    while (cvt_take_part(&rest, &part)) {
+        uint32_t child = cvt_child_by_name(current, part.text, part.len);
+        if (child == 0) {
             // The symbolic section is over: this part, then all the rest as one part.
-            int16_t rc = numeric_part(rest, len, id);
-            return rc < 0 ? rc : numeric_part(after, std::strlen(after), id);
+            int16_t rc = cvt_numeric_part(part.text, part.len, id);
+            return rc < 0 ? rc : cvt_numeric_part(rest, std::strlen(rest), id);
         }
-        if (id->count >= OBJID_MAX) {
-            return CVT_ERR_BOUNDS;
-        }
-        id->subid[id->count++] = static_cast<uint32_t>(number);
-        current = current->child[number - 1];
-        rest = after;
+        if (id->count >= OBJID_MAX) return CVT_ERR_BOUNDS;
+        id->subid[id->count++] = cvt_data.nodes[child].number;
+        current = child;
     }
     return SNMP_OK;
 }
@@ -94,10 +53,7 @@ int16_t cvt_sym_to_num(const octet_string* name, objid* id) {
         return ERR_MEMORY;
     }
     id->count = 0;
-    int16_t rc = SNMP_OK;
-    if (!cvt_loaded) {
-        rc = init_cvt();
-    }
+    int16_t rc = cvt_ensure_loaded();
     if (rc >= 0) {
         rc = text[0] == '_' ? cvt_full_to_num(text + 1, id) : cvt_short_to_num(text, id);
     }

@@ -1,36 +1,84 @@
 // Pieces shared by the converter's sources; not for use outside snmp/varcvt_*.cpp.
 #pragma once
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include "snmp/varcvt.h"
 
-// The root of the variable tree (no name); its children are the first pair of each line.
-extern var_node cvt_root;
-
-// The definitions file, read as DOS text: a carriage return before a newline is dropped
-// and a Ctrl-Z byte ends the file.
-struct cvt_file {
-    FILE* fp;
-    unsigned char chunk[4096];  // read ahead from fp
-    size_t pos;                 // next unread octet of chunk
-    size_t len;                 // octets in chunk
-    int held;    // a character read ahead after a carriage return, or CVT_NOTHING_HELD
-    bool ended;  // end of file or Ctrl-Z seen
+// One node of the variable tree. Nodes live in one table, numbered in the order of
+// creation; node 0 is the root (no name, no number). Links are node numbers, 0 for none.
+struct cvt_node {
+    const char* name;       // name_len characters inside the file's text
+    uint32_t number;        // sub-identifier under the parent
+    uint32_t parent;        //
+    uint32_t first_child;   // children in the order of creation
+    uint32_t last_child;    //
+    uint32_t next_sibling;  //
+    uint32_t children;      // how many
+    uint32_t max_child;     // the highest number among them (when there are any)
+    uint8_t name_len;       // 1 to CVT_NAME_MAX
 };
-inline constexpr int CVT_NOTHING_HELD = -2;
 
-// Opens the first of the configured places that exists; false when none does.
-bool cvt_file_open(cvt_file* file);
-// The next character (0 to 255), or EOF at the end of the text.
-int cvt_file_get(cvt_file* file);
-void cvt_file_close(cvt_file* file);
+// The loaded tree: the file's bytes (one buffer) and the node table (one allocation).
+struct cvt_tree {
+    const char* text;
+    size_t text_len;
+    bool text_mapped;  // text is a mapping of the file, else it was allocated
+    cvt_node* nodes;
+    uint32_t count;     // nodes in use, the root included
+    uint32_t capacity;  // nodes the table has room for
+};
+extern cvt_tree cvt_data;
+
+// The definitions file's bytes in one buffer: mapped or read from the first of the
+// configured places that opens. False when none does.
+bool cvt_file_read(const char** text, size_t* len, bool* mapped);
+void cvt_file_release(const char* text, size_t len, bool mapped);
 // Back to the usual places, undoing cvt_use_paths.
 void cvt_default_paths();
 
-// Names compare equal ignoring the case of ASCII letters only; text has length len.
-bool cvt_same_name(const char* name, const char* text, size_t len);
+// Parses text into the (empty) tree; returns 0 or the load's error code.
+int16_t cvt_parse(const char* text, size_t len);
 
-// The two forward forms, on a working copy that they may modify.
+// The node table. cvt_tree_start makes room for up to nodes nodes besides the root.
+bool cvt_tree_start(size_t nodes);
+// The child of parent with this number, or 0.
+uint32_t cvt_child_by_number(uint32_t parent, uint32_t number);
+// The child of parent with this number into *child, created (named by the len characters
+// at name) when there is none. Returns 0, or an error code: table full, memory.
+int16_t cvt_child_make(uint32_t parent, uint32_t number, const char* name, size_t len,
+                       uint32_t* child);
+// The child of parent named by the len characters at part (ASCII case ignored); the one
+// with the lowest number when several match; 0 when none.
+uint32_t cvt_child_by_name(uint32_t parent, const char* part, size_t len);
+// The first node in file order named by the len characters at text; 0 when none.
+uint32_t cvt_short_node(const char* text, size_t len);
+// The node's numeric path from the root into id.
+void cvt_node_path(uint32_t node, objid* id);
+// Frees the tree and its indexes.
+void cvt_tree_free();
+
+// Names compare equal ignoring the case of ASCII letters only; text has length len.
+bool cvt_same_name(const char* name, size_t name_len, const char* text, size_t len);
+// ASCII letters to lower case, nothing else.
+inline char cvt_fold(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// One underscore-separated part of a name: *rest moves past the part and its underscore.
+struct cvt_part {
+    const char* text;
+    size_t len;
+    bool ended_by_underscore;
+};
+// False when nothing is left at *rest.
+bool cvt_take_part(const char** rest, cvt_part* part);
+
+// The two forward forms, on a zero-terminated text.
 // full points past the leading underscore.
-int16_t cvt_full_to_num(char* full, objid* id);
-int16_t cvt_short_to_num(char* text, objid* id);
+int16_t cvt_full_to_num(const char* full, objid* id);
+int16_t cvt_short_to_num(const char* text, objid* id);
+// Runs of digits ended by a point or the end of the len characters at part, appended
+// to id; an empty run gives 0. -66 at another character, -61 past the bounds.
+int16_t cvt_numeric_part(const char* part, size_t len, objid* id);
+// Loads on the first conversion; returns the load's code when it failed.
+int16_t cvt_ensure_loaded();

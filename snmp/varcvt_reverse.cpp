@@ -6,7 +6,7 @@
 
 namespace {
 
-// Room for the longest name: a path of named nodes ('_' and up to 31 characters each)
+// Room for the longest name: a path of named nodes ('_' and up to 64 characters each)
 // followed by '_' and every sub-identifier as a number (10 digits and a point each).
 constexpr size_t COMPOSE_MAX = CVT_DEPTH_MAX * (1 + CVT_NAME_MAX) + 1 + OBJID_MAX * 11;
 
@@ -36,19 +36,17 @@ void put_number(composer* out, uint32_t value) {
     put(out, digits + sizeof digits - n, n);
 }
 
-// Names along the tree while the sub-identifiers (1 to 31) lead to nodes, then numbers.
+// Names along the tree while the sub-identifiers lead to nodes, then numbers.
 void compose(const objid* id, composer* out) {
-    const var_node* current = &cvt_root;
+    uint32_t current = 0;
     int i = 0;
     for (; i < id->count; ++i) {
         put(out, "_", 1);
-        uint32_t sub = id->subid[i];
-        // Only 1 to 31 are walked: a node numbered 32 is written as its number.
-        const var_node* child = (sub >= 1 && sub <= 31) ? current->child[sub - 1] : nullptr;
-        if (!child) {
+        uint32_t child = cvt_child_by_number(current, id->subid[i]);
+        if (child == 0) {
             break;
         }
-        put(out, child->name, std::strlen(child->name));
+        put(out, cvt_data.nodes[child].name, cvt_data.nodes[child].name_len);
         current = child;
     }
     for (int first = i; i < id->count; ++i) {
@@ -74,13 +72,11 @@ int16_t cvt_num_to_sym(const objid* id, octet_string* name) {
     if (id->count < 0 || id->count > OBJID_MAX) {
         return CVT_ERR_BOUNDS;
     }
-    if (!cvt_loaded) {
-        int16_t rc = init_cvt();
-        if (rc < 0) {
-            return rc;
-        }
+    int16_t rc = cvt_ensure_loaded();
+    if (rc < 0) {
+        return rc;
     }
-    composer out;
+    static composer out;  // some ten kilobytes: kept off the stack
     out.len = 0;
     out.overflow = false;
     compose(id, &out);

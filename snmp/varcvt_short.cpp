@@ -1,4 +1,4 @@
-// Short names: a node's name looked up in shortList, then optional numbers.
+// Short names: a node's name looked up by name, then optional numbers.
 #include <cstring>
 #include "snmp/snmperr.h"
 #include "snmp/varcvt_internal.h"
@@ -31,20 +31,13 @@ int16_t leading_number(const char* part, size_t len, uint32_t* out) {
 
 // Every underscore-separated part after the short name; empty parts add nothing.
 int16_t append_suffix(const char* rest, objid* id) {
-    while (*rest != '\0') {
-        const char* underscore = std::strchr(rest, '_');
-        size_t len = underscore ? static_cast<size_t>(underscore - rest) : std::strlen(rest);
-        if (len > 0) {
-            if (id->count >= OBJID_MAX) {
-                return CVT_ERR_BOUNDS;
-            }
-            int16_t rc = leading_number(rest, len, &id->subid[id->count]);
-            if (rc < 0) {
-                return rc;
-            }
-            ++id->count;
-        }
-        rest += len + (underscore ? 1 : 0);
+    cvt_part part;
+    while (cvt_take_part(&rest, &part)) {
+        if (part.len == 0) continue;
+        if (id->count >= OBJID_MAX) return CVT_ERR_BOUNDS;
+        int16_t rc = leading_number(part.text, part.len, &id->subid[id->count]);
+        if (rc < 0) return rc;
+        ++id->count;
     }
     return SNMP_OK;
 }
@@ -55,32 +48,26 @@ bool quick_lookup(const char* text, objid* id) {
     if (!text || !id) {
         return false;
     }
-    const char* underscore = std::strchr(text, '_');
-    size_t len = underscore ? static_cast<size_t>(underscore - text) : std::strlen(text);
-    for (int i = 0; i < shortlist_count; ++i) {
-        const shortlist_entry& entry = shortList[i];
-        if (cvt_same_name(entry.name, text, len)) {
-            id->count = entry.count;
-            std::memcpy(id->subid, entry.path, sizeof(uint32_t) * static_cast<size_t>(entry.count));
-            return true;
-        }
+    cvt_part name;
+    const char* rest = text;
+    uint32_t node = cvt_take_part(&rest, &name) ? cvt_short_node(name.text, name.len) : 0;
+    if (node == 0) {
+        return false;
     }
-    return false;
+    cvt_node_path(node, id);
+    return true;
 }
 
-int16_t cvt_short_to_num(char* text, objid* id) {
+int16_t cvt_short_to_num(const char* text, objid* id) {
     cvt_full_form = false;
-    char* underscore = std::strchr(text, '_');
+    const char* rest = text;
+    cvt_part name{text, 0, false};
+    cvt_take_part(&rest, &name);
     if (!quick_lookup(text, id)) {
-        if (underscore) {
-            *underscore = '\0';
-        }
-        std::fprintf(stderr, "sorry, quick lookup failed on variable %s\n", text);
+        std::fprintf(stderr, "sorry, quick lookup failed on variable %.*s\n",
+                     static_cast<int>(name.len), name.text);
         id->count = 0;
         return CVT_ERR_NO_NUMERIC;
     }
-    if (!underscore) {
-        return SNMP_OK;
-    }
-    return append_suffix(underscore + 1, id);
+    return append_suffix(rest, id);
 }

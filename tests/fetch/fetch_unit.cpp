@@ -117,7 +117,7 @@ TEST(FetchRequest, SixteenBindingsAtMost) {
     for (int i = 1; i <= 18; i++) {
         words.push_back("_mgmt_mib_system_sysDescr_" + std::to_string(i));
     }
-    words.push_back("nounderscore");
+    words.push_back("-nounderscore");  // neither a name form nor an option here
     auto argv = argv_of(words);
     static pdu request;
     capture err;
@@ -141,7 +141,7 @@ TEST(FetchRequest, SixteenBindingsAtMost) {
     EXPECT_EQ(err.text(), too_many + "variable _mgmt_mib_system_sysDescr_17 ignored\n" + too_many +
                               "variable _mgmt_mib_system_sysDescr_18 ignored\n" +
                               "converter error: unknown variable\n"
-                              "variable nounderscore ignored\n");
+                              "variable -nounderscore ignored\n");
 }
 
 TEST(FetchReply, LinesAndShortNames) {

@@ -147,6 +147,17 @@ CASES = [
      None),
     (["-c", "", AGENT, DESCR], 1, "", "communications error: no session id length in send\n",
      None),
+    # Every name form; replies are named in the full form whatever was typed.
+    ([AGENT, "sysDescr_0", DESCR], 0, GOT * 2, "", (b"public", [DESCR, DESCR])),
+    ([AGENT, "1.3.6.1.2.1.1.1.0", ".1.3.6.1.2.1.1.1.0"], 0, GOT * 2, "",
+     (b"public", [DESCR, DESCR])),
+    ([AGENT, "sysDescr.0", "SYSDESCR.0"], 0, GOT * 2, "", (b"public", [DESCR, DESCR])),
+    ([AGENT, "bogus", "1.3.x", "bogus.0", ".", "1..3", DESCR], 1, GOT,
+     "sorry, quick lookup failed on variable bogus\n"
+     "converter error: no numeric correspondent\nvariable bogus ignored\n" + ignored("1.3.x") +
+     "sorry, quick lookup failed on variable bogus.0\n"
+     "converter error: no numeric correspondent\nvariable bogus.0 ignored\n" + ignored(".") +
+     ignored("1..3"), (b"public", [DESCR])),
 ]
 
 SCENARIO = """

@@ -48,22 +48,30 @@ private:
     std::vector<std::string> files_;
 };
 
-// Every entry the loader kept is well formed.
+std::string node_name(int32_t i) {
+    cvt_name name{"", 0};
+    EXPECT_TRUE(cvt_node_entry(i, &name, nullptr)) << i;
+    return std::string(name.text, name.len);
+}
+
+std::vector<uint32_t> node_path(int32_t i) {
+    objid id{};
+    EXPECT_TRUE(cvt_node_entry(i, nullptr, &id)) << i;
+    return std::vector<uint32_t>(id.subid, id.subid + id.count);
+}
+
+// Every node the loader kept is well formed: a name of no white space, a path.
 void expect_sane_tables() {
-    ASSERT_GE(shortlist_count, 0);
-    ASSERT_LE(shortlist_count, CVT_NODES_MAX);
-    for (int i = 0; i < shortlist_count; ++i) {
-        const shortlist_entry& e = shortList[i];
-        ASSERT_NE(e.name, nullptr) << i;
-        size_t len = std::strlen(e.name);
-        EXPECT_GE(len, 1u) << i;
-        EXPECT_LE(len, static_cast<size_t>(CVT_NAME_MAX)) << i;
-        ASSERT_GE(e.count, 1) << i;
-        ASSERT_LE(e.count, CVT_DEPTH_MAX) << i;
-        for (int k = 0; k < e.count; ++k) {
-            EXPECT_GE(e.path[k], 1u) << i;
-            EXPECT_LE(e.path[k], static_cast<uint32_t>(CVT_CHILDREN)) << i;
-        }
+    ASSERT_GE(cvt_node_count(), 0);
+    ASSERT_LE(cvt_node_count(), CVT_NODES_MAX);
+    for (int i = 0; i < cvt_node_count(); ++i) {
+        std::string name = node_name(i);
+        EXPECT_GE(name.size(), 1u) << i;
+        EXPECT_LE(name.size(), static_cast<size_t>(CVT_NAME_MAX)) << i;
+        EXPECT_EQ(name.find_first_of(std::string(" \t\n\r\v\f\0", 7)), std::string::npos) << i;
+        std::vector<uint32_t> path = node_path(i);
+        ASSERT_GE(path.size(), 1u) << i;
+        ASSERT_LE(path.size(), static_cast<size_t>(CVT_DEPTH_MAX)) << i;
     }
 }
 
@@ -91,8 +99,8 @@ int16_t to_num(const std::string& text, objid* id) {
 // Converts every entry's path back and forth. With exact, each must name itself (not so
 // for garbage, whose names may hold underscores or differ only in case).
 void expect_entries_convert(bool exact = true) {
-    for (int i = 0; i < shortlist_count; ++i) {
-        std::vector<uint32_t> path(shortList[i].path, shortList[i].path + shortList[i].count);
+    for (int i = 0; i < cvt_node_count(); ++i) {
+        std::vector<uint32_t> path = node_path(i);
         std::string name;
         ASSERT_EQ(to_sym(make_oid(path), &name), 0) << i;
         objid back{};
@@ -100,7 +108,7 @@ void expect_entries_convert(bool exact = true) {
         if (!exact) continue;
         ASSERT_EQ(rc, 0) << name;
         // A node numbered 32 comes back as its number, which converts to the same path.
-        ASSERT_EQ(back.count, shortList[i].count) << name;
+        ASSERT_EQ(back.count, static_cast<int16_t>(path.size())) << name;
         for (int k = 0; k < back.count; ++k) EXPECT_EQ(back.subid[k], path[k]) << name;
     }
 }
@@ -152,8 +160,8 @@ outcome load_in_child(const std::string& path) {
         dup2(fds[1], 2);
         cvt_use_paths(path.c_str(), nullptr);
         int16_t rc = init_cvt();
-        for (int i = 0; i < shortlist_count; ++i) {
-            std::vector<uint32_t> p(shortList[i].path, shortList[i].path + shortList[i].count);
+        for (int i = 0; i < cvt_node_count(); ++i) {
+            std::vector<uint32_t> p = node_path(i);
             std::string name;
             to_sym(make_oid(p), &name);
         }
@@ -197,11 +205,11 @@ std::string read_shipped() {
 // The loaded tables as text, to compare two loads.
 std::string tables_text() {
     std::string out;
-    for (int i = 0; i < shortlist_count; ++i) {
-        out += shortList[i].name;
-        for (int k = 0; k < shortList[i].count; ++k) {
+    for (int i = 0; i < cvt_node_count(); ++i) {
+        out += node_name(i);
+        for (uint32_t sub : node_path(i)) {
             out += ' ';
-            out += std::to_string(shortList[i].path[k]);
+            out += std::to_string(sub);
         }
         out += '\n';
     }
@@ -274,7 +282,7 @@ TEST_F(DefFile, MegabyteLines) {
     for (const auto& c : cases) {
         cvt_unload();
         EXPECT_EQ(load(c.file), c.rc) << c.what;
-        EXPECT_EQ(shortlist_count, c.nodes) << c.what;
+        EXPECT_EQ(cvt_node_count(), c.nodes) << c.what;
         expect_sane_tables();
         expect_entries_convert();
     }
@@ -303,30 +311,29 @@ TEST_F(DefFile, HundredThousandLines) {
         }
     }
     EXPECT_EQ(load(same), SNMP_OK);
-    EXPECT_EQ(shortlist_count, 8);
+    EXPECT_EQ(cvt_node_count(), 8);
     objid id{};
     EXPECT_EQ(to_num("sysDescr_0", &id), 0);
     EXPECT_EQ(id.count, 9);
 
     cvt_unload();
     EXPECT_EQ(load(blank + group), SNMP_OK);
-    EXPECT_EQ(shortlist_count, 8);
+    EXPECT_EQ(cvt_node_count(), 8);
 
     cvt_unload();
-    EXPECT_EQ(load(distinct), TBL_ERR_OVERFLOW);
-    EXPECT_EQ(shortlist_count, CVT_NODES_MAX);
+    EXPECT_EQ(load(distinct), SNMP_OK);
+    EXPECT_EQ(cvt_node_count(), 32 + 32 * 32);  // the first line of each number names it
     expect_sane_tables();
     expect_entries_convert();
 }
 
 TEST_F(DefFile, DeepLines) {
-    // 24 pairs of 31-character names: the deepest node the tables hold, and a full name
-    // of 768 characters, longer than any fixed work area of 255.
+    // 128 pairs of 64-character names: the deepest node the tree holds, and a full name
+    // of 8320 characters, longer than any fixed work area of 255.
     ASSERT_EQ(load(deep_line(CVT_DEPTH_MAX, CVT_NAME_MAX)), SNMP_OK);
-    ASSERT_EQ(shortlist_count, CVT_DEPTH_MAX);
+    ASSERT_EQ(cvt_node_count(), CVT_DEPTH_MAX);
     expect_sane_tables();
-    const shortlist_entry& last = shortList[CVT_DEPTH_MAX - 1];
-    std::vector<uint32_t> path(last.path, last.path + last.count);
+    std::vector<uint32_t> path = node_path(CVT_DEPTH_MAX - 1);
     std::string name;
     ASSERT_EQ(to_sym(make_oid(path), &name), 0);
     EXPECT_EQ(name.size(), static_cast<size_t>(CVT_DEPTH_MAX * (CVT_NAME_MAX + 1)));
@@ -334,7 +341,11 @@ TEST_F(DefFile, DeepLines) {
     ASSERT_EQ(to_num(name, &back), 0);
     EXPECT_EQ(back.count, CVT_DEPTH_MAX);
 
-    // The same path with a numeric tail that fills the identifier.
+    // A shallower path with a numeric tail that fills the identifier.
+    cvt_unload();
+    ASSERT_EQ(load(deep_line(24, CVT_NAME_MAX)), SNMP_OK);
+    path = node_path(23);
+    ASSERT_EQ(to_sym(make_oid(path), &name), 0);
     std::vector<uint32_t> full = path;
     while (full.size() < static_cast<size_t>(OBJID_MAX)) full.push_back(4294967295u);
     std::string tailed;
@@ -345,25 +356,25 @@ TEST_F(DefFile, DeepLines) {
     // One more sub-identifier does not fit the record: refused.
     EXPECT_EQ(to_num(tailed + ".1", &back), CVT_ERR_BOUNDS);
 
-    // A 25th pair has no room: the load stops with the first 24 nodes kept.
+    // A 129th pair has no room: the load stops with the first 128 nodes kept.
     cvt_unload();
     EXPECT_EQ(load(deep_line(CVT_DEPTH_MAX + 1, 5)), TBL_ERR_OVERFLOW);
-    EXPECT_EQ(shortlist_count, CVT_DEPTH_MAX);
+    EXPECT_EQ(cvt_node_count(), CVT_DEPTH_MAX);
     expect_sane_tables();
     expect_entries_convert();
 }
 
-TEST_F(DefFile, NameOfThirtyOneCharactersIsKept) {
+TEST_F(DefFile, NameOfTheLongestLengthIsKept) {
     const std::string name(CVT_NAME_MAX, 'N');
     ASSERT_EQ(load("iso 1 " + name + " 3\n"), SNMP_OK);
-    ASSERT_EQ(shortlist_count, 2);
-    EXPECT_EQ(std::string(shortList[1].name), name);
+    ASSERT_EQ(cvt_node_count(), 2);
+    EXPECT_EQ(node_name(1), name);
     std::string back;
     ASSERT_EQ(to_sym(make_oid({1, 3}), &back), 0);
     EXPECT_EQ(back, "_iso_" + name);
 }
 
-TEST_F(DefFile, NameOfThirtyTwoCharactersEndsTheProgram) {
+TEST_F(DefFile, NameOneCharacterLongerEndsTheProgram) {
     const std::string path = write_file("iso 1 " + std::string(CVT_NAME_MAX + 1, 'N') + " 3\n");
     EXPECT_EXIT(
         {
@@ -372,7 +383,7 @@ TEST_F(DefFile, NameOfThirtyTwoCharactersEndsTheProgram) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "^varcvt: internal symbolic buffer too small\n$");
-    // Digits right after 31 characters still belong to the name.
+    // Digits right after the longest name still belong to the name.
     const std::string glued = write_file("iso 1 " + std::string(CVT_NAME_MAX, 'N') + "3\n");
     EXPECT_EXIT(
         {
@@ -388,7 +399,7 @@ TEST_F(DefFile, DosLineEndsLoadLikeUnixOnes) {
     ASSERT_FALSE(shipped.empty());
     ASSERT_EQ(load(shipped), SNMP_OK);
     const std::string unix_tables = tables_text();
-    ASSERT_GT(shortlist_count, 100);
+    ASSERT_GT(cvt_node_count(), 100);
 
     std::string dos;
     for (char c : shipped) {
@@ -428,17 +439,17 @@ TEST_F(DefFile, CtrlZEndsTheFile) {
 
     cvt_unload();
     EXPECT_EQ(load("\x1A" + after), SNMP_OK);
-    EXPECT_EQ(shortlist_count, 0);
+    EXPECT_EQ(cvt_node_count(), 0);
 }
 
 TEST_F(DefFile, CarriageReturnsAloneAreRefused) {
     // Only a CR before a newline is dropped; old Mac line ends leave a CR where a
     // number must stand.
     EXPECT_EQ(load("iso 1\rorg 3\r"), CVT_ERR_NO_NUMERIC);
-    EXPECT_EQ(shortlist_count, 1);
+    EXPECT_EQ(cvt_node_count(), 1);
     cvt_unload();
     EXPECT_EQ(load("iso 1\r\r\norg 3\r\n"), CVT_ERR_NO_NUMERIC);
-    EXPECT_EQ(shortlist_count, 1);
+    EXPECT_EQ(cvt_node_count(), 1);
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ CASES = [
      ["", ""],
      "converter error: unknown variable\nvariable _mgmt_mib_system_sysDesc_0 unrecognized\n",
      0),
-    ("next glues the prefix", "agent 127.0.4.250\nnext sysDescr\n", ["", ""],
-     "couldn't convert _iso_org_dod_internetsysDescr\n", 0),
+    ("next glues the prefix", "agent 127.0.4.250\nnext -sysDescr\n", ["", ""],
+     "couldn't convert _iso_org_dod_internet-sysDescr\n", 0),
     ("mquery unknown short name", "agent 127.0.4.250\nmquery nosuch\n", ["", ""],
      "sorry, quick lookup failed on variable nosuch\ncouldn't convert nosuch\n", 0),
 ]

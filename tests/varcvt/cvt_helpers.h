@@ -98,6 +98,19 @@ private:
 
 inline const oid_vec MIB{1, 3, 6, 1, 2, 1};
 
+// Node i of the loaded tree (in file order): its name and its numeric path.
+inline std::string node_name(int32_t i) {
+    cvt_name name{"", 0};
+    EXPECT_TRUE(cvt_node_entry(i, &name, nullptr)) << i;
+    return std::string(name.text, name.len);
+}
+
+inline oid_vec node_path(int32_t i) {
+    objid id{};
+    EXPECT_TRUE(cvt_node_entry(i, nullptr, &id)) << i;
+    return oid_vec(id.subid, id.subid + id.count);
+}
+
 inline oid_vec cat(oid_vec a, const oid_vec& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;

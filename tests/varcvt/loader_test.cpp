@@ -15,7 +15,7 @@ std::string repeat_pairs(int count, const std::string& name_prefix) {
 
 TEST_F(Loader, FirstMentionFixesTheName) {
     ASSERT_EQ(load("iso 1 org 3 dod 6\niso 1 X 3 dod 6\n"), 0);
-    EXPECT_EQ(shortlist_count, 3);
+    EXPECT_EQ(cvt_node_count(), 3);
     EXPECT_EQ(sym({1, 3, 6}), "_iso_org_dod");
     oid_vec got;
     EXPECT_EQ(to_num("_iso_X", &got), CVT_ERR_UNKNOWN_VAR);
@@ -29,7 +29,12 @@ TEST_F(Loader, ReadsNamesAndNumbers) {
     } cases[] = {
         {"a 1b 2\n", "_a_b", {1, 2}},
         {"x 007\n", "_x", {7}},
-        {"x 0071y 2\n", "_x_1y", {7, 2}},
+        {"x 0071y 2\n", "_x_y", {71, 2}},  // a number is the whole run of digits
+        {"x 1234\n", "_x", {1234}},
+        {"x 0\n", "_x", {0}},
+        {"iso 1 x 33\n", "_iso_x", {1, 33}},
+        {"x 999 y 1000\n", "_x_y", {999, 1000}},
+        {"x 4294967295\n", "_x", {4294967295u}},
         {"iso 1 2nd 4\n", "_iso_2nd", {1, 4}},
         {"if-2.x 5\n", "if-2.x_7", {5, 7}},
         {" \t iso\t1 org  3 \t\n\n   \t\n  iso 1 dod 6", "_iso_dod", {1, 6}},
@@ -45,10 +50,13 @@ TEST_F(Loader, ReadsNamesAndNumbers) {
     }
 }
 
-TEST_F(Loader, NodeThirtyTwoComesBackAsItsNumber) {
-    ASSERT_EQ(load("a 1 b 32 c 1\na 1 d 31\n"), 0);
-    EXPECT_EQ(sym({1, 32, 1}), "_a_32.1");
+TEST_F(Loader, EveryNumberComesBackAsItsName) {
+    ASSERT_EQ(load("a 1 b 32 c 1\na 1 d 31\na 1 e 0\na 1 f 4294967295 g 33\n"), 0);
+    EXPECT_EQ(sym({1, 32, 1}), "_a_b_c");
     EXPECT_EQ(sym({1, 31}), "_a_d");
+    EXPECT_EQ(sym({1, 0, 5}), "_a_e_5");
+    EXPECT_EQ(sym({1, 4294967295u, 33}), "_a_f_g");
+    EXPECT_EQ(sym({1, 4294967294u}), "_a_4294967294");
 }
 
 TEST_F(Loader, RejectsBadLines) {
@@ -57,9 +65,8 @@ TEST_F(Loader, RejectsBadLines) {
         int16_t code;
         int16_t nodes_kept;
     } cases[] = {
-        {"x 1234\n", CVT_ERR_BOUNDS, 0},
-        {"x 0\n", CVT_ERR_BOUNDS, 0},
-        {"iso 1 x 33\n", CVT_ERR_BOUNDS, 1},
+        {"x 4294967296\n", CVT_ERR_BOUNDS, 0},
+        {"iso 1 x 99999999999 y 1\n", CVT_ERR_BOUNDS, 1},
         {"iso 1\n# variables of the system group\n", CVT_ERR_NO_NUMERIC, 1},
         {"iso\n", CVT_ERR_NO_NUMERIC, 0},
         {"iso 1 org", CVT_ERR_NO_NUMERIC, 1},
@@ -69,13 +76,13 @@ TEST_F(Loader, RejectsBadLines) {
     for (const auto& c : cases) {
         cvt_unload();
         EXPECT_EQ(load(c.file), c.code) << c.file;
-        EXPECT_EQ(shortlist_count, c.nodes_kept) << c.file;
+        EXPECT_EQ(cvt_node_count(), c.nodes_kept) << c.file;
     }
 }
 
 TEST_F(Loader, ZeroByteInsideANameFailsTheLine) {
     EXPECT_EQ(load(std::string("iso 1\na\0b 1\n", 12)), CVT_ERR_NO_NUMERIC);
-    EXPECT_EQ(shortlist_count, 1);
+    EXPECT_EQ(cvt_node_count(), 1);
 }
 
 TEST_F(Loader, PartialLoadKeepsCompletedNodes) {
@@ -88,15 +95,15 @@ TEST_F(Loader, PartialLoadKeepsCompletedNodes) {
     EXPECT_EQ(init_cvt(), CVT_ERR_NO_NUMERIC);               // not read again
 }
 
-TEST_F(Loader, NameOfThirtyOneCharactersIsAccepted) {
-    std::string name(31, 'n');
+TEST_F(Loader, NameOfSixtyFourCharactersIsAccepted) {
+    std::string name(64, 'n');
     ASSERT_EQ(load("iso 1 " + name + " 2\n"), 0);
     EXPECT_EQ(num(name), (oid_vec{1, 2}));
     EXPECT_EQ(sym({1, 2}), "_iso_" + name);
 }
 
-TEST_F(Loader, NameOfThirtyTwoCharactersEndsTheProgram) {
-    std::string file = "iso 1 " + std::string(32, 'n') + " 2\n";
+TEST_F(Loader, NameOfSixtyFiveCharactersEndsTheProgram) {
+    std::string file = "iso 1 " + std::string(65, 'n') + " 2\n";
     EXPECT_EXIT(load(file), ::testing::ExitedWithCode(1),
                 "^varcvt: internal symbolic buffer too small\n$");
 }
@@ -105,49 +112,45 @@ TEST_F(Loader, LongLinesAreReadWhole) {
     std::string line;
     oid_vec path;
     std::string full;
-    for (int i = 0; i < CVT_DEPTH_MAX; ++i) {
-        std::string name = std::string(28, 'a' + i % 26) + std::to_string(100 + i);
+    for (int i = 0; i < 24; ++i) {
+        std::string name = std::string(61, 'a' + i % 26) + std::to_string(100 + i);
         line += name + " " + std::to_string(i + 1) + " ";
         path.push_back(static_cast<uint32_t>(i + 1));
         full += "_" + name;
     }
-    ASSERT_GT(line.size(), 700u);
+    ASSERT_GT(line.size(), 1500u);
     ASSERT_EQ(load(line + "\n"), 0);
-    EXPECT_EQ(shortlist_count, CVT_DEPTH_MAX);
+    EXPECT_EQ(cvt_node_count(), 24);
     EXPECT_EQ(num(full), path);
     EXPECT_EQ(sym(cat(path, {9})), full + "_9");
 }
 
-TEST_F(Loader, LineOfMoreThanTwentyFourPairsEndsTheLoad) {
+TEST_F(Loader, LineOfMoreThan128PairsEndsTheLoad) {
     EXPECT_EQ(load(repeat_pairs(CVT_DEPTH_MAX, "n") + "\n"), 0);
     cvt_unload();
     EXPECT_EQ(load(repeat_pairs(CVT_DEPTH_MAX + 1, "n") + "\n"), TBL_ERR_OVERFLOW);
-    EXPECT_EQ(shortlist_count, CVT_DEPTH_MAX);
-    EXPECT_EQ(num("n23").size(), static_cast<size_t>(CVT_DEPTH_MAX));
+    EXPECT_EQ(cvt_node_count(), CVT_DEPTH_MAX);
+    EXPECT_EQ(num("n127").size(), static_cast<size_t>(CVT_DEPTH_MAX));
 }
 
-TEST_F(Loader, MoreThan256NodesEndsTheLoad) {
+TEST_F(Loader, MoreThanAMillionNodesEndsTheLoad) {
     std::string file;
-    for (int top = 1; top <= 8; ++top) {  // 8 * 32 nodes below the root
-        for (int n = 1; n <= 32; ++n) {
-            std::string t = std::to_string(top);
-            std::string c = std::to_string(n);
-            file.append("t").append(t).append(" ").append(t).append(" c").append(t);
-            file.append("n").append(c).append(" ").append(c).append("\n");
-        }
+    file.reserve(16u << 20);
+    for (int n = 0; n < CVT_NODES_MAX; ++n) {  // the root's child a and a million below it
+        file.append("a 1 n").append(std::to_string(n)).append(" ").append(std::to_string(n));
+        file.append("\n");
     }
-    // Each top node and its 32 children are 33 nodes: t8's 24th child is the 256th node.
     ASSERT_EQ(load(file), TBL_ERR_OVERFLOW);
-    EXPECT_EQ(shortlist_count, CVT_NODES_MAX);
-    EXPECT_EQ(std::string(shortList[CVT_NODES_MAX - 1].name), "c8n24");
-    EXPECT_EQ(num("_t8_c8n24"), (oid_vec{8, 24}));
+    EXPECT_EQ(cvt_node_count(), CVT_NODES_MAX);
+    EXPECT_EQ(node_name(CVT_NODES_MAX - 1), "n999998");
+    EXPECT_EQ(num("n999998_1"), (oid_vec{1, 999998, 1}));
     oid_vec got;
-    EXPECT_EQ(to_num("c8n25", &got), CVT_ERR_NO_NUMERIC);
+    EXPECT_EQ(to_num("_a_n999999", &got), CVT_ERR_UNKNOWN_VAR);
 }
 
 TEST_F(Loader, EmptyFileLoadsNothing) {
     EXPECT_EQ(load(""), 0);
-    EXPECT_EQ(shortlist_count, 0);
+    EXPECT_EQ(cvt_node_count(), 0);
     EXPECT_EQ(sym({1, 3}), "_1.3");
 }
 

@@ -11,7 +11,7 @@ TEST_F(Places, FirstPlaceWins) {
     std::string second = write_file("second 2\n");
     cvt_use_paths(first.c_str(), second.c_str());
     EXPECT_EQ(num("first"), (oid_vec{1}));
-    EXPECT_EQ(shortlist_count, 1);
+    EXPECT_EQ(cvt_node_count(), 1);
 }
 
 TEST_F(Places, SecondPlaceWhenTheFirstIsMissing) {
@@ -45,7 +45,7 @@ TEST_F(Places, MissingFileIsNotLookedForAgain) {
     EXPECT_EQ(to_sym({1}, &name), 0);
     EXPECT_EQ(name, "_1");
     EXPECT_EQ(init_cvt(), CVT_ERR_NO_FILE);
-    EXPECT_EQ(shortlist_count, 0);
+    EXPECT_EQ(cvt_node_count(), 0);
 }
 
 TEST_F(Places, MissingFileFailsTheFirstReverseConversion) {

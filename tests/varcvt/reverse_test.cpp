@@ -44,8 +44,8 @@ TEST_F(Reverse, FullFormAlsoAfterAShortName) {
 
 TEST_F(Reverse, RoundTripsEveryNode) {
     ASSERT_EQ(init_cvt(), 0);
-    for (int i = 0; i < shortlist_count; ++i) {
-        oid_vec path(shortList[i].path, shortList[i].path + shortList[i].count);
+    for (int i = 0; i < cvt_node_count(); ++i) {
+        oid_vec path = node_path(i);
         std::string name = sym(path);
         EXPECT_EQ(num(name), path) << name;
         EXPECT_EQ(num(name + "_7.8"), cat(path, {7, 8})) << name;

@@ -1,4 +1,6 @@
 // The definitions file shipped with the programs: MIB-II of RFC 1213.
+#include <cctype>
+#include <map>
 #include "cvt_helpers.h"
 
 namespace {
@@ -25,8 +27,8 @@ TEST_F(Shipped, LoadsCompletely) {
     for (std::string line; std::getline(file, line);) {
         lines += line.empty() ? 0 : 1;
     }
-    EXPECT_EQ(shortlist_count, lines);  // one new node per line, nothing cut short
-    EXPECT_LE(shortlist_count, CVT_NODES_MAX);
+    EXPECT_EQ(cvt_node_count(), lines);  // one new node per line, nothing cut short
+    EXPECT_LE(cvt_node_count(), CVT_NODES_MAX);
 }
 
 TEST_F(Shipped, WellKnownNamesHaveTheirNumbers) {
@@ -106,11 +108,15 @@ TEST_F(Shipped, WellKnownNamesHaveTheirNumbers) {
 
 TEST_F(Shipped, EveryNodeRoundTrips) {
     ASSERT_EQ(init_cvt(), 0);
-    for (int i = 0; i < shortlist_count; ++i) {
-        const shortlist_entry& entry = shortList[i];
-        oid_vec path(entry.path, entry.path + entry.count);
-        EXPECT_EQ(num(entry.name), path) << entry.name;  // names are unique
-        EXPECT_EQ(num(sym(path)), path) << entry.name;
+    std::map<std::string, oid_vec> first;  // a short name stands for its first node
+    for (int i = 0; i < cvt_node_count(); ++i) {
+        std::string name = node_name(i);
+        std::string folded = name;
+        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        oid_vec path = node_path(i);
+        first.emplace(folded, path);
+        EXPECT_EQ(num(name), first[folded]) << name;
+        EXPECT_EQ(num(sym(path)), path) << name;
     }
 }
 

@@ -1,0 +1,33 @@
+// mib2var: definition lines of the converter's file format from SMI modules (libsmi).
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace mib2var {
+
+using oid_path = std::vector<uint32_t>;
+// Nodes by numeric path (so parents sort before their children), with their names.
+using node_names = std::map<oid_path, std::string>;
+
+// Loads each module (a name looked up on the search path, or a file) with libsmi, which
+// reports what it finds wrong through report. search is put before libsmi's own path
+// (SMIPATH) when not empty. Returns false when any module did not load.
+bool load_modules(const std::string& search, const std::vector<std::string>& modules);
+// Every node with an object identifier that the loaded modules define, and the nodes
+// above them, named as the modules name them; nodes above with no name are left out of
+// out and their descendants reported on err. Returns the number of nodes left out.
+int collect_nodes(const std::vector<std::string>& modules, node_names* out, FILE* err);
+void unload_modules();
+
+// The definitions file at path: its bytes into text and its nodes into nodes, loaded by
+// the converter itself (so the file's own rules decide). False, with the reason on err,
+// when it does not load.
+bool read_definitions(const std::string& path, std::string* text, node_names* nodes, FILE* err);
+
+// One definition line: the pairs of name and number from the root down to path.
+std::string definition_line(const oid_path& path, const node_names& known, const node_names& mib);
+
+}  // namespace mib2var

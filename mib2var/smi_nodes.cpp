@@ -1,0 +1,85 @@
+// The nodes of SMI modules, through libsmi.
+// The C header names a parameter "class".
+#define class smi_class
+#include <smi.h>
+#undef class
+#include <cstdlib>
+#include "mib2var/mib2var.h"
+
+namespace mib2var {
+namespace {
+
+// libsmi's messages as it gives them; warnings and notes about style are left out.
+constexpr int REPORTED_SEVERITY = 2;
+
+void report(char* path, int line, int severity, char* msg, char* /*tag*/) {
+    if (severity > REPORTED_SEVERITY) return;
+    std::fprintf(stderr, "%s:%d: %s\n", path ? path : "mib2var", line, msg ? msg : "");
+}
+
+// The node whose object identifier is exactly path, if any loaded module names it.
+const SmiNode* node_at(const oid_path& path) {
+    std::vector<SmiSubid> oid(path.begin(), path.end());
+    SmiNode* node = smiGetNodeByOID(static_cast<unsigned int>(oid.size()), oid.data());
+    if (!node || node->oidlen != oid.size() || !node->name) return nullptr;
+    return node;
+}
+
+}  // namespace
+
+bool load_modules(const std::string& search, const std::vector<std::string>& modules) {
+    smiInit("mib2var");
+    smiSetErrorLevel(REPORTED_SEVERITY);
+    smiSetErrorHandler(report);
+    if (!search.empty()) {
+        char* own = smiGetPath();
+        std::string path = search;
+        if (own && *own) path += std::string(":") + own;
+        std::free(own);
+        smiSetPath(path.c_str());
+    }
+    bool all = true;
+    for (const std::string& module : modules) {
+        if (!smiLoadModule(module.c_str())) {
+            std::fprintf(stderr, "mib2var: %s: module not loaded\n", module.c_str());
+            all = false;
+        }
+    }
+    return all;
+}
+
+int collect_nodes(const std::vector<std::string>& modules, node_names* out, FILE* err) {
+    int left_out = 0;
+    for (const std::string& text : modules) {
+        char* name = smiLoadModule(text.c_str());  // already loaded: gives its name
+        SmiModule* module = name ? smiGetModule(name) : nullptr;
+        if (!module) continue;
+        for (SmiNode* node = smiGetFirstNode(module, SMI_NODEKIND_ANY); node;
+             node = smiGetNextNode(node, SMI_NODEKIND_ANY)) {
+            if (node->oidlen == 0 || !node->name) continue;
+            oid_path path(node->oid, node->oid + node->oidlen);
+            node_names found;
+            bool named = true;
+            for (size_t len = 1; len <= path.size() && named; ++len) {
+                oid_path up(path.begin(), path.begin() + static_cast<long>(len));
+                const SmiNode* at = node_at(up);
+                named = at != nullptr;
+                if (named) found.emplace(up, at->name);
+            }
+            if (!named) {
+                std::fprintf(err, "mib2var: %s: a node above %s has no name: left out\n",
+                             module->name, node->name);
+                ++left_out;
+                continue;
+            }
+            out->insert(found.begin(), found.end());
+        }
+    }
+    return left_out;
+}
+
+void unload_modules() {
+    smiExit();
+}
+
+}  // namespace mib2var

@@ -1,0 +1,90 @@
+// Variables as users type them: the path below the internet node, a dotted numeric
+// identifier, a short name, or a short name with Net-SNMP's point before the index.
+#include <cstdlib>
+#include <cstring>
+#include "snmp/snmperr.h"
+#include "snmp/varcvt_internal.h"
+
+namespace {
+
+bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int16_t convert_text(const char* text, size_t len, objid* id) {
+    octet_string name{static_cast<uint16_t>(len > UINT16_MAX ? UINT16_MAX : len),
+                      reinterpret_cast<uint8_t*>(const_cast<char*>(text))};
+    return cvt_sym_to_num(&name, id);
+}
+
+// "_iso_org_dod_internet" + typed, converted as a full name.
+int16_t below_internet(const char* typed, objid* id) {
+    size_t prefix_len = sizeof CVT_INTERNET_PREFIX - 1;
+    size_t len = std::strlen(typed);
+    char* text = static_cast<char*>(std::malloc(prefix_len + len + 1));
+    if (!text) return ERR_MEMORY;
+    std::memcpy(text, CVT_INTERNET_PREFIX, prefix_len);
+    std::memcpy(text + prefix_len, typed, len + 1);
+    int16_t rc = convert_text(text, prefix_len + len, id);
+    std::free(text);
+    return rc;
+}
+
+// 1.3.6.1.2.1.1.1.0 with or without a leading point: numbers between single points.
+int16_t dotted(const char* typed, objid* id) {
+    const char* p = typed[0] == '.' ? typed + 1 : typed;
+    cvt_full_form = true;
+    for (;;) {
+        if (!is_digit(*p)) return CVT_ERR_UNKNOWN_VAR;  // an empty or a foreign part
+        uint64_t value = 0;
+        for (; is_digit(*p); ++p) {
+            value = value * 10 + static_cast<uint64_t>(*p - '0');
+            if (value > UINT32_MAX) return CVT_ERR_BOUNDS;
+        }
+        if (id->count >= OBJID_MAX) return CVT_ERR_BOUNDS;
+        id->subid[id->count++] = static_cast<uint32_t>(value);
+        if (*p == '\0') return SNMP_OK;
+        if (*p++ != '.') return CVT_ERR_UNKNOWN_VAR;
+    }
+}
+
+// sysDescr.0: the node named before the first point, then the numbers after it; only when
+// the text up to its first underscore is not itself a node's name (names may hold points).
+bool index_form(const char* typed, objid* id, int16_t* rc) {
+    size_t name_len = std::strcspn(typed, "._");
+    if (typed[name_len] != '.' || cvt_short_node(typed, std::strcspn(typed, "_")) != 0) {
+        return false;
+    }
+    uint32_t node = cvt_short_node(typed, name_len);
+    if (node == 0) return false;
+    cvt_full_form = false;
+    cvt_node_path(node, id);
+    const char* tail = typed + name_len + 1;
+    *rc = cvt_numeric_part(tail, std::strlen(tail), id);
+    return true;
+}
+
+}  // namespace
+
+bool cvt_typed_is_path(const char* typed, bool other_is_path) {
+    char first = typed ? typed[0] : '\0';
+    if (is_digit(first) || first == '.' || is_letter(first)) return false;
+    return first == '_' || other_is_path;
+}
+
+int16_t cvt_typed_to_num(const char* typed, bool other_is_path, objid* id) {
+    if (!typed) return CVT_ERR_NO_NAME;
+    if (!id) return CVT_ERR_NO_BUFFER;
+    id->count = 0;
+    int16_t rc = cvt_ensure_loaded();
+    if (rc < 0) return rc;
+    char first = typed[0];
+    if (is_digit(first) || first == '.') return dotted(typed, id);
+    if (cvt_typed_is_path(typed, other_is_path)) return below_internet(typed, id);
+    if (is_letter(first) && index_form(typed, id, &rc)) return rc;
+    return convert_text(typed, std::strlen(typed), id);
+}
