@@ -16,16 +16,36 @@ void option_words(int i, char* words, std::size_t size) {
     }
 }
 
+// The synopsis, wrapped below the program name so that no line passes 79 columns.
+void print_synopsis(FILE* out) {
+    static const char head[] = "usage agentfetch";
+    std::fputs(head, out);
+    std::size_t column = sizeof head - 1;
+    for (int i = 0; i <= fetch_option_count; i++) {
+        char item[64];
+        if (i == fetch_option_count) {
+            std::snprintf(item, sizeof item, " agent variable...");
+        } else if (fetch_options[i].value_name != nullptr) {
+            std::snprintf(item, sizeof item, " [%s %s]", fetch_options[i].name,
+                          fetch_options[i].value_name);
+        } else {
+            continue;
+        }
+        if (column + std::strlen(item) > 79) {
+            std::fprintf(out, "\n%*s", static_cast<int>(sizeof head - 1), "");
+            column = sizeof head - 1;
+        }
+        std::fputs(item, out);
+        column += std::strlen(item);
+    }
+    std::fputs("\n", out);
+}
+
 }  // namespace
 
 void print_fetch_help(FILE* out) {
-    std::fprintf(out, "usage agentfetch");
-    for (int i = 0; i < fetch_option_count; i++) {
-        const fetch_option* o = &fetch_options[i];
-        if (o->value_name != nullptr) std::fprintf(out, " [%s %s]", o->name, o->value_name);
-    }
-    std::fprintf(out, " agent variable...\n"
-                      "Asks an SNMP agent for the variables with one GetRequest and prints\n"
+    print_synopsis(out);
+    std::fprintf(out, "Asks an SNMP agent for the variables with one GetRequest and prints\n"
                       "each variable of the reply as its name, a TAB and its value.\n"
                       "\n"
                       "Options, in any order before the agent:\n");
