@@ -57,8 +57,10 @@ void print_fetch_help(FILE* out) {
     }
     std::fprintf(out, "\n"
                       "  agent           host name (first character a letter) or IPv4 address\n"
-                      "  variable        name below the internet node, such as\n"
-                      "                  _mgmt_mib_system_sysDescr_0; at most 16\n"
+                      "  variable        at most 16, each a path below the internet node\n"
+                      "                  (_mgmt_mib_system_sysDescr_0), a numeric identifier\n"
+                      "                  (1.3.6.1.2.1.1.1.0 or .1.3.6.1.2.1.1.1.0) or a short\n"
+                      "                  name (sysDescr_0, or sysDescr.0 as Net-SNMP writes it)\n"
                       "\n"
                       "Exit status: 0 the reply was printed; 2 the agent answered with an error\n"
                       "status; 1 a variable was refused, or any other failure.\n");

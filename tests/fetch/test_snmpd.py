@@ -118,6 +118,9 @@ class SnmpdTests(unittest.TestCase):
             ([AGENT, name], 0, got, ""),
             (["-t", "5", "-r", "1", "-c", "public", AGENT, name], 0, got, ""),
             (["-r1", "-cpublic", "public", "-t5", AGENT, name], 0, got, ""),
+            # Each name form; the reply's names come back in the full form.
+            ([AGENT, "1.3.6.1.2.1.1.5.0"], 0, got, ""),
+            ([AGENT, ".1.3.6.1.2.1.1.5.0", "sysName.0", "sysName_0"], 0, got * 3, ""),
             ([AGENT, missing], 2, missing + "\tNULL\n", "error in variable. error status= 2\n"),
             ([AGENT, "_mgmt_bogus", name], 1, got, refused),
             ([AGENT, "_mgmt_bogus", missing], 1, missing + "\tNULL\n",
