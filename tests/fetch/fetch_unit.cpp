@@ -41,43 +41,22 @@ objid oid_of(std::initializer_list<uint32_t> arcs) {
     return id;
 }
 
-TEST(FetchArgs, CommunityAgentAndVariables) {
+TEST(FetchArgs, OptionsAgentAndVariables) {
     struct row {
         std::vector<std::string> words;
         const char* community;
+        int32_t timeout;
+        int16_t retries;
         const char* agent;
         int variables;
     } rows[] = {
-        {{"agentfetch", "10.0.0.1", "_a", "_b"}, "public", "10.0.0.1", 2},
-        {{"agentfetch", "-c", "secret", "host", "_a"}, "secret", "host", 1},
-        {{"agentfetch", "-cxyz", "s", "host", "_a"}, "s", "host", 1},
-    };
-    for (auto& r : rows) {
-        auto argv = argv_of(r.words);
-        fetch_args args{};
-        capture err;
-        ASSERT_EQ(
-            parse_fetch_args(static_cast<int>(r.words.size()), argv.data(), &args, err.stream), 0);
-        EXPECT_STREQ(args.community, r.community);
-        EXPECT_STREQ(args.agent, r.agent);
-        EXPECT_EQ(args.variable_count, r.variables);
-        EXPECT_EQ(args.variables[0], argv[argv.size() - 1 - r.variables]);
-        EXPECT_EQ(err.text(), "");
-    }
-}
-
-TEST(FetchArgs, TimeoutAndRetries) {
-    struct row {
-        std::vector<std::string> words;
-        int32_t timeout;
-        int16_t retries;
-        const char* community;
-    } rows[] = {
-        {{"agentfetch", "h", "_a"}, 60, 0, "public"},
-        {{"agentfetch", "-t", "5", "h", "_a"}, 5, 0, "public"},
-        {{"agentfetch", "-t5", "-r3", "h", "_a"}, 5, 3, "public"},
-        {{"agentfetch", "-r", "32767", "-t0", "-c", "x", "h", "_a"}, 0, 32767, "x"},
-        {{"agentfetch", "-t", "007", "-r", "0", "h", "_a"}, 7, 0, "public"},
+        {{"agentfetch", "10.0.0.1", "_a", "_b"}, "public", 60, 0, "10.0.0.1", 2},
+        {{"agentfetch", "-c", "secret", "host", "_a"}, "secret", 60, 0, "host", 1},
+        {{"agentfetch", "-cxyz", "s", "host", "_a"}, "s", 60, 0, "host", 1},
+        {{"agentfetch", "-t", "5", "h", "_a"}, "public", 5, 0, "h", 1},
+        {{"agentfetch", "-t5", "-r3", "h", "_a", "_b"}, "public", 5, 3, "h", 2},
+        {{"agentfetch", "-r", "32767", "-t0", "-c", "x", "h", "_a"}, "x", 0, 32767, "h", 1},
+        {{"agentfetch", "-t", "007", "-r", "0", "h", "_a"}, "public", 7, 0, "h", 1},
     };
     for (auto& r : rows) {
         auto argv = argv_of(r.words);
@@ -86,11 +65,13 @@ TEST(FetchArgs, TimeoutAndRetries) {
         ASSERT_EQ(
             parse_fetch_args(static_cast<int>(r.words.size()), argv.data(), &args, err.stream), 0);
         EXPECT_EQ(args.action, FETCH_QUERY);
+        EXPECT_STREQ(args.community, r.community);
         EXPECT_EQ(args.timeout, r.timeout);
         EXPECT_EQ(args.retries, r.retries);
-        EXPECT_STREQ(args.community, r.community);
-        EXPECT_STREQ(args.agent, "h");
-        EXPECT_EQ(args.variable_count, 1);
+        EXPECT_STREQ(args.agent, r.agent);
+        EXPECT_EQ(args.variable_count, r.variables);
+        EXPECT_EQ(args.variables[0], argv[argv.size() - 1 - r.variables]);
+        EXPECT_EQ(err.text(), "");
     }
 }
 

@@ -13,20 +13,16 @@ a fresh prompt follows on the next line, and quit then ends the shell with statu
 """
 
 import os
-import shutil
 import signal
-import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tests", "shell_tty"))
-from tty_cases import fail, key, keys, screen, tmux, wait_for, wait_line  # noqa: E402
+from tty_cases import (fail, key, keys, run_in_tmux, screen, tmux, wait_for,  # noqa: E402
+                       wait_line)
 
-SKIP = 77
-SERVER_LIFETIME = 150
 PROMPT = "lookup > "
 
 
@@ -101,43 +97,14 @@ def signal_case(ctx, sig, want_status, want_message, survives=False):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    binary, line_editing = os.path.abspath(sys.argv[1]), sys.argv[2]
-    if line_editing.upper() not in ("ON", "1", "TRUE", "YES"):
-        print("SKIP: agentshell built without line editing")
-        return SKIP
-    if not shutil.which("tmux"):
-        print("SKIP: tmux is not installed")
-        return SKIP
-    tmp = tempfile.mkdtemp(prefix="terminal_signals.")
-    home = os.path.join(tmp, "home")
-    os.mkdir(home)
-    env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
-    env.update(HOME=home, TERM="xterm", LC_ALL="C")
-    ctx = {"tmp": tmp, "home": home, "binary": binary, "env": env,
-           "socket": os.path.join(tmp, "tmux.sock"), "session": None}
-    watchdog = subprocess.Popen(
-        ["sh", "-c", "sleep %d; exec tmux -S '%s' kill-server" % (SERVER_LIFETIME, ctx["socket"])],
-        start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    status = 0
-    try:
-        for sig, want, message in ((signal.SIGTERM, 128 + signal.SIGTERM, None),
-                                   (signal.SIGHUP, 128 + signal.SIGHUP, None),
-                                   (signal.SIGQUIT, 128 + signal.SIGQUIT, None),
-                                   (signal.SIGINT, 0, None)):
-            signal_case(ctx, sig, want, message, survives=sig == signal.SIGINT)
-            print("ok", signal.Signals(sig).name)
-    except (AssertionError, subprocess.TimeoutExpired) as e:
-        print("FAIL", e)
-        status = 1
-    finally:
-        tmux(ctx, "kill-server", check=False)
-        os.killpg(watchdog.pid, signal.SIGTERM)
-        watchdog.wait()
-        shutil.rmtree(tmp, ignore_errors=True)
-    return status
+    cases = [(signal.Signals(sig).name,
+              lambda ctx, sig=sig, want=want: signal_case(ctx, sig, want, None,
+                                                          survives=sig == signal.SIGINT))
+             for sig, want in ((signal.SIGTERM, 128 + signal.SIGTERM),
+                               (signal.SIGHUP, 128 + signal.SIGHUP),
+                               (signal.SIGQUIT, 128 + signal.SIGQUIT),
+                               (signal.SIGINT, 0))]
+    return run_in_tmux(sys.argv, __doc__, "terminal_signals.", cases)
 
 
 if __name__ == "__main__":

@@ -311,18 +311,21 @@ def no_home(ctx):
     expect("history after the runs without a home", history(ctx), HISTORY)
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
+def run_in_tmux(argv, doc, scratch_prefix, cases):
+    """The frame of a tmux test: argv is AGENTSHELL LINE_EDITING; each case (a name and a
+    function of the context) runs in turn against one tmux server and one scratch home.
+    Returns the exit status: 0, 1 after a failure, 77 when the test cannot run here."""
+    if len(argv) != 3:
+        print(doc)
         return 2
-    binary, line_editing = os.path.abspath(sys.argv[1]), sys.argv[2]
+    binary, line_editing = os.path.abspath(argv[1]), argv[2]
     if line_editing.upper() not in ("ON", "1", "TRUE", "YES"):
         print("SKIP: agentshell built without line editing")
         return SKIP
     if not shutil.which("tmux"):
         print("SKIP: tmux is not installed")
         return SKIP
-    tmp = tempfile.mkdtemp(prefix="shell_tty.")
+    tmp = tempfile.mkdtemp(prefix=scratch_prefix)
     home = os.path.join(tmp, "home")
     os.mkdir(home)
     env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
@@ -334,9 +337,9 @@ def main():
         start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     status = 0
     try:
-        for case in (first_run, second_run, no_home, interrupts, typed_without_editor):
+        for name, case in cases:
             case(ctx)
-            print("ok", case.__name__)
+            print("ok", name)
     except (AssertionError, subprocess.TimeoutExpired) as e:
         print("FAIL", e)
         status = 1
@@ -346,6 +349,11 @@ def main():
         watchdog.wait()
         shutil.rmtree(tmp, ignore_errors=True)
     return status
+
+
+def main():
+    cases = (first_run, second_run, no_home, interrupts, typed_without_editor)
+    return run_in_tmux(sys.argv, __doc__, "shell_tty.", [(c.__name__, c) for c in cases])
 
 
 if __name__ == "__main__":
