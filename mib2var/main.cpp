@@ -76,9 +76,10 @@ int main(int argc, char** argv) {
     if (!opts.extend.empty() && !mib2var::read_definitions(opts.extend, &text, &known, stderr)) {
         return 1;
     }
-    bool all_loaded = mib2var::load_modules(opts.search, opts.modules);
+    std::vector<std::string> loaded;
+    bool all_loaded = mib2var::load_modules(opts.search, opts.modules, &loaded);
     mib2var::node_names mib;
-    mib2var::collect_nodes(opts.modules, &mib, stderr);
+    mib2var::collect_nodes(loaded, &mib, stderr);
 
     // The file's own lines first and unchanged, so that its nodes keep their names.
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -13,9 +13,11 @@ using oid_path = std::vector<uint32_t>;
 using node_names = std::map<oid_path, std::string>;
 
 // Loads each module (a name looked up on the search path, or a file) with libsmi, which
-// reports what it finds wrong through report. search is put before libsmi's own path
-// (SMIPATH) when not empty. Returns false when any module did not load.
-bool load_modules(const std::string& search, const std::vector<std::string>& modules);
+// reports what it finds wrong on standard error. search is put before libsmi's own path
+// (SMIPATH) when not empty. The names of the modules that loaded go into loaded; returns
+// false when any module did not load.
+bool load_modules(const std::string& search, const std::vector<std::string>& modules,
+                  std::vector<std::string>* loaded);
 // Every node with an object identifier that the loaded modules define, and the nodes
 // above them, named as the modules name them; nodes above with no name are left out of
 // out and their descendants reported on err. Returns the number of nodes left out.

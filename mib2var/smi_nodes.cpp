@@ -10,7 +10,7 @@ namespace mib2var {
 namespace {
 
 // libsmi's messages as it gives them; warnings and notes about style are left out.
-constexpr int REPORTED_SEVERITY = 2;
+constexpr int REPORTED_SEVERITY = 3;
 
 void report(char* path, int line, int severity, char* msg, char* /*tag*/) {
     if (severity > REPORTED_SEVERITY) return;
@@ -27,7 +27,8 @@ const SmiNode* node_at(const oid_path& path) {
 
 }  // namespace
 
-bool load_modules(const std::string& search, const std::vector<std::string>& modules) {
+bool load_modules(const std::string& search, const std::vector<std::string>& modules,
+                  std::vector<std::string>* loaded) {
     smiInit("mib2var");
     smiSetErrorLevel(REPORTED_SEVERITY);
     smiSetErrorHandler(report);
@@ -40,9 +41,12 @@ bool load_modules(const std::string& search, const std::vector<std::string>& mod
     }
     bool all = true;
     for (const std::string& module : modules) {
-        if (!smiLoadModule(module.c_str())) {
+        char* name = smiLoadModule(module.c_str());
+        if (!name) {
             std::fprintf(stderr, "mib2var: %s: module not loaded\n", module.c_str());
             all = false;
+        } else {
+            loaded->push_back(name);
         }
     }
     return all;
@@ -51,12 +55,15 @@ bool load_modules(const std::string& search, const std::vector<std::string>& mod
 int collect_nodes(const std::vector<std::string>& modules, node_names* out, FILE* err) {
     int left_out = 0;
     for (const std::string& text : modules) {
-        char* name = smiLoadModule(text.c_str());  // already loaded: gives its name
-        SmiModule* module = name ? smiGetModule(name) : nullptr;
+        SmiModule* module = smiGetModule(text.c_str());
         if (!module) continue;
         for (SmiNode* node = smiGetFirstNode(module, SMI_NODEKIND_ANY); node;
              node = smiGetNextNode(node, SMI_NODEKIND_ANY)) {
             if (node->oidlen == 0 || !node->name) continue;
+            // An identifier below an object (sysUpTimeInstance, sysUpTime 0) names an
+            // instance, not a node of the tree: instances stay numbers.
+            SmiNode* up = smiGetParentNode(node);
+            if (up && (up->nodekind & (SMI_NODEKIND_SCALAR | SMI_NODEKIND_COLUMN))) continue;
             oid_path path(node->oid, node->oid + node->oidlen);
             node_names found;
             bool named = true;

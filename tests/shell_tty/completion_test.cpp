@@ -67,7 +67,10 @@ TEST(ShellCompletion, VariableNames) {
         {"mquery _MGMT_mib_SYS", {"_MGMT_mib_system"}},
         {"next _mgmt_mib_system_sysU", {"_mgmt_mib_system_sysUpTime"}},
         {"query _mgmt_mib_system_sysD", {"_mgmt_mib_system_sysDescr"}},
-        {"query _", {"_directory", "_experimental", "_mgmt", "_private"}},
+        {"query _", {"_directory", "_experimental", "_mgmt", "_private", "_security", "_snmpV2"}},
+        {"query _mgmt_mib_system_sysOR",
+         {"_mgmt_mib_system_sysORLastChange", "_mgmt_mib_system_sysORTable"}},  // from the modules
+        {"query ifX", {"ifXEntry", "ifXTable"}},
         {"query _mgmt_mib_system_sysUpTime_", {}},  // a leaf
         {"query _mgmt__mib", {}},                   // an empty part names no node
         {"query __", {}},
@@ -88,8 +91,10 @@ TEST(ShellCompletion, VariableNames) {
 TEST(ShellCompletion, ShortNamesAreListedOnce) {
     use_repository_file();
     completion got = complete_last("query sys");
-    EXPECT_EQ(got.words, (words{"sysContact", "sysDescr", "sysLocation", "sysName", "sysObjectID",
-                                "sysServices", "sysUpTime", "system"}));
+    EXPECT_EQ(got.words, (words{"sysContact", "sysDescr", "sysLocation", "sysName", "sysORDescr",
+                                "sysOREntry", "sysORID", "sysORIndex", "sysORLastChange",
+                                "sysORTable", "sysORUpTime", "sysObjectID", "sysServices",
+                                "sysUpTime", "system", "systemGroup", "systemStats"}));
 }
 
 TEST(ShellCompletion, WithoutDefinitionsNothing) {

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""mib2var on modules of the tests' own: SMIv1 and SMIv2, an import found on the search
+path, extending a definitions file; its lines load in the converter's format."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BINARY = sys.argv.pop(1)
+MODULES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "modules")
+ENV = dict(os.environ, SMIPATH="")  # nothing of the machine's own module folders
+
+V1 = """iso 1
+iso 1 toyOrg 3
+iso 1 toyOrg 3 toyDod 6
+iso 1 toyOrg 3 toyDod 6 toyInternet 1
+iso 1 toyOrg 3 toyDod 6 toyInternet 1 toyPrivate 4
+iso 1 toyOrg 3 toyDod 6 toyInternet 1 toyPrivate 4 toyEnterprises 1
+iso 1 toyOrg 3 toyDod 6 toyInternet 1 toyPrivate 4 toyEnterprises 1 toyV1 4294967295
+iso 1 toyOrg 3 toyDod 6 toyInternet 1 toyPrivate 4 toyEnterprises 1 toyV1 4294967295 toyV1Group 0
+iso 1 toyOrg 3 toyDod 6 toyInternet 1 toyPrivate 4 toyEnterprises 1 toyV1 4294967295 toyV1Group 0 toyV1Leaf 70000
+"""
+
+
+def run(*args):
+    return subprocess.run([BINARY, *args], capture_output=True, text=True, env=ENV, timeout=60)
+
+
+class Mib2var(unittest.TestCase):
+    def test_smiv1_with_an_import_on_the_search_path(self):
+        r = run("-p", MODULES, "TOY-V1-MIB")
+        self.assertEqual((r.returncode, r.stdout), (0, V1), r.stderr)
+
+    def test_module_given_as_a_file(self):
+        r = run("-p", MODULES, os.path.join(MODULES, "TOY-V1-MIB.txt"))
+        self.assertEqual((r.returncode, r.stdout), (0, V1), r.stderr)
+
+    def test_smiv2(self):
+        r = run("-p" + MODULES, "TOY-V2-MIB")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("iso 1 org 3 dod 6 internet 1 private 4 enterprises 1 toyMIB 99999 "
+                      "toyCount 1\n", r.stdout)
+
+    def test_extending_a_file_keeps_its_lines_and_names(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".var", delete=False) as f:
+            f.write("iso 1 org 3 dod 6 internet 1 private 4 firms 1\n"
+                    "iso 1 org 3 dod 6 internet 1 private 4 firms 1 toy 99999")
+        try:
+            r = run("-p", MODULES, "-f", f.name, "TOY-V2-MIB")
+        finally:
+            os.unlink(f.name)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout,
+                         "iso 1 org 3 dod 6 internet 1 private 4 firms 1\n"
+                         "iso 1 org 3 dod 6 internet 1 private 4 firms 1 toy 99999\n"
+                         "iso 1 org 3 dod 6 internet 1 private 4 firms 1 toy 99999 toyCount 1\n")
+
+    def test_a_module_that_is_not_found(self):
+        r = run("-p", MODULES, "NO-SUCH-MIB", "TOY-V1-MIB")
+        self.assertEqual((r.returncode, r.stdout), (1, V1))
+        self.assertIn("NO-SUCH-MIB", r.stderr)
+
+    def test_a_file_that_does_not_load(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".var", delete=False) as f:
+            f.write("# a comment is no pair\n")
+        try:
+            r = run("-p", MODULES, "-f", f.name, "TOY-V1-MIB")
+        finally:
+            os.unlink(f.name)
+        self.assertEqual((r.returncode, r.stdout), (1, ""))
+        self.assertIn("converter error: no numeric correspondent", r.stderr)
+
+    def test_usage(self):
+        self.assertEqual(run().returncode, 1)
+        self.assertEqual(run("-q", "X").returncode, 1)
+        self.assertEqual(run("-h").returncode, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
