@@ -34,7 +34,7 @@ shell_args parse_shell_args(int argc, char* const* argv, FILE* err) {
 
 void print_shell_help(FILE* out) {
     std::fputs("usage agentshell [agent]\n"
-               "Interactive SNMP version 1 query shell: reads commands at the prompt\n"
+               "Interactive SNMP query shell: reads commands at the prompt\n"
                "\"lookup > \" until quit, exit or the end of input (type help there for the\n"
                "commands).\n"
                "\n"
