@@ -32,9 +32,9 @@ def unquote(text):
     return re.sub(r'\\(.)', r'\1', text[1:-1]) if text.startswith('"') else text
 
 
-def snmpget(oids):
+def snmpget(oids, version="1"):
     """Values as agentfetch formats them, and the raw number of moving ones."""
-    out = subprocess.run(["snmpget", "-v1", "-c", "public", "-On", "-Oe", "-t", "2",
+    out = subprocess.run(["snmpget", "-v" + version, "-c", "public", "-On", "-Oe", "-t", "2",
                           "-r", "1", AGENT] + list(oids), capture_output=True, text=True,
                          check=True).stdout
     values = {}
@@ -58,7 +58,7 @@ def formatted(kind, value):
         return value, None
     if kind == "Timeticks":  # "(ticks) h:mm:ss.cc"
         kind, value = "Gauge32", value.split(")")[0].lstrip("(")
-    if kind in ("Counter32", "Gauge32"):
+    if kind in ("Counter32", "Gauge32", "Counter64"):
         return unsigned_text(int(value)), int(value)
     raise AssertionError("unexpected type %s" % kind)
 
@@ -70,12 +70,16 @@ def moving_number(text):
     return int(match.group(2))
 
 
+# ifHCInOctets.1, the loopback interface's 64-bit input octet counter: only in version 2c.
+HC_IN_OCTETS_LO = ("_mgmt_mib_31.1.1.1.6.1", "1.3.6.1.2.1.31.1.1.1.6.1", True)
+
+
 class SnmpdTests(unittest.TestCase):
-    def check(self, variables):
+    def check(self, variables, version="1"):
         oids = [oid for _, oid, _ in variables]
-        before = snmpget(oids)
-        r = run_fetch([AGENT] + [name for name, _, _ in variables])
-        after = snmpget(oids)
+        before = snmpget(oids, version)
+        r = run_fetch(["-v", version, AGENT] + [name for name, _, _ in variables])
+        after = snmpget(oids, version)
         self.assertEqual((r.rc, r.err), (0, ""), r)
         lines = r.out.splitlines()
         self.assertEqual(len(lines), len(variables), r)
@@ -101,6 +105,24 @@ class SnmpdTests(unittest.TestCase):
 
     def test_all_in_one_request(self):
         self.check(VARIABLES)
+
+    def test_version_2c_equals_snmpget(self):
+        self.check(VARIABLES + [HC_IN_OCTETS_LO], "2c")
+
+    def test_counter64_only_in_version_2c(self):
+        r = run_fetch([AGENT, HC_IN_OCTETS_LO[0]])
+        self.assertEqual((r.rc, r.err), (2, "error in variable. error status= 2\n"), r)
+        r = run_fetch(["-v2c", AGENT, HC_IN_OCTETS_LO[0]])
+        self.assertEqual((r.rc, r.err), (0, ""), r)
+        self.assertTrue(moving_number(r.out.partition("\t")[2].rstrip("\n")) >= 0, r)
+
+    def test_exceptions_are_values(self):
+        r = run_fetch(["-v2c", AGENT, "_mgmt_mib_system_sysDescr_7", "_mgmt_mib_system_99.0",
+                       "_mgmt_mib_system_sysName_0"])
+        self.assertEqual((r.rc, r.err), (0, ""), r)
+        self.assertEqual(r.out, "_mgmt_mib_system_sysDescr_7\tnoSuchInstance\n"
+                                "_mgmt_mib_system_99.0\tnoSuchObject\n"
+                                "_mgmt_mib_system_sysName_0\te2e-agent\n")
 
     def test_unknown_instance_gives_error_status(self):
         r = run_fetch([AGENT, "_mgmt_mib_system_sysDescr_7"])

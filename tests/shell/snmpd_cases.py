@@ -53,7 +53,7 @@ def shell_value(kind, text):
     if kind == "INTEGER":
         n = int(re.search(r"-?\d+", text).group())
         return "0x%x   %d" % (n & 0xFFFFFFFF, n)
-    if kind in ("Counter32", "Gauge32", "Timeticks"):
+    if kind in ("Counter32", "Gauge32", "Timeticks", "Counter64"):
         n = int(re.search(r"\d+", text).group())
         return "0x%x   %d" % (n, n)
     if kind in ("Hex-STRING", "STRING"):
@@ -68,18 +68,27 @@ def shell_value(kind, text):
         return text
     if kind == "NULL":
         return "NULL"
+    exceptions = {"No Such Object available on this agent at this OID": "noSuchObject",
+                  "No Such Instance currently exists at this OID": "noSuchInstance",
+                  "No more variables left in this MIB View (It is past the end of the MIB "
+                  "tree)": "endOfMibView"}
+    if kind is None and text in exceptions:
+        return exceptions[text]
     return kind + ": " + text
 
 
-def tool_variables(tool, address, oid):
+def tool_variables(tool, address, oid, version="1", community="public", options=()):
     """(name tuple, kind, shell-formatted value) for each variable the tool printed.
     -Ox shows every octet string in hexadecimal, -Oe gives enumerations as numbers."""
-    out = subprocess.run([tool, "-v1", "-On", "-Oe", "-Ox", "-c", "public", address, oid],
+    out = subprocess.run([tool, "-v" + version, "-On", "-Oe", "-Ox", "-c", community] +
+                         list(options) + [address, oid],
                          capture_output=True, text=True, encoding="latin-1", timeout=60).stdout
     variables = []
     for line in out.splitlines():
         m = re.match(r"^\.([\d.]+) = (?:([\w-]+): ?)?(.*)$", line)
-        if m:
+        if m and m.group(2) is None and m.group(3).startswith(("No Such", "No more")):
+            variables.append([tuple(int(x) for x in m.group(1).split(".")), None, m.group(3)])
+        elif m:
             kind = m.group(2) or ("STRING" if m.group(3) == '""' else "NULL")
             variables.append([tuple(int(x) for x in m.group(1).split(".")), kind, m.group(3)])
         elif variables:   # a long hexadecimal string continues on the next line
@@ -87,13 +96,16 @@ def tool_variables(tool, address, oid):
     return [(name, kind, shell_value(kind, text)) for name, kind, text in variables]
 
 
-def shell_variables(binary, address, command, tree, check):
-    out, err, rc = run(binary, "agent %s\n%s\n" % (address, command))
+def shell_variables(binary, address, command, tree, check, setup=()):
+    """The variables one command printed, after the agent and the setup commands."""
+    out, err, rc = run(binary, "".join(c + "\n" for c in
+                                       ["agent " + address] + list(setup) + [command]))
     check.equal("stderr of " + command, err, "")
     check.equal("status", rc, 0)
     screens = out.split(PROMPT)
-    check.equal("prompts", len(screens), 4)
-    lines = screens[2].splitlines() if len(screens) > 2 else []
+    check.equal("prompts", len(screens), 4 + len(setup))
+    at = 2 + len(setup)
+    lines = screens[at].splitlines() if len(screens) > at else []
     result = []
     for line in lines:
         name, _, value = line.partition("\t")
@@ -101,7 +113,7 @@ def shell_variables(binary, address, command, tree, check):
     return result
 
 
-LOOSE = ("Counter32", "Timeticks")
+LOOSE = ("Counter32", "Timeticks", "Counter64")
 
 
 def compare(check, what, mine, theirs):
@@ -122,6 +134,62 @@ def walk_case(binary, address, tree, check, shell_class, oid):
     compare(check, shell_class, mine, theirs)
 
 
+V2C = ("version 2c",)
+# ifHCInOctets.1 (the loopback interface): a Counter64 that version 1 cannot carry.
+HC_IN_OCTETS_LO = ("_mgmt_mib_31.1.1.1.6.1", "1.3.6.1.2.1.31.1.1.1.6.1")
+
+
+def v2c_query_next(binary, address, tree, check):
+    """query and next in version 2c, the exceptions and a Counter64, against the tools."""
+    for command, tool, oid, community in [
+            ("query sysDescr_0", "snmpget", "1.3.6.1.2.1.1.1.0", "public"),
+            ("query _mgmt_mib_system_sysName_0", "snmpget", "1.3.6.1.2.1.1.5.0", "public"),
+            ("query " + HC_IN_OCTETS_LO[0], "snmpget", HC_IN_OCTETS_LO[1], "public"),
+            ("query _mgmt_mib_system_sysDescr_1", "snmpget", "1.3.6.1.2.1.1.1.1", "public"),
+            ("query _mgmt_mib_system_99.0", "snmpget", "1.3.6.1.2.1.1.99.0", "public"),
+            ("next _mgmt_mib_system_sysContact", "snmpgetnext", "1.3.6.1.2.1.1.4", "public"),
+            ("next _mgmt_mib_31.1.1.1.6", "snmpgetnext", "1.3.6.1.2.1.31.1.1.1.6", "public"),
+            # The last variable of the system-only view of this community.
+            ("next _mgmt_mib_system_9.1.4.99", "snmpgetnext", "1.3.6.1.2.1.1.9.1.4.99",
+             "v2system")]:
+        setup = V2C + ("community " + community,)
+        mine = shell_variables(binary, address, command, tree, check, setup)
+        theirs = tool_variables(tool, address, oid, "2c", community)
+        compare(check, command, mine, theirs)
+    words = {"query _mgmt_mib_system_sysDescr_1": "noSuchInstance",
+             "query _mgmt_mib_system_99.0": "noSuchObject",
+             "next _mgmt_mib_system_9.1.4.99": "endOfMibView"}
+    for command, word in words.items():
+        mine = shell_variables(binary, address, command, tree, check,
+                               V2C + ("community v2system",))
+        check.equal(command, [v for _, v in mine], [word])
+    mine = shell_variables(binary, address, "query " + HC_IN_OCTETS_LO[0], tree, check, V2C)
+    check.true("Counter64 form", len(mine) == 1 and
+               re.fullmatch(r"0x([0-9a-f]+)   (\d+)", mine[0][1]) is not None, repr(mine))
+
+
+def v2c_whole_tree(binary, address, tree, check):
+    """The whole mib subtree with GetBulk (max-repetitions 10 on both sides), equal to
+    snmpbulkwalk's; version 1 leaves out the Counter64 values that version 2c shows."""
+    mine = shell_variables(binary, address, "mquery _mgmt_mib", tree, check, V2C)
+    theirs = tool_variables("snmpbulkwalk", address, "1.3.6.1.2.1", "2c", "public", ["-Cr10"])
+    check.true("a large tree", len(theirs) > 1000, len(theirs))
+    check.equal("names", [n for n, _ in mine], [n for n, _, _ in theirs])
+    values = {n: (k, v) for n, k, v in theirs}
+    # Values that live between the two walks: counters, clocks, and the agent's gauges;
+    # hrSystemDate is the agent's clock as a string.
+    moving = LOOSE + ("Gauge32", "INTEGER")
+    clock = (1, 3, 6, 1, 2, 1, 25, 1, 2, 0)
+    for name, value in mine:
+        kind, want = values.get(name, (None, None))
+        if kind not in moving and kind is not None and name != clock:
+            check.equal(".".join(map(str, name)), value, want)
+    v1 = shell_variables(binary, address, "mquery _mgmt_mib", tree, check)
+    counter64 = [n for n, k, _ in theirs if k == "Counter64"]
+    check.true("Counter64 values in version 2c", len(counter64) > 0)
+    check.equal("none in version 1", set(counter64) & set(n for n, _ in v1), set())
+
+
 def main():
     binary, name = sys.argv[1], sys.argv[2]
     address = sys.argv[3] if len(sys.argv) > 3 else "127.0.0.2"
@@ -140,6 +208,15 @@ def main():
                 ("next _mgmt_mib_interfaces_ifNumber", "snmpgetnext", "1.3.6.1.2.1.2.1")]:
             mine = shell_variables(binary, address, command, tree, check)
             compare(check, command, mine, tool_variables(tool, address, oid))
+    elif name == "v2c_query_next":
+        v2c_query_next(binary, address, tree, check)
+    elif name == "v2c_walks":
+        for shell_class, oid in [("_mgmt_mib_system", "1.3.6.1.2.1.1"),
+                                 ("_mgmt_mib_interfaces_ifTable", "1.3.6.1.2.1.2.2")]:
+            mine = shell_variables(binary, address, "mquery " + shell_class, tree, check, V2C)
+            compare(check, shell_class, mine, tool_variables("snmpbulkwalk", address, oid, "2c"))
+    elif name == "v2c_whole_tree":
+        v2c_whole_tree(binary, address, tree, check)
     else:
         print("unknown case", name)
         return 2
