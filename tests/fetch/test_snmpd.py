@@ -71,7 +71,8 @@ def moving_number(text):
 
 
 # ifHCInOctets.1, the loopback interface's 64-bit input octet counter: only in version 2c.
-HC_IN_OCTETS_LO = ("_mgmt_mib_31.1.1.1.6.1", "1.3.6.1.2.1.31.1.1.1.6.1", True)
+HC_IN_OCTETS_LO = ("_mgmt_mib_ifMIB_ifMIBObjects_ifXTable_ifXEntry_ifHCInOctets_1",
+                   "1.3.6.1.2.1.31.1.1.1.6.1", True)
 
 
 class SnmpdTests(unittest.TestCase):
