@@ -72,7 +72,9 @@ bool cvt_file_read(const char** text, size_t* len, bool* mapped) {
     *mapped = false;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         // Mapped, not copied: the pages come straight from the file cache.
-        void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        // All of it is read, so its pages are mapped at once rather than one fault at a time.
+        void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
+                        MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (at != MAP_FAILED) {
             *text = static_cast<const char*>(at);
             *len = static_cast<size_t>(st.st_size);

@@ -73,8 +73,17 @@ size_t common_prefix(const char* a, const char* b, size_t limit) {
 // The pairs that this line shares with the line before: how many, the parse moved past them.
 uint32_t reuse_previous(parser* ps, const char* line) {
     if (ps->prev_pairs == 0) return 0;
-    size_t limit = ps->pair_end[ps->prev_pairs - 1];
-    limit = std::min(limit, static_cast<size_t>(ps->end - line));
+    size_t room = static_cast<size_t>(ps->end - line);
+    // Files made from modules list a node's children right after it: most lines repeat
+    // the whole line before, or all of it but its last pair.
+    for (uint32_t k = ps->prev_pairs; k + 2 > ps->prev_pairs && k > 0; --k) {
+        size_t end = ps->pair_end[k - 1];
+        if (end < room && !is_digit(line[end]) && std::memcmp(line, ps->prev, end) == 0) {
+            ps->p = line + end;
+            return k;
+        }
+    }
+    size_t limit = std::min<size_t>(ps->pair_end[ps->prev_pairs - 1], room);
     size_t same = common_prefix(line, ps->prev, limit);
     int k = static_cast<int>(ps->prev_pairs) - 1;
     while (k >= 0 && ps->pair_end[k] > same) --k;
