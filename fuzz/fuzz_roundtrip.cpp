@@ -119,17 +119,16 @@ struct oid_model {
     uint32_t subid[OBJID_MAX + 1];
 };
 
-// Base-128 groups the encoder writes for v: at most four.
+// Base-128 groups the encoder writes for v: one to five.
 int groups(uint32_t v) {
-    auto rest = static_cast<int32_t>(v);
     int k = 1;
-    while ((rest >>= 7) != 0 && k < 4) ++k;
+    while ((v >>= 7) != 0) ++k;
     return k;
 }
 
 // What the encoding loses: fewer than two arcs encode empty (decoding then leaves the zeroed
 // destination), the first two arcs travel as 40 * a + b and come back from its first octet
-// alone, sub-identifiers keep only their low 28 bits.
+// alone (the first value's other groups making a sub-identifier of their own).
 oid_model expected_oid(const objid& o) {
     oid_model m{};
     if (o.count < 2) return m;
@@ -140,7 +139,7 @@ oid_model expected_oid(const objid& o) {
     m.subid[m.count++] = first_octet / 40;
     m.subid[m.count++] = first_octet % 40;
     if (k > 1) m.subid[m.count++] = first & ((1u << (7 * (k - 1))) - 1);
-    for (int i = 2; i < o.count; ++i) m.subid[m.count++] = o.subid[i] & 0x0FFFFFFF;
+    for (int i = 2; i < o.count; ++i) m.subid[m.count++] = o.subid[i];
     return m;
 }
 

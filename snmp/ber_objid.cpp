@@ -43,14 +43,14 @@ uint32_t wire_value(const objid& value, int i) {
     return value.subid[i + 1];
 }
 
-// Writes v in base 128 (at most four groups), its last group just before pos.
+// Writes v in base 128, its last group just before pos: the whole 32-bit value, in up
+// to five groups.
 uint8_t* put_subid(int16_t& written, uint8_t* pos, int16_t& space, uint32_t v) {
     if (space < 1) return asn_put_fail(written, ASN_ERR_END_OF_INPUT);
     *--pos = static_cast<uint8_t>(v & 0x7F);
     --space;
     ++written;
-    auto rest = static_cast<int32_t>(v);
-    for (int groups = 1; (rest >>= 7) != 0 && groups < 4; ++groups) {
+    for (uint32_t rest = v >> 7; rest != 0; rest >>= 7) {
         if (space < 1) return asn_put_fail(written, ASN_ERR_END_OF_INPUT);
         *--pos = static_cast<uint8_t>((rest & 0x7F) | 0x80);
         --space;

@@ -24,10 +24,14 @@ TEST(AsnPutObjid, EncodesBase128) {
     const put_oid_case cases[] = {
         {sys_descr, {0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00}},
         {make_oid({1, 3, 200}), {0x06, 0x03, 0x2B, 0x81, 0x48}},
-        {make_oid({1, 3, 1u << 28}), {0x06, 0x05, 0x2B, 0x80, 0x80, 0x80, 0x00}},
-        {make_oid({1, 3, (1u << 28) + 5}), {0x06, 0x05, 0x2B, 0x80, 0x80, 0x80, 0x05}},
-        {make_oid({1, 3, 0xFFFFFFFF}), {0x06, 0x05, 0x2B, 0xFF, 0xFF, 0xFF, 0x7F}},
+        // Four groups up to 2^28 - 1, five from 2^28 on: the whole 32-bit value travels.
         {make_oid({1, 3, 0x0FFFFFFF}), {0x06, 0x05, 0x2B, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {make_oid({1, 3, 1u << 28}), {0x06, 0x06, 0x2B, 0x81, 0x80, 0x80, 0x80, 0x00}},
+        {make_oid({1, 3, (1u << 28) + 5}), {0x06, 0x06, 0x2B, 0x81, 0x80, 0x80, 0x80, 0x05}},
+        {make_oid({1, 3, 0x80000000}), {0x06, 0x06, 0x2B, 0x88, 0x80, 0x80, 0x80, 0x00}},
+        {make_oid({1, 3, 0xFFFFFFFF}), {0x06, 0x06, 0x2B, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}},
+        // The first two arcs combined past 2^28: 2 * 40 + 2^28.
+        {make_oid({2, 0x10000000}), {0x06, 0x05, 0x81, 0x80, 0x80, 0x80, 0x50}},
         {make_oid({2, 100}), {0x06, 0x02, 0x81, 0x34}},  // 40 * 2 + 100 = 180
         {make_oid({1}), {0x06, 0x00}},
         {make_oid({}), {0x06, 0x00}},
@@ -117,13 +121,16 @@ TEST(AsnGetObjid, Failures) {
     }
 }
 
-// An objid of n sub-identifiers, each needing one to four octets.
+// An objid of n sub-identifiers, each needing one to five octets.
 objid long_oid(int n) {
     objid o{};
     o.subid[0] = 1;
     o.subid[1] = 3;
     for (int i = 2; i < n && i < OBJID_MAX; ++i)
         o.subid[i] = static_cast<uint32_t>(i * 12345 % 20000000);
+    // Two of five octets: 2^28 and the largest value.
+    if (n > 3) o.subid[2] = 1u << 28;
+    if (n > 4) o.subid[3] = 0xFFFFFFFF;
     o.count = static_cast<int16_t>(n);
     return o;
 }
