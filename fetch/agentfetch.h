@@ -121,6 +121,10 @@ int install_interrupt_handler(FILE* err);
 
 }  // namespace fetch
 
+// Writes out what out still holds; status when out took everything, else 1 after a
+// message on err.
+int fetch_output_status(int status, FILE* out, FILE* err);
+
 // The whole program; returns its exit status. Closes the transport before returning
 // from every path that opened it.
 int agentfetch_run(int argc, char* const* argv, FILE* out, FILE* err);

@@ -1,7 +1,9 @@
 // agentfetch [-c community] agent variable...
 #include <cstdio>
 #include "fetch/agentfetch.h"
+#include "platform/stdfds.h"
 
 int main(int argc, char** argv) {
-    return agentfetch_run(argc, argv, stdout, stderr);
+    platform::open_standard_descriptors();
+    return fetch_output_status(agentfetch_run(argc, argv, stdout, stderr), stdout, stderr);
 }

@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char line[LINE_BUF_SIZE];
     for (;;) {
         line_status status = read_line(in, line);
-        if (status == LINE_END) break;
+        if (status == LINE_END || status == LINE_ERROR) break;
         if (status == LINE_TOO_LONG) continue;
         require(std::memchr(line, '\0', LINE_BUF_SIZE) != nullptr);
         // Queries run without an agent: they must stop before anything is sent.

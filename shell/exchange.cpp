@@ -80,20 +80,27 @@ bool send_request(int16_t kind, const query_call* call, const pdu* request) {
     return sent >= 0;
 }
 
-// The wait half: the reply's community lands in the setting itself (when it fits its
-// 16 bytes).
-int16_t receive_reply(const query_call* call, int32_t* awaited, const reply_place& reply) {
+// The wait half: the reply's community becomes the setting (when it fits its 16 bytes);
+// an empty one, which no request can be sent with, leaves the setting as it was. expect:
+// the names a GetResponse must carry, or null.
+int16_t receive_reply(const query_call* call, int32_t* awaited, const reply_place& reply,
+                      const var_list* expect) {
     uint8_t sender[4];
     int16_t reply_community_len = 0;
+    char community[COMMUNITY_SIZE];
+    std::memcpy(community, call->community, COMMUNITY_SIZE);
+    snmp_expect_names(expect);
     interrupt_window_open();
-    int16_t kind = reply.bulk != nullptr
-                       ? snmprecv_bulk(call->protocol.version, sender, awaited, call->community,
-                                       COMMUNITY_SIZE, &reply_community_len, reply.bulk,
-                                       SNMP_BULK_BUDGET, call->timeout)
-                       : snmprecv_version(call->protocol.version, sender, nullptr, awaited,
-                                          call->community, COMMUNITY_SIZE, &reply_community_len,
-                                          reply.single, SNMP_OUTPUT_BUDGET, call->timeout);
+    int16_t kind =
+        reply.bulk != nullptr
+            ? snmprecv_bulk(call->protocol.version, sender, awaited, community, COMMUNITY_SIZE,
+                            &reply_community_len, reply.bulk, SNMP_BULK_BUDGET, call->timeout)
+            : snmprecv_version(call->protocol.version, sender, nullptr, awaited, community,
+                               COMMUNITY_SIZE, &reply_community_len, reply.single,
+                               SNMP_OUTPUT_BUDGET, call->timeout);
     interrupt_window_close();
+    snmp_expect_names(nullptr);
+    if (community[0] != '\0') std::memcpy(call->community, community, COMMUNITY_SIZE);
     return kind;
 }
 
@@ -110,7 +117,11 @@ attempt_result attempt(const query_style* style, const query_call* call, const p
         return style->retry_send_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
     }
     int32_t awaited = request->req_id;
-    int16_t kind = receive_reply(call, &awaited, reply);
+    // query's id repeats from one command to the next: a GetResponse that names other
+    // variables is a late answer to an earlier query.
+    const var_list* expect =
+        style->kind == PDU_GET && reply.bulk == nullptr ? &request->vars : nullptr;
+    int16_t kind = receive_reply(call, &awaited, reply, expect);
     if (kind < 0 && interrupt_stop_pending()) return ATTEMPT_STOPPED;
     if (kind == COM_ERR_RECV_TIMEOUT) {
         if (style->report_timeout) diag_snmp_error(kind);

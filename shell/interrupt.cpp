@@ -52,6 +52,7 @@ void leave_terminal() {
 }
 
 [[noreturn]] void take_effect(int sig) {
+    pending_signal = 0;
     if (sig == SIGINT) clean_up_and_exit();
     end_by_signal(sig);
 }

@@ -1,9 +1,11 @@
 // agentshell: the interactive SNMP query shell.
 #include <cstdio>
+#include "platform/stdfds.h"
 #include "shell/args.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
+    platform::open_standard_descriptors();
     shell_args args = parse_shell_args(argc, argv, stderr);
     switch (args.action) {
     case SHELL_RUN: return shell_main(stdin, args.start_agent);

@@ -1,6 +1,8 @@
 #include "shell/shell.h"
 
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include "shell/diag.h"
 #include "shell/dispatch.h"
 #include "shell/interrupt.h"
@@ -36,21 +38,47 @@ bool shell_line(shell_state* state, char* line) {
     return false;
 }
 
-void shell_loop(shell_state* state, FILE* in) {
+namespace {
+
+// Writes out what standard output holds; false, after the message, when some of what the
+// shell printed could not be written.
+bool output_written() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    diag("cannot write standard output: %s\n", std::strerror(errno ? errno : EIO));
+    return false;
+}
+
+}  // namespace
+
+bool shell_loop(shell_state* state, FILE* in) {
     char line[LINE_BUF_SIZE];
     bool at_terminal = terminal_begin(in);  // the line editor draws its own prompt
     if (!at_terminal && isatty(fileno(in))) interrupt_message_below_typing();
-    for (;;) {
+    bool ok = output_written();
+    while (ok) {
         line_status status = at_terminal ? terminal_read_line(line) : piped_line(in, line);
+        if (status == LINE_ERROR) {
+            diag("cannot read standard input: %s\n", std::strerror(errno));
+            ok = false;
+            break;
+        }
         if (status == LINE_END) break;
         if (status == LINE_TOO_LONG) {
             diag("line too long (more than %d characters), ignored\n",
                  static_cast<int>(LINE_MAX_CHARS));
             continue;
         }
-        if (shell_line(state, line)) break;
+        bool quit = shell_line(state, line);
+        ok = output_written();
+        if (quit) break;
     }
-    if (at_terminal) terminal_end();
+    if (at_terminal) {
+        interrupt_window_open();  // the history's lock may be held elsewhere
+        terminal_end();
+        interrupt_window_close();
+    }
+    return ok && output_written();
 }
 
 int shell_main(FILE* in, const char* start_agent) {
@@ -62,7 +90,7 @@ int shell_main(FILE* in, const char* start_agent) {
     }
     print_banner(&state.settings);
     if (start_agent != nullptr) cmd_agent(&state.settings, start_agent);
-    shell_loop(&state, in);
+    bool ok = shell_loop(&state, in);
     snmpclose();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -121,7 +121,10 @@ bool terminal_begin(FILE* in) {
     rl_attempted_completion_function = complete;
     rl_basic_word_break_characters = " \t";
     rl_completer_word_break_characters = const_cast<char*>(" \t");
+    // A lock held elsewhere may keep the load waiting: an interrupt ends the wait.
+    interrupt_window_open();
     if (history_path(std::getenv("HOME"), &history.path)) history_load(&history);
+    interrupt_window_close();
     for (const std::string& line : history.loaded) add_history(line.c_str());
     std::atexit(end_at_exit);
     install_terminal_signals(terminal_end);

@@ -1,11 +1,13 @@
 #include "shell/terminal_history.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
+#include "platform/regular_file.h"
 #include "shell/lineio.h"
 
 namespace {
@@ -50,23 +52,85 @@ bool write_lines(int fd, const std::vector<std::string>& lines, std::size_t firs
     return true;
 }
 
-bool append_added(const history_file* h) {
-    int fd = open(h->path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = write_lines(fd, h->added, 0);
-    return close(fd) == 0 && ok;
+// Room for the copy that trims the file; static, as saving may run on the way out of a
+// signal handler.
+char trim_buffer[64 * 1024];
+
+// Where the last HISTORY_KEEP lines of the file (size bytes, ending in a newline) begin,
+// found by reading backwards from the end; 0 when it holds no more. -1 on a failure.
+off_t start_of_kept(int fd, off_t size) {
+    std::size_t newlines = 0;
+    off_t end = size - 1;  // the newline that ends the last line is not counted
+    while (end > 0) {
+        off_t begin = end > static_cast<off_t>(sizeof trim_buffer) ? end - sizeof trim_buffer : 0;
+        ssize_t got = pread(fd, trim_buffer, static_cast<std::size_t>(end - begin), begin);
+        if (got != end - begin) return -1;
+        for (off_t i = got - 1; i >= 0; --i) {
+            if (trim_buffer[i] == '\n' && ++newlines == HISTORY_KEEP) return begin + i + 1;
+        }
+        end = begin;
+    }
+    return 0;
 }
 
-// The file becomes the last HISTORY_KEEP lines of what it held and this run's lines.
-bool rewrite(const history_file* h) {
-    int fd = open(h->path.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0600);
+// Cuts the file back to its last HISTORY_KEEP lines, moving them to the front in place
+// (so that the lock held on the file stays with it).
+bool trim(int fd) {
+    off_t size = lseek(fd, 0, SEEK_END);
+    if (size <= 0) return size == 0;
+    off_t from = start_of_kept(fd, size);
+    if (from <= 0) return from == 0;
+    off_t to = 0;
+    for (off_t at = from; at < size;) {
+        ssize_t got = pread(fd, trim_buffer, sizeof trim_buffer, at);
+        if (got <= 0 || pwrite(fd, trim_buffer, static_cast<std::size_t>(got), to) != got)
+            return false;
+        at += got;
+        to += got;
+    }
+    return ftruncate(fd, to) == 0;
+}
+
+// Appends this run's last HISTORY_KEEP lines and trims the file, both under one lock, so
+// that the lines of a session that ended meanwhile stay (in the order the sessions ended).
+bool append_and_trim(const history_file* h) {
+    int fd = platform::open_regular(h->path.c_str(), O_RDWR | O_CREAT, 0600);
     if (fd < 0) return false;
-    std::size_t new_first = h->added.size() > HISTORY_KEEP ? h->added.size() - HISTORY_KEEP : 0;
-    std::size_t old_count = HISTORY_KEEP - (h->added.size() - new_first);
-    if (old_count > h->loaded.size()) old_count = h->loaded.size();
-    bool ok = write_lines(fd, h->loaded, h->loaded.size() - old_count) &&
-              write_lines(fd, h->added, new_first);
-    return close(fd) == 0 && ok;
+    bool ok = flock(fd, LOCK_EX) == 0;
+    std::size_t first = h->added.size() > HISTORY_KEEP ? h->added.size() - HISTORY_KEEP : 0;
+    off_t size = ok ? lseek(fd, 0, SEEK_END) : -1;
+    // A last line without its newline (written by something else) is ended first.
+    char last = '\n';
+    if (size > 0 && pread(fd, &last, 1, size - 1) != 1) size = -1;
+    ok = size >= 0 && (last == '\n' || write(fd, "\n", 1) == 1) &&
+         write_lines(fd, h->added, first) && trim(fd);
+    return close(fd) == 0 && ok;  // the close releases the lock
+}
+
+// The history file, its last HISTORY_READ_MAX bytes at most (from a line's start), under
+// a shared lock; null when it is missing or no regular file.
+FILE* open_for_load(const std::string& path) {
+    int fd = platform::open_regular(path.c_str(), O_RDONLY);
+    if (fd < 0) return nullptr;
+    FILE* fp = fdopen(fd, "r");
+    if (!fp) {
+        close(fd);
+        return nullptr;
+    }
+    flock(fd, LOCK_SH);
+    off_t size = lseek(fd, 0, SEEK_END);
+    off_t from = size > HISTORY_READ_MAX ? size - HISTORY_READ_MAX - 1 : 0;
+    if (size < 0 || fseeko(fp, from, SEEK_SET) != 0) {
+        std::fclose(fp);
+        return nullptr;
+    }
+    // Begun inside a line: the rest of it is passed over (a newline just before the
+    // window is that line).
+    if (from > 0) {
+        int c;
+        while ((c = std::getc(fp)) != EOF && c != '\n') {}
+    }
+    return fp;
 }
 
 }  // namespace
@@ -86,7 +150,7 @@ void history_load(history_file* h) {
     h->loaded.clear();
     h->file_lines = 0;
     if (h->path.empty()) return;
-    FILE* fp = std::fopen(h->path.c_str(), "re");
+    FILE* fp = open_for_load(h->path);
     if (!fp) return;
     std::string line;
     bool usable;
@@ -120,6 +184,5 @@ bool history_save(history_file* h) {
     if (h->saved || h->path.empty()) return true;
     h->saved = true;
     if (h->added_total == 0) return true;
-    bool too_long = h->file_lines + h->added_total >= 2 * HISTORY_KEEP;
-    return too_long ? rewrite(h) : append_added(h);
+    return append_and_trim(h);
 }

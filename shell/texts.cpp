@@ -40,11 +40,30 @@ void print_help() {
     for (const char* line : lines) std::fputs(line, stdout);
 }
 
+namespace {
+
+// The community as received from agents: a byte that is no printable ASCII character
+// (terminal control sequences among them), and the backslash that would make the
+// result ambiguous, is shown as \xHH.
+void print_shown_text(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x20 || byte > 0x7E || byte == '\\')
+            std::printf("\\x%02x", byte);
+        else
+            std::putchar(byte);
+    }
+}
+
+}  // namespace
+
 void print_display(const shell_settings* settings) {
     uint32_t agent = 0;
     std::memcpy(&agent, settings->agent, sizeof agent);
     std::printf("     agent              %s\n", net::inet_ntoa(agent));
-    std::printf("     community id       %s\n", settings->community);
+    std::fputs("     community id       ", stdout);
+    print_shown_text(settings->community);
+    std::fputc('\n', stdout);
     std::printf("     maxretries         %d times\n", static_cast<int>(settings->retries));
     std::printf("     timeout            %d seconds\n", static_cast<int>(settings->timeout));
     // The version 1 display stays as it always was.

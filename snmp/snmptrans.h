@@ -35,6 +35,12 @@ int16_t snmprecv_bulk(int32_t version, uint8_t* sender, int32_t* req_id, char* c
                       int16_t community_size, int16_t* community_len, bulk_pdu* record,
                       int16_t budget, int32_t timeout);
 
+// While names is set (until it is set to null), a GetResponse with the awaited id whose
+// bindings do not name exactly these variables, in this order, is dropped like one with
+// another id: it answers an earlier request that used the same id. A GetResponse without
+// bindings is let through. The list must outlive the waits it is set for.
+void snmp_expect_names(const var_list* names);
+
 // Shuts down and closes the transport socket, if any; returns 0.
 int16_t snmpclose();
 

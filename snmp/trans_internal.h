@@ -43,6 +43,9 @@ int16_t trans_open(const char* service);
 int16_t trans_send_datagram(const uint8_t* buf, int16_t n, const net::sockaddr_in* to,
                             int32_t timeout);
 
+// False when a GetResponse's bindings are not the names snmp_expect_names set.
+bool trans_names_expected(const var_list& got);
+
 // Seconds of the time-out clock.
 int64_t trans_now();
 

@@ -135,6 +135,11 @@ verdict handle_pdu(recv_call& call, int16_t pdu_len, int16_t offset) {
         drop(call);
         return verdict::skip;
     }
+    if (kind == PDU_RESPONSE && awaited != 0 && call.bulk == nullptr &&
+        !trans_names_expected(g_recv_area.decoded.vars)) {
+        drop(call);
+        return verdict::skip;
+    }
     // A version 1 Trap carries no id.
     if (kind != PDU_TRAP && awaited == 0) *call.req_id = id;
     if (call.bulk == nullptr) give_decoded(call);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "platform/regular_file.h"
 #include "snmp/varcvt_internal.h"
 
 #ifndef SNMP_VAR_SYSTEM_PATH
@@ -24,9 +25,11 @@ struct search_places {
 };
 search_places places;
 
+// Anything but a readable regular file (a folder, a FIFO, a device) counts as missing:
+// opened without waiting, checked, and only then read.
 int open_place(bool present, const std::string& path, const char* fallback) {
     if (!present) return -1;
-    return open(places.overridden ? path.c_str() : fallback, O_RDONLY | O_CLOEXEC);
+    return platform::open_regular(places.overridden ? path.c_str() : fallback, O_RDONLY);
 }
 
 // What is not a regular file (a pipe, a device) is read to its end into a growing buffer.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Signals to agentshell at a terminal (tmux): each reaches the shell alone.
+"""Faults of agentshell at a terminal (tmux): signals that reached the whole process
+group, and history files that made the start hang or spin.
 
-    terminal_signals.py AGENTSHELL LINE_EDITING   (exit 77, skipped, without tmux or libedit)
+    terminal_faults.py AGENTSHELL LINE_EDITING   (exit 77, skipped, without tmux or libedit)
 
 In a tmux pane a script starts a sibling (sleep) and agentshell in one process group, as
 a script that runs the shell does. SIGTERM, SIGHUP and SIGQUIT sent to the shell's pid
@@ -10,6 +11,9 @@ script goes on (it prints the shell's status), the sibling lives, and the termin
 its usual modes back. The history typed before the signal is in the history file.
 SIGINT (what Ctrl-C sends) ends nothing at a terminal: the half-typed line is dropped,
 a fresh prompt follows on the next line, and quit then ends the shell with status 0.
+
+A history file that is a FIFO or a link to /dev/zero is passed over: the prompt comes at
+once, the shell works and quits with status 0, and the file is left alone.
 """
 
 import os
@@ -96,6 +100,25 @@ def signal_case(ctx, sig, want_status, want_message, survives=False):
     tmux(ctx, "kill-session", "-t", name, check=False)
 
 
+def special_history(ctx, name, make):
+    home = os.path.join(ctx["tmp"], name)
+    os.mkdir(home)
+    path = os.path.join(home, ".agentshell_history")
+    make(path)
+    ctx["session"] = name
+    tmux(ctx, "new-session", "-d", "-s", name, "-x", "160", "-y", "50", "-c", REPO,
+         "-e", "HOME=" + home, "-e", "PS1=$ ", "/bin/sh")
+    keys(ctx, "%s; echo \"[status $?]\"\n" % ctx["binary"])
+    wait_line(ctx, PROMPT.rstrip())
+    keys(ctx, "display")
+    key(ctx, "Enter")
+    wait_for(ctx, "display", lambda lines: any(l.startswith("     timeout") for l in lines))
+    keys(ctx, "quit")
+    key(ctx, "Enter")
+    wait_line(ctx, "[status 0]")
+    tmux(ctx, "kill-session", "-t", name, check=False)
+
+
 def main():
     cases = [(signal.Signals(sig).name,
               lambda ctx, sig=sig, want=want: signal_case(ctx, sig, want, None,
@@ -104,7 +127,11 @@ def main():
                                (signal.SIGHUP, 128 + signal.SIGHUP),
                                (signal.SIGQUIT, 128 + signal.SIGQUIT),
                                (signal.SIGINT, 0))]
-    return run_in_tmux(sys.argv, __doc__, "terminal_signals.", cases)
+    cases += [("history a FIFO", lambda ctx: special_history(ctx, "fifo", os.mkfifo)),
+              ("history a link to /dev/zero",
+               lambda ctx: special_history(ctx, "zero",
+                                           lambda path: os.symlink("/dev/zero", path)))]
+    return run_in_tmux(sys.argv, __doc__, "terminal_faults.", cases)
 
 
 if __name__ == "__main__":

@@ -195,16 +195,18 @@ def walk_backwards(binary, address, log, check):
 @case("127.0.4.14", "outside.py")
 def name_outside_internet(binary, address, log, check):
     line = "_iso_org_dod_2.1\t0x5   5\n"
-    session(binary, address, ["query sysDescr_0", "next _mgmt", "mquery _mgmt"],
-            [line, line, ""], "", check)
+    # A GetResponse that names another variable than the one asked for is no answer.
+    session(binary, address, ["timeout 1", "query sysDescr_0", "next _mgmt", "mquery _mgmt"],
+            ["", "", line, ""], RETRY4 + GIVE_UP, check)
 
 
 @case("127.0.4.19", "longname.py")
 def long_name(binary, address, log, check):
     # A reply name far longer than any typed line is shown whole.
     line = "_mgmt_mib_system_" + ".".join(["4000000000"] * 30) + "\t0xffffffff   -1\n"
-    session(binary, address, ["query sysDescr_0", "next _mgmt", "mquery system"],
-            [line, line, line], "agent returned a variable out of order\n", check)
+    session(binary, address, ["timeout 1", "query sysDescr_0", "next _mgmt", "mquery system"],
+            ["", "", line, line], RETRY4 + GIVE_UP + "agent returned a variable out of order\n",
+            check)
 
 
 @case("127.0.4.15", "silent.py")

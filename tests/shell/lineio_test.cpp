@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -29,9 +30,31 @@ TEST(ShellLineIo, LinesWithoutNewlines) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].second, "help");
     EXPECT_EQ(lines[1].second, "");
-    EXPECT_EQ(lines[2].second, "display\r");
+    EXPECT_EQ(lines[2].second, "display");  // a DOS line end
     EXPECT_EQ(lines[3].second, "last");
     for (auto& l : lines) EXPECT_EQ(l.first, LINE_READ);
+}
+
+TEST(ShellLineIo, OnlyTheCarriageReturnBeforeTheNewlineIsDropped) {
+    std::string longest(LINE_MAX_CHARS, 'x');
+    auto lines = read_all("a\rb\r\n\r\n\r\r\nend\r" + std::string("\n") + longest + "\r\n");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].second, "a\rb");
+    EXPECT_EQ(lines[1].second, "");
+    EXPECT_EQ(lines[2].second, "\r");
+    EXPECT_EQ(lines[3].second, "end");
+    EXPECT_EQ(lines[4].second, longest);  // the CR does not count against the limit
+    for (auto& l : lines) EXPECT_EQ(l.first, LINE_READ);
+}
+
+TEST(ShellLineIo, ReadErrorIsNoEndOfInput) {
+    FILE* in = std::fopen("/", "r");  // a folder: every read fails with EISDIR
+    ASSERT_NE(in, nullptr);
+    char buf[LINE_BUF_SIZE];
+    errno = 0;
+    EXPECT_EQ(read_line(in, buf), LINE_ERROR);
+    EXPECT_EQ(errno, EISDIR);
+    std::fclose(in);
 }
 
 TEST(ShellLineIo, LongestLineIsKeptLongerIsDroppedWhole) {
