@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a separate build for prefix /usr, checks its control data
-# (conffiles, dependencies, section) and unpacks it into a scratch root for install_fetch.
-# Arguments: cmake, cpack, source dir, scratch dir, generator, C++ compiler.
+# Builds the Debian package for prefix /usr, checks its control data (conffiles,
+# dependencies, section) and unpacks it into a scratch root for install_fetch. A tree that
+# is itself a plain release build for /usr (test.sh's release tree) is packaged as it is;
+# any other tree has a separate build made for the package.
+# Arguments: cmake, cpack, source dir, scratch dir, generator, C++ compiler, this build dir.
 set -euo pipefail
 case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
 . "$here/common.sh"
-cmake=$1 cpack=$2 source=$3 scratch=$4 generator=$5 cxx=$6
+cmake=$1 cpack=$2 source=$3 scratch=$4 generator=$5 cxx=$6 tree=$7
 
 [ -x "$cpack" ] || need_tool cpack
 need_tool dpkg-deb
@@ -20,10 +22,22 @@ mkdir -p "$scratch"
 # A plain release build: the package must not carry sanitizer run-time dependencies.
 log=$scratch/build.log
 : >"$log"
-logged "$log" "$cmake" -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTS=OFF \
-    -DSANITIZE=OFF -DFUZZ=OFF -DBUILD_BENCH=OFF
-logged "$log" "$cmake" --build "$build" -j4
+packaged_as_is() {
+    local cache=$tree/CMakeCache.txt setting
+    for setting in CMAKE_BUILD_TYPE:STRING=Release CMAKE_INSTALL_PREFIX:PATH=/usr \
+        SANITIZE:BOOL=OFF FUZZ:BOOL=OFF; do
+        grep -qx "$setting" "$cache" 2>/dev/null || return 1
+    done
+}
+if packaged_as_is; then
+    echo "packaging this tree: $tree"
+    build=$tree
+else
+    logged "$log" "$cmake" -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTS=OFF \
+        -DSANITIZE=OFF -DFUZZ=OFF -DBUILD_BENCH=OFF
+    logged "$log" "$cmake" --build "$build" -j4
+fi
 (cd "$build" && logged "$log" "$cpack" -G DEB -B "$scratch/packages")
 
 debs=("$scratch"/packages/*.deb)
