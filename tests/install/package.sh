@@ -51,6 +51,12 @@ dpkg-deb -I "$deb" | grep -Eq ' conffiles *$' || fail "the package has no conffi
     fail "conffiles must list exactly /etc/snmp.var"
 [ "$(dpkg-deb -f "$deb" Section)" = net ] || fail "section is not net"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "Depends does not name libc6"
+# libcrypto is loaded at run time, out of sight of dpkg-shlibdeps: its package must be named.
+crypto=$(ldconfig -p | awk '/libcrypto\.so\.3 .*x86-64/ { print $NF; exit }')
+if [ -n "$crypto" ] && owner=$(dpkg -S "$(readlink -f "$crypto")" 2>/dev/null); then
+    dpkg-deb -f "$deb" Depends | grep -q "${owner%%:*}" ||
+        fail "Depends does not name ${owner%%:*}, which holds libcrypto"
+fi
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
 
