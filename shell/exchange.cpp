@@ -29,6 +29,7 @@ int stopped() {
 struct reply_place {
     pdu* single;
     bulk_pdu* bulk;
+    bool sent;  // the first attempt's request is already out
 };
 
 // What the checks look at, from either record.
@@ -67,8 +68,7 @@ attempt_result check_reply(const query_style* style, int16_t kind, int32_t await
     return ATTEMPT_REPLY;
 }
 
-// The send half of an attempt; false after a failure (its message is out).
-bool send_request(int16_t kind, const query_call* call, const pdu* request) {
+int16_t send_message(int16_t kind, const query_call* call, const pdu* request) {
     const int16_t community_len =
         static_cast<int16_t>(strnlen(call->community, COMMUNITY_SIZE - 1));
     interrupt_window_open();
@@ -76,6 +76,12 @@ bool send_request(int16_t kind, const query_call* call, const pdu* request) {
         call->protocol.version, kind, request->req_id, call->agent, "snmp", request,
         reinterpret_cast<const uint8_t*>(call->community), community_len, call->timeout);
     interrupt_window_close();
+    return sent;
+}
+
+// The send half of an attempt; false after a failure (its message is out).
+bool send_request(int16_t kind, const query_call* call, const pdu* request) {
+    int16_t sent = send_message(kind, call, request);
     if (sent < 0 && !interrupt_stop_pending()) diag_snmp_error(sent);
     return sent >= 0;
 }
@@ -105,14 +111,14 @@ int16_t receive_reply(const query_call* call, int32_t* awaited, const reply_plac
 }
 
 attempt_result attempt(const query_style* style, const query_call* call, const pdu* request,
-                       const reply_place& reply) {
+                       const reply_place& reply, bool sent) {
     if (reply.bulk != nullptr) {
         bulk_release(reply.bulk);
     } else {
         reply_clear(reply.single);
     }
     int16_t kind_sent = reply.bulk != nullptr ? PDU_GETBULK : style->kind;
-    if (!send_request(kind_sent, call, request)) {
+    if (!sent && !send_request(kind_sent, call, request)) {
         if (interrupt_stop_pending()) return ATTEMPT_STOPPED;
         return style->retry_send_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
     }
@@ -138,7 +144,7 @@ int run_exchange(const query_style* style, const query_call* call, const pdu* re
                  const reply_place& reply) {
     for (int tries = 0;; ++tries) {
         if (interrupt_stop_pending()) return stopped();
-        attempt_result result = attempt(style, call, request, reply);
+        attempt_result result = attempt(style, call, request, reply, reply.sent && tries == 0);
         if (result == ATTEMPT_STOPPED) return stopped();
         if (result == ATTEMPT_REPLY) return 0;
         if (result == ATTEMPT_TOO_BIG) return 1;
@@ -167,10 +173,14 @@ shell_protocol protocol_of(const shell_protocol* protocol) {
 }
 
 int exchange(const query_style* style, const query_call* call, const pdu* request, pdu* reply) {
-    return run_exchange(style, call, request, reply_place{reply, nullptr});
+    return run_exchange(style, call, request, reply_place{reply, nullptr, false});
 }
 
 int exchange_bulk(const query_style* style, const query_call* call, const pdu* request,
-                  bulk_pdu* reply) {
-    return run_exchange(style, call, request, reply_place{nullptr, reply});
+                  bulk_pdu* reply, bool sent) {
+    return run_exchange(style, call, request, reply_place{nullptr, reply, sent});
+}
+
+bool send_bulk_ahead(const query_call* call, const pdu* request) {
+    return send_message(PDU_GETBULK, call, request) >= 0;
 }

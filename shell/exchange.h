@@ -29,6 +29,11 @@ void reply_clear(pdu* reply);
 int exchange(const query_style* style, const query_call* call, const pdu* request, pdu* reply);
 // The same for a GetBulkRequest (version 2c), its reply decoded into a bulk record, whose
 // strings the next attempt releases. Also returns 1, without a message, when the agent
-// refused the request as tooBig while it asked for more than one repetition.
+// refused the request as tooBig while it asked for more than one repetition. sent: the
+// first attempt's request is already out (send_bulk_ahead), only its wait is left.
 int exchange_bulk(const query_style* style, const query_call* call, const pdu* request,
-                  bulk_pdu* reply);
+                  bulk_pdu* reply, bool sent);
+// Sends a GetBulkRequest before its exchange, so that the agent works on it while the
+// reply before is printed. Reports nothing: false when it did not go out, and then the
+// exchange sends it (and reports what fails).
+bool send_bulk_ahead(const query_call* call, const pdu* request);
