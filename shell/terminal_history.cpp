@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include "platform/regular_file.h"
 #include "shell/lineio.h"
@@ -52,6 +54,20 @@ bool write_lines(int fd, const std::vector<std::string>& lines, std::size_t firs
     return true;
 }
 
+// Takes the lock (LOCK_EX or LOCK_SH) on the history file, waiting for another shell to
+// finish its save, but a bounded time only: a lock held for ever elsewhere must not keep
+// this shell from starting or from ending. System calls only.
+bool lock_history(int fd, int how) {
+    constexpr int tries = 250;  // 20 ms apart: 5 seconds
+    for (int i = 0; i < tries; ++i) {
+        if (flock(fd, how | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        timespec pause{0, 20 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
 // Room for the copy that trims the file; static, as saving may run on the way out of a
 // signal handler.
 char trim_buffer[64 * 1024];
@@ -96,7 +112,7 @@ bool trim(int fd) {
 bool append_and_trim(const history_file* h) {
     int fd = platform::open_regular(h->path.c_str(), O_RDWR | O_CREAT, 0600);
     if (fd < 0) return false;
-    bool ok = flock(fd, LOCK_EX) == 0;
+    bool ok = lock_history(fd, LOCK_EX);
     std::size_t first = h->added.size() > HISTORY_KEEP ? h->added.size() - HISTORY_KEEP : 0;
     off_t size = ok ? lseek(fd, 0, SEEK_END) : -1;
     // A last line without its newline (written by something else) is ended first.
@@ -117,7 +133,7 @@ FILE* open_for_load(const std::string& path) {
         close(fd);
         return nullptr;
     }
-    flock(fd, LOCK_SH);
+    lock_history(fd, LOCK_SH);  // read all the same when it stays taken
     off_t size = lseek(fd, 0, SEEK_END);
     off_t from = size > HISTORY_READ_MAX ? size - HISTORY_READ_MAX - 1 : 0;
     if (size < 0 || fseeko(fp, from, SEEK_SET) != 0) {

@@ -180,6 +180,19 @@ TEST_F(SpecialFiles, SaveWaitsForTheLock) {
     EXPECT_EQ(read_history(), "help\nquit\ndisplay\n");
 }
 
+// A lock that another process never gives back delays the save a few seconds, no more.
+TEST_F(SpecialFiles, SaveGivesUpOnALockHeldForEver) {
+    write_history("help\n");
+    history_file h = session();
+    history_add(&h, "display");
+    int fd = open(history.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);  // a lock of its own: another open file description
+    EXPECT_FALSE(history_save(&h));
+    close(fd);
+    EXPECT_EQ(read_history(), "help\n");
+}
+
 TEST_F(SpecialFiles, LastLineWithoutNewlineIsEndedBeforeTheAppend) {
     write_history("help");
     history_file h = session();
