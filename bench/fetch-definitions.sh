@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process CPU of agentfetch for one variable (sysDescr.0 of a local snmpd) with the
 # shipped definitions file against the 210-node file it grew from (its first 210 lines),
-# the two runs alternating, in one run of this script.
+# the runs alternating, in one run of this script: the shipped file with its index beside
+# it (mib2var -i, as an installation writes it) and without (parsed whole).
 #   bench/fetch-definitions.sh [RUNS]      (default 400 runs with each file)
 # Builds build/release unless AGENTFETCH is set. Run it inside scripts/offline.sh.
 set -euo pipefail
@@ -9,10 +10,11 @@ cd "$(dirname "$0")/.."
 runs=${1:-400}
 if [ -z "${AGENTFETCH:-}" ]; then
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release --target agentfetch -j"$(nproc)" >/dev/null
+  cmake --build build/release --target agentfetch mib2var -j"$(nproc)" >/dev/null
   AGENTFETCH=build/release/fetch/agentfetch
 fi
 AGENTFETCH=$(realpath "$AGENTFETCH")
+MIB2VAR=${MIB2VAR:-$(dirname "$AGENTFETCH")/../mib2var/mib2var}
 
 source scripts/agent.sh
 local_agent_for_script 900
@@ -21,10 +23,12 @@ local_agent_for_script 900
 # is not there.
 work=$(mktemp -d)
 trap 'agent_stop "$state"; rm -rf "$state" "$work"' EXIT
-mkdir "$work/small" "$work/shipped"
+mkdir "$work/small" "$work/shipped" "$work/parsed"
 head -n 210 snmp.var >"$work/small/snmp.var"
 cp snmp.var "$work/shipped/snmp.var"
-for dir in small shipped; do
+cp snmp.var "$work/parsed/snmp.var"
+"$MIB2VAR" -i "$work/shipped/snmp.var"
+for dir in small shipped parsed; do
   (cd "$work/$dir" && "$AGENTFETCH" 127.0.0.1 _mgmt_mib_system_sysDescr_0 >/dev/null) ||
     { echo "bench: agentfetch failed with the $dir file" >&2; exit 1; }
 done
@@ -46,7 +50,7 @@ def cpu(folder):
         sys.exit("bench: agentfetch failed in %s" % folder)
     return usage.ru_utime + usage.ru_stime
 
-folders = {name: os.path.join(work, name) for name in ("small", "shipped")}
+folders = {name: os.path.join(work, name) for name in ("small", "shipped", "parsed")}
 lines = {name: sum(1 for _ in open(os.path.join(f, "snmp.var"))) for name, f in folders.items()}
 samples = {name: [] for name in folders}
 for _ in range(runs):
@@ -55,5 +59,6 @@ for _ in range(runs):
 med = {name: statistics.median(s) for name, s in samples.items()}
 for name in folders:
     print("%-8s %5d lines  CPU median %.3f ms" % (name, lines[name], med[name] * 1e3))
-print("shipped / small: %.3f (goal <= 1.10)" % (med["shipped"] / med["small"]))
+print("shipped (indexed) / small: %.3f (goal <= 1.10); parsed whole / small: %.3f"
+      % (med["shipped"] / med["small"], med["parsed"] / med["small"]))
 PY

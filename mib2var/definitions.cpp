@@ -31,6 +31,15 @@ bool read_definitions(const std::string& path, std::string* text, node_names* no
     return true;
 }
 
+bool write_index(const std::string& path, FILE* err) {
+    int16_t rc = cvt_write_index(path.c_str());
+    if (rc < 0) {
+        std::fprintf(err, "mib2var: %s: ", path.c_str());
+        print_snmp_error(rc, err);
+    }
+    return rc >= 0;
+}
+
 std::string definition_line(const oid_path& path, const node_names& known, const node_names& mib) {
     std::string line;
     for (size_t len = 1; len <= path.size(); ++len) {

@@ -8,11 +8,13 @@
 
 namespace {
 
-const char USAGE[] = "usage: mib2var [-p PATH] [-f FILE] MODULE-or-FILE...\n";
+const char USAGE[] = "usage: mib2var [-p PATH] [-f FILE] MODULE-or-FILE...\n"
+                     "       mib2var -i FILE\n";
 
 struct options {
     std::string search;
     std::string extend;  // the definitions file to extend, when given
+    std::string index;   // the definitions file to index, when given
     std::vector<std::string> modules;
 };
 
@@ -39,13 +41,15 @@ int parse(int argc, char** argv, options* opts) {
             std::fputs(USAGE, stdout);
             std::fputs(
                 "  -p PATH  look for modules in PATH (folders split by ':') before SMIPATH\n"
-                "  -f FILE  write the definitions file FILE first, then the nodes it lacks\n",
+                "  -f FILE  write the definitions file FILE first, then the nodes it lacks\n"
+                "  -i FILE  write the index FILE.idx that spares the programs parsing FILE\n",
                 stdout);
             return -1;
         }
         char letter = argv[i][1];
         std::string* value = letter == 'p'   ? &opts->search
                              : letter == 'f' ? &opts->extend
+                             : letter == 'i' ? &opts->index
                                              : nullptr;
         if (!value) {
             std::fprintf(stderr, "mib2var: unknown option %s\n%s", argv[i], USAGE);
@@ -57,7 +61,7 @@ int parse(int argc, char** argv, options* opts) {
         }
     }
     opts->modules.assign(argv + i, argv + argc);
-    if (opts->modules.empty()) {
+    if (opts->modules.empty() == opts->index.empty()) {
         std::fputs(USAGE, stderr);
         return 1;
     }
@@ -70,6 +74,8 @@ int main(int argc, char** argv) {
     options opts;
     int status = parse(argc, argv, &opts);
     if (status != 0) return status < 0 ? 0 : status;
+
+    if (!opts.index.empty()) return mib2var::write_index(opts.index, stderr) ? 0 : 1;
 
     std::string text;
     mib2var::node_names known;

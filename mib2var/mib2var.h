@@ -29,6 +29,10 @@ void unload_modules();
 // when it does not load.
 bool read_definitions(const std::string& path, std::string* text, node_names* nodes, FILE* err);
 
+// Writes the index path.idx of the definitions file at path; false, with the reason on
+// err, when the file does not load whole or the index cannot be written.
+bool write_index(const std::string& path, FILE* err);
+
 // One definition line: the pairs of name and number from the root down to path.
 std::string definition_line(const oid_path& path, const node_names& known, const node_names& mib);
 

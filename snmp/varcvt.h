@@ -46,6 +46,12 @@ int32_t cvt_child_names(const char* path, cvt_name* names, int32_t max);
 // code when the file could not be loaded.
 int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max);
 
+// Loads the definitions file at path and writes its index beside it, as path.idx: the
+// loaded tree, which later loads of the same file (the same size and modification time)
+// take as it stands instead of parsing the file. Returns 0, the load's error code (a file
+// that does not load whole gets no index), or -1 when the index cannot be written.
+int16_t cvt_write_index(const char* path);
+
 // Text handed out by cvt_num_to_sym is allocated with malloc; its owner frees it with free().
 
 // Longest node name in the definitions file (SMI's own limit).

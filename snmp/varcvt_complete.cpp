@@ -9,7 +9,7 @@
 namespace {
 
 bool starts_with_folded(const cvt_node& node, const char* stem, size_t len) {
-    return node.name_len >= len && cvt_same_name(node.name, len, stem, len);
+    return node.name_len >= len && cvt_same_name(cvt_text_of(node), len, stem, len);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ int32_t cvt_child_names(const char* path, cvt_name* names, int32_t max) {
     });
     int32_t count = static_cast<int32_t>(kids.size());
     for (int32_t i = 0; i < count && i < max; ++i) {
-        names[i] = {cvt_data.nodes[kids[i]].name, cvt_data.nodes[kids[i]].name_len};
+        names[i] = {cvt_text_of(cvt_data.nodes[kids[i]]), cvt_data.nodes[kids[i]].name_len};
     }
     return count;
 }
@@ -60,10 +60,11 @@ int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max) {
     for (uint32_t n = 1; n < cvt_data.count; ++n) {
         const cvt_node& node = cvt_data.nodes[n];
         // Each spelling once: only the node that a short-name lookup finds.
-        if (!starts_with_folded(node, stem, len) || cvt_short_node(node.name, node.name_len) != n) {
+        if (!starts_with_folded(node, stem, len) ||
+            cvt_short_node(cvt_text_of(node), node.name_len) != n) {
             continue;
         }
-        if (count < max) names[count] = {node.name, node.name_len};
+        if (count < max) names[count] = {cvt_text_of(node), node.name_len};
         ++count;
     }
     return count;

@@ -67,21 +67,33 @@ void cvt_default_paths() {
     places = search_places{};
 }
 
-bool cvt_file_read(const char** text, size_t* len, bool* mapped) {
+bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) {
+    const char* path = places.overridden ? places.first.c_str() : SNMP_VAR_SYSTEM_PATH;
     int fd = open_place(places.has_first, places.first, SNMP_VAR_SYSTEM_PATH);
-    if (fd < 0) fd = open_place(places.has_second, places.second, "snmp.var");
+    if (fd < 0) {
+        path = places.overridden ? places.second.c_str() : "snmp.var";
+        fd = open_place(places.has_second, places.second, "snmp.var");
+    }
     if (fd < 0) return false;
     struct stat st;
     *mapped = false;
+    *indexed = false;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        // Mapped, not copied: the pages come straight from the file cache.
-        // All of it is read, so its pages are mapped at once rather than one fault at a time.
-        void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
-                        MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        // An index beside the file gives the tree without parsing; only the names are
+        // read from the text then, a few pages of it.
+        *indexed = cvt_index_load(path, static_cast<uint64_t>(st.st_size), cvt_mtime_of(st));
+        // Mapped, not copied: the pages come straight from the file cache. When all of it
+        // is parsed, its pages are mapped at once rather than one fault at a time.
+        int populate = *indexed ? 0 : MAP_POPULATE;
+        void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | populate,
+                        fd, 0);
         if (at != MAP_FAILED) {
             *text = static_cast<const char*>(at);
             *len = static_cast<size_t>(st.st_size);
             *mapped = true;
+        } else if (*indexed) {
+            cvt_tree_free();
+            *indexed = false;
         }
     }
     bool ok = *mapped || read_stream(fd, text, len);

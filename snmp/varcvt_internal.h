@@ -1,13 +1,14 @@
 // Pieces shared by the converter's sources; not for use outside snmp/varcvt_*.cpp.
 #pragma once
 #include <cstddef>
+#include <sys/stat.h>
 #include <cstdint>
 #include "snmp/varcvt.h"
 
 // One node of the variable tree. Nodes live in one table, numbered in the order of
 // creation; node 0 is the root (no name, no number). Links are node numbers, 0 for none.
 struct cvt_node {
-    const char* name;       // name_len characters inside the file's text
+    uint32_t name_off;      // where its name_len characters stand in the file's text
     uint32_t number;        // sub-identifier under the parent
     uint32_t parent;        //
     uint32_t first_child;   // children in the order of creation
@@ -24,14 +25,32 @@ struct cvt_tree {
     size_t text_len;
     bool text_mapped;  // text is a mapping of the file, else it was allocated
     cvt_node* nodes;
-    uint32_t count;     // nodes in use, the root included
-    uint32_t capacity;  // nodes the table has room for
+    uint32_t count;        // nodes in use, the root included
+    uint32_t capacity;     // nodes the table has room for
+    void* table_base;      // where the node table's mapping begins
+    size_t table_bytes;    // of the node table (or its mapping)
+    bool table_allocated;  // by malloc; else mapped (anonymous, or the index file)
 };
 extern cvt_tree cvt_data;
 
+// A node's name: name_len characters, not zero-terminated.
+inline const char* cvt_text_of(const cvt_node& node) {
+    return cvt_data.text + node.name_off;
+}
+
 // The definitions file's bytes in one buffer: mapped or read from the first of the
-// configured places that opens. False when none does.
-bool cvt_file_read(const char** text, size_t* len, bool* mapped);
+// configured places that opens. False when none does. *indexed tells that the tree came
+// from the file's index (see cvt_index_load) and needs no parsing.
+bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed);
+// The tree from the index beside the definitions file at path ("path.idx"), when there is
+// one, it describes a file of this size and modification time, and it passes every check;
+// false (and nothing loaded) otherwise.
+bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime);
+// A file's modification time as the index records it: whole seconds, all that a package's
+// archive keeps of the file it installs.
+inline int64_t cvt_mtime_of(const struct stat& st) {
+    return static_cast<int64_t>(st.st_mtime);
+}
 void cvt_file_release(const char* text, size_t len, bool mapped);
 // Back to the usual places, undoing cvt_use_paths.
 void cvt_default_paths();

@@ -31,8 +31,13 @@ int16_t init_cvt() {
         return load_result;  // the file is read once per run
     }
     cvt_loaded = true;
-    if (!cvt_file_read(&cvt_data.text, &cvt_data.text_len, &cvt_data.text_mapped)) {
+    bool indexed = false;
+    if (!cvt_file_read(&cvt_data.text, &cvt_data.text_len, &cvt_data.text_mapped, &indexed)) {
         load_result = CVT_ERR_NO_FILE;
+        return load_result;
+    }
+    if (indexed) {
+        load_result = SNMP_OK;  // only files that load whole are indexed
         return load_result;
     }
     return load_held_text();
@@ -73,7 +78,7 @@ int32_t cvt_node_count() {
 bool cvt_node_entry(int32_t i, cvt_name* name, objid* path) {
     if (i < 0 || i >= cvt_node_count()) return false;
     uint32_t n = static_cast<uint32_t>(i) + 1;
-    if (name) *name = {cvt_data.nodes[n].name, cvt_data.nodes[n].name_len};
+    if (name) *name = {cvt_text_of(cvt_data.nodes[n]), cvt_data.nodes[n].name_len};
     if (path) cvt_node_path(n, path);
     return true;
 }

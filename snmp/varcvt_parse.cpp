@@ -165,6 +165,7 @@ int16_t parse_line(parser* ps) {
 }  // namespace
 
 int16_t cvt_parse(const char* text, size_t len) {
+    if (len > UINT32_MAX) return TBL_ERR_OVERFLOW;  // names are found by 32-bit offsets
     // Every node is made by a pair of at least three characters ("a 1").
     if (!cvt_tree_start(len / 3 + 1)) return ERR_MEMORY;
     static parser ps;

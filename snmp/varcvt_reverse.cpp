@@ -46,7 +46,7 @@ void compose(const objid* id, composer* out) {
         if (child == 0) {
             break;
         }
-        put(out, cvt_data.nodes[child].name, cvt_data.nodes[child].name_len);
+        put(out, cvt_text_of(cvt_data.nodes[child]), cvt_data.nodes[child].name_len);
         current = child;
     }
     for (int first = i; i < id->count; ++i) {

@@ -35,7 +35,6 @@ std::unordered_map<uint32_t, std::vector<uint32_t>> by_name;
 std::unordered_map<uint32_t, std::vector<uint32_t>> by_sorted_number;
 // Up to this many children a node's list is searched as it stands.
 constexpr uint32_t FEW_CHILDREN = 32;
-size_t table_bytes = 0;  // of the node table
 // Smaller tables are allocated (no system call), larger ones mapped.
 constexpr size_t SMALL_TABLE = 64 * 1024;
 
@@ -155,10 +154,11 @@ bool build_short_index() {
     size_t mask = size - 1;
     for (uint32_t n = 1; n < count; ++n) {
         const cvt_node& nd = node(n);
-        size_t i = short_hash(nd.name, nd.name_len) & mask;
+        size_t i = short_hash(cvt_text_of(nd), nd.name_len) & mask;
         for (; by_short.slots[i] != 0; i = (i + 1) & mask) {
             const cvt_node& other = node(by_short.slots[i]);
-            if (cvt_same_name(other.name, other.name_len, nd.name, nd.name_len)) break;
+            if (cvt_same_name(cvt_text_of(other), other.name_len, cvt_text_of(nd), nd.name_len))
+                break;
         }
         if (by_short.slots[i] == 0) by_short.slots[i] = n;  // the first in file order stays
     }
@@ -186,8 +186,8 @@ const std::vector<uint32_t>* name_sorted_children(uint32_t parent) {
             kids.push_back(c);
         }
         std::sort(kids.begin(), kids.end(), [](uint32_t a, uint32_t b) {
-            int order =
-                compare_names(node(a).name, node(a).name_len, node(b).name, node(b).name_len);
+            int order = compare_names(cvt_text_of(node(a)), node(a).name_len, cvt_text_of(node(b)),
+                                      node(b).name_len);
             return order != 0 ? order < 0 : node(a).number < node(b).number;
         });
         return &by_name.emplace(parent, std::move(kids)).first->second;
@@ -199,7 +199,7 @@ const std::vector<uint32_t>* name_sorted_children(uint32_t parent) {
 uint32_t scan_children(uint32_t parent, const char* part, size_t len) {
     uint32_t best = 0;
     for (uint32_t c = node(parent).first_child; c != 0; c = node(c).next_sibling) {
-        if (cvt_same_name(node(c).name, node(c).name_len, part, len) &&
+        if (cvt_same_name(cvt_text_of(node(c)), node(c).name_len, part, len) &&
             (best == 0 || node(c).number < node(best).number)) {
             best = c;
         }
@@ -211,8 +211,10 @@ uint32_t scan_children(uint32_t parent, const char* part, size_t len) {
 
 bool cvt_tree_start(size_t nodes) {
     size_t capacity = std::min<size_t>(nodes, CVT_NODES_MAX) + 1;
-    table_bytes = capacity * sizeof(cvt_node);
-    if (table_bytes < SMALL_TABLE) {
+    size_t table_bytes = capacity * sizeof(cvt_node);
+    cvt_data.table_bytes = table_bytes;
+    cvt_data.table_allocated = table_bytes < SMALL_TABLE;
+    if (cvt_data.table_allocated) {
         cvt_data.nodes = static_cast<cvt_node*>(std::calloc(capacity, sizeof(cvt_node)));
         if (!cvt_data.nodes) return false;
     } else {
@@ -221,6 +223,7 @@ bool cvt_tree_start(size_t nodes) {
             mmap(nullptr, table_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (at == MAP_FAILED) return false;
         cvt_data.nodes = static_cast<cvt_node*>(at);
+        cvt_data.table_base = at;
     }
     cvt_data.capacity = static_cast<uint32_t>(capacity);
     cvt_data.count = 1;  // the root
@@ -249,7 +252,7 @@ int16_t cvt_child_make(uint32_t parent, uint32_t number, const char* name, size_
     if (!grow_by_number()) return ERR_MEMORY;
     uint32_t n = cvt_data.count++;
     cvt_node& made = cvt_data.nodes[n];
-    made.name = name;
+    made.name_off = static_cast<uint32_t>(name - cvt_data.text);
     made.name_len = static_cast<uint8_t>(len);
     made.number = number;
     made.parent = parent;
@@ -275,9 +278,9 @@ uint32_t cvt_child_by_name(uint32_t parent, const char* part, size_t len) {
     const std::vector<uint32_t>* kids = name_sorted_children(parent);
     if (!kids) return scan_children(parent, part, len);
     auto at = std::lower_bound(kids->begin(), kids->end(), 0u, [&](uint32_t c, uint32_t) {
-        return compare_names(node(c).name, node(c).name_len, part, len) < 0;
+        return compare_names(cvt_text_of(node(c)), node(c).name_len, part, len) < 0;
     });
-    if (at != kids->end() && cvt_same_name(node(*at).name, node(*at).name_len, part, len)) {
+    if (at != kids->end() && cvt_same_name(cvt_text_of(node(*at)), node(*at).name_len, part, len)) {
         return *at;
     }
     return 0;
@@ -287,14 +290,14 @@ uint32_t cvt_short_node(const char* text, size_t len) {
     if (cvt_data.count == 0 || len == 0 || len > static_cast<size_t>(CVT_NAME_MAX)) return 0;
     if (!short_built && !build_short_index()) {
         for (uint32_t n = 1; n < cvt_data.count; ++n) {  // no memory for the index
-            if (cvt_same_name(node(n).name, node(n).name_len, text, len)) return n;
+            if (cvt_same_name(cvt_text_of(node(n)), node(n).name_len, text, len)) return n;
         }
         return 0;
     }
     size_t mask = by_short.slots.size() - 1;
     for (size_t i = short_hash(text, len) & mask; by_short.slots[i] != 0; i = (i + 1) & mask) {
         const cvt_node& nd = node(by_short.slots[i]);
-        if (cvt_same_name(nd.name, nd.name_len, text, len)) return by_short.slots[i];
+        if (cvt_same_name(cvt_text_of(nd), nd.name_len, text, len)) return by_short.slots[i];
     }
     return 0;
 }
@@ -307,11 +310,13 @@ void cvt_node_path(uint32_t n, objid* id) {
 }
 
 void cvt_tree_free() {
-    if (table_bytes < SMALL_TABLE) {
+    if (cvt_data.table_allocated) {
         std::free(cvt_data.nodes);
-    } else {
-        munmap(cvt_data.nodes, table_bytes);
+    } else if (cvt_data.table_base) {
+        munmap(cvt_data.table_base, cvt_data.table_bytes);
     }
+    cvt_data.table_base = nullptr;
+    cvt_data.table_allocated = false;
     cvt_data.nodes = nullptr;
     cvt_data.count = 0;
     cvt_data.capacity = 0;

@@ -1,0 +1,110 @@
+// The index beside a definitions file: the tree as the loader built it, so that a run
+// maps it instead of parsing the whole text. It is outside input like the text: every
+// field is checked before the tree is used, and any doubt means the text is parsed.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "snmp/snmperr.h"
+#include "snmp/varcvt_internal.h"
+
+namespace {
+
+constexpr char MAGIC[8] = {'s', 'n', 'm', 'p', 'v', 'a', 'r', '1'};
+
+struct index_header {
+    char magic[8];
+    uint32_t node_size;  // sizeof(cvt_node) of the writer: also tells the layout apart
+    uint32_t count;      // nodes, the root included
+    uint64_t text_size;  // of the definitions file described
+    int64_t text_mtime;  // its modification time, whole seconds
+};
+
+// Links only point forward (children and later siblings are made after a node) and
+// parents back, so the tree has no cycles; names lie inside the text.
+bool node_ok(const cvt_node& nd, uint32_t n, uint32_t count, uint64_t text_size) {
+    auto forward = [&](uint32_t link) { return link == 0 || (link > n && link < count); };
+    if (!forward(nd.first_child) || !forward(nd.last_child) || !forward(nd.next_sibling)) {
+        return false;
+    }
+    if (nd.children >= count) return false;
+    if (n == 0) return nd.name_len == 0;
+    return nd.parent < n && nd.name_len >= 1 && nd.name_len <= CVT_NAME_MAX &&
+           static_cast<uint64_t>(nd.name_off) + nd.name_len <= text_size;
+}
+
+std::string index_path(const char* path) {
+    return std::string(path) + ".idx";
+}
+
+}  // namespace
+
+bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime) {
+    int fd = open(index_path(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    void* at = MAP_FAILED;
+    size_t size = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<uint64_t>(st.st_size) >= sizeof(index_header)) {
+        size = static_cast<size_t>(st.st_size);
+        at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    close(fd);
+    if (at == MAP_FAILED) return false;
+    index_header head;
+    std::memcpy(&head, at, sizeof head);
+    const cvt_node* nodes =
+        reinterpret_cast<const cvt_node*>(static_cast<const char*>(at) + sizeof head);
+    bool ok = std::memcmp(head.magic, MAGIC, sizeof MAGIC) == 0 &&
+              head.node_size == sizeof(cvt_node) && head.text_size == text_size &&
+              head.text_mtime == text_mtime && head.count >= 1 &&
+              head.count <= static_cast<uint32_t>(CVT_NODES_MAX) + 1 &&
+              size == sizeof head + static_cast<size_t>(head.count) * sizeof(cvt_node);
+    for (uint32_t n = 0; ok && n < head.count; ++n)
+        ok = node_ok(nodes[n], n, head.count, text_size);
+    if (!ok) {
+        munmap(at, size);
+        return false;
+    }
+    cvt_data.nodes = const_cast<cvt_node*>(nodes);  // never written: loading is over
+    cvt_data.count = head.count;
+    cvt_data.capacity = head.count;
+    cvt_data.table_bytes = size;
+    cvt_data.table_allocated = false;
+    // The table's mapping starts at the header: cvt_tree_free unmaps from there.
+    cvt_data.table_base = at;
+    return true;
+}
+
+int16_t cvt_write_index(const char* path) {
+    struct stat st;
+    if (!path || stat(path, &st) != 0) return CVT_ERR_NO_FILE;
+    cvt_unload();
+    cvt_use_paths(path, nullptr);
+    int16_t rc = init_cvt();
+    if (rc < 0) return rc;
+    index_header head;
+    std::memcpy(head.magic, MAGIC, sizeof MAGIC);
+    head.node_size = sizeof(cvt_node);
+    head.count = cvt_data.count;
+    head.text_size = static_cast<uint64_t>(st.st_size);
+    head.text_mtime = cvt_mtime_of(st);
+    // Written whole under another name, then renamed: a reader never sees half an index.
+    std::string final_path = index_path(path);
+    std::string temporary = final_path + ".new";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) return ERR_UNSPECIFIED;
+    bool written =
+        std::fwrite(&head, sizeof head, 1, out) == 1 &&
+        std::fwrite(cvt_data.nodes, sizeof(cvt_node), cvt_data.count, out) == cvt_data.count;
+    written = std::fclose(out) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), final_path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return ERR_UNSPECIFIED;
+    }
+    return SNMP_OK;
+}

@@ -1,0 +1,136 @@
+// The index beside a definitions file: the same tree as parsing gives, and ignored (the
+// text parsed) whenever it does not describe the file exactly or fails a check.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <random>
+#include "cvt_helpers.h"
+
+namespace {
+
+class Index : public Cvt {
+protected:
+    // A definitions file with an index; the text of the tree loaded from it.
+    std::string indexed(const std::string& bytes) {
+        std::string path = write_file(bytes);
+        extra_.push_back(path + ".idx");
+        EXPECT_EQ(cvt_write_index(path.c_str()), 0);
+        cvt_unload();
+        return path;
+    }
+
+    static std::string tree_text() {
+        std::string out;
+        for (int32_t i = 0; i < cvt_node_count(); ++i) {
+            out += node_name(i);
+            for (uint32_t sub : node_path(i)) {
+                out += ' ';
+                out += std::to_string(sub);
+            }
+            out += "\n";
+        }
+        return out;
+    }
+
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    static void write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    // Loads path the way the programs do, with the index when it is taken.
+    static int16_t load_path(const std::string& path) {
+        cvt_unload();
+        cvt_use_paths(path.c_str(), nullptr);
+        return init_cvt();
+    }
+
+    void TearDown() override {
+        for (const std::string& path : extra_) std::remove(path.c_str());
+        Cvt::TearDown();
+    }
+
+private:
+    std::vector<std::string> extra_;
+};
+
+const char FILE_TEXT[] = "iso 1 org 3 dod 6 internet 1 mgmt 2 mib 1 system 1 sysDescr 1\n"
+                         "iso 1 org 3 dod 6 internet 1 mgmt 2 mib 1 system 1 sysUpTime 3\n"
+                         "iso 1 org 3 dod 6 internet 1 mgmt 2 mib 1 system 1 SYSUPTIME 4\n"
+                         "iso 1 org 3 dod 6 internet 1 private 4 enterprises 1 x 4294967295\n";
+
+TEST_F(Index, GivesTheTreeThatParsingGives) {
+    ASSERT_EQ(load(FILE_TEXT), 0);
+    const std::string parsed = tree_text();
+    std::string path = indexed(FILE_TEXT);
+    ASSERT_EQ(load_path(path), 0);
+    EXPECT_EQ(tree_text(), parsed);
+    EXPECT_EQ(num("sysUpTime_0"), cat(MIB, {1, 3, 0}));
+    EXPECT_EQ(num("_iso_org_dod_internet_private_enterprises_x_1"),
+              (oid_vec{1, 3, 6, 1, 4, 1, 4294967295u, 1}));
+    EXPECT_EQ(sym(cat(MIB, {1, 4, 0})), "_iso_org_dod_internet_mgmt_mib_system_SYSUPTIME_0");
+}
+
+TEST_F(Index, TheShippedFileThroughItsIndex) {
+    cvt_use_paths("../../snmp.var", nullptr);
+    ASSERT_EQ(init_cvt(), 0);
+    const std::string parsed = tree_text();
+    std::string path = indexed(read("../../snmp.var"));
+    ASSERT_EQ(load_path(path), 0);
+    EXPECT_EQ(tree_text(), parsed);
+}
+
+TEST_F(Index, IsIgnoredWhenTheFileChanged) {
+    std::string path = indexed(FILE_TEXT);
+    // Same size, other bytes, other time: the text is parsed.
+    std::string changed = FILE_TEXT;
+    size_t at = changed.find("Descr");
+    for (size_t i = 0; i < 5; ++i) changed[at + i] = "DESCR"[i];
+    write(path, changed);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(load_path(path), 0);
+    EXPECT_EQ(sym(cat(MIB, {1, 1})), "_iso_org_dod_internet_mgmt_mib_system_sysDESCR");
+    // A file that does not load gets no index.
+    std::string bad = write_file("iso 1 org\n");
+    EXPECT_EQ(cvt_write_index(bad.c_str()), CVT_ERR_NO_NUMERIC);
+    EXPECT_NE(access((bad + ".idx").c_str(), F_OK), 0);
+}
+
+TEST_F(Index, DamagedIndexesAreIgnored) {
+    std::string path = indexed(FILE_TEXT);
+    ASSERT_EQ(load(FILE_TEXT), 0);
+    const std::string parsed = tree_text();
+    const std::string good = read(path + ".idx");
+    ASSERT_GT(good.size(), 40u);
+    std::mt19937 gen(7);
+    std::vector<std::string> damaged = {"", good.substr(0, 20), good.substr(0, good.size() - 1),
+                                        good + "x"};
+    for (int i = 0; i < 300; ++i) {
+        std::string bytes = good;
+        bytes[gen() % bytes.size()] = static_cast<char>(gen());
+        damaged.push_back(bytes);
+    }
+    for (const std::string& bytes : damaged) {
+        write(path + ".idx", bytes);
+        ASSERT_EQ(load_path(path), 0);
+        // Taken or not, the tree is sound: every node converts back and forth.
+        for (int32_t n = 0; n < cvt_node_count(); ++n) {
+            oid_vec p = node_path(n);
+            std::string name;
+            ASSERT_EQ(to_sym(p, &name), 0);
+        }
+    }
+    // A damage the checks cannot see (a byte of a number) gives another tree; all others
+    // give the parsed one. Either way nothing is read out of bounds (the sanitizer build).
+    write(path + ".idx", good);
+    ASSERT_EQ(load_path(path), 0);
+    EXPECT_EQ(tree_text(), parsed);
+}
+
+}  // namespace
