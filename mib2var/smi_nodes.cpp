@@ -10,9 +10,14 @@ namespace mib2var {
 namespace {
 
 // libsmi's messages as it gives them; warnings and notes about style are left out.
-constexpr int REPORTED_SEVERITY = 3;
+constexpr int REPORTED_SEVERITY = 2;
+
+// Messages of this severity or worse (syntax errors) mean that a module did not parse.
+constexpr int PARSE_FAILURE = 1;
+int failures = 0;  // such messages so far
 
 void report(char* path, int line, int severity, char* msg, char* /*tag*/) {
+    if (severity <= PARSE_FAILURE) ++failures;
     if (severity > REPORTED_SEVERITY) return;
     std::fprintf(stderr, "%s:%d: %s\n", path ? path : "mib2var", line, msg ? msg : "");
 }
@@ -30,6 +35,7 @@ const SmiNode* node_at(const oid_path& path) {
 bool load_modules(const std::string& search, const std::vector<std::string>& modules,
                   std::vector<std::string>* loaded) {
     smiInit("mib2var");
+    smiSetFlags(smiGetFlags() | SMI_FLAG_ERRORS | SMI_FLAG_NODESCR);
     smiSetErrorLevel(REPORTED_SEVERITY);
     smiSetErrorHandler(report);
     if (!search.empty()) {
@@ -41,8 +47,14 @@ bool load_modules(const std::string& search, const std::vector<std::string>& mod
     }
     bool all = true;
     for (const std::string& module : modules) {
+        int before = failures;
         char* name = smiLoadModule(module.c_str());
-        if (!name) {
+        if (name && failures > before) {
+            // libsmi keeps what it read of a module that does not parse; what it kept is
+            // not safe to walk.
+            std::fprintf(stderr, "mib2var: %s: module does not parse\n", module.c_str());
+            all = false;
+        } else if (!name) {
             std::fprintf(stderr, "mib2var: %s: module not loaded\n", module.c_str());
             all = false;
         } else {

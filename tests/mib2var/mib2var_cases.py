@@ -57,6 +57,17 @@ class Mib2var(unittest.TestCase):
                          "iso 1 org 3 dod 6 internet 1 private 4 firms 1 toy 99999\n"
                          "iso 1 org 3 dod 6 internet 1 private 4 firms 1 toy 99999 toyCount 1\n")
 
+    def test_a_module_that_does_not_parse(self):
+        r = run("-p", MODULES, "TOY-BROKEN-MIB", "TOY-V1-MIB")
+        self.assertEqual((r.returncode, r.stdout), (1, V1))
+        self.assertIn("TOY-BROKEN-MIB.txt:3: syntax error", r.stderr)
+        self.assertIn("mib2var: TOY-BROKEN-MIB: module does not parse\n", r.stderr)
+
+    def test_a_module_whose_import_is_missing(self):
+        r = run("-p", MODULES, "TOY-IMPORTS-MIB", "TOY-V1-MIB")
+        self.assertEqual((r.returncode, r.stdout), (1, V1))
+        self.assertIn("failed to locate MIB module `NO-SUCH-MIB'", r.stderr)
+
     def test_a_module_that_is_not_found(self):
         r = run("-p", MODULES, "NO-SUCH-MIB", "TOY-V1-MIB")
         self.assertEqual((r.returncode, r.stdout), (1, V1))
