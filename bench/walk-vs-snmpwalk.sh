@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Whole-process comparison of an agentshell walk with Debian's snmpwalk: the whole mib
-# subtree (1.3.6.1.2.1) of the same local snmpd on 127.0.0.1 (started here unless one
-# already answers), the two commands alternating, side by side in one run.
+# Whole-process comparison of agentshell walks with Debian's tools: the whole mib subtree
+# (1.3.6.1.2.1) of the same local snmpd on 127.0.0.1 (started here unless one already
+# answers). Version 1 against snmpwalk, and version 2c (GetBulk, max-repetitions 10)
+# against snmpbulkwalk -Cr10: the four commands alternating, side by side in one run.
 #   bench/walk-vs-snmpwalk.sh [RUNS]      (default 7 runs of each command)
 # Prints wall and CPU (user + system) medians, variables per second and the ratios.
-# Needs snmpwalk and python3. Builds build/release unless AGENTSHELL is set.
+# Needs snmpwalk, snmpbulkwalk and python3. Builds build/release unless AGENTSHELL is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
@@ -20,13 +21,21 @@ local_agent_for_script 900
 # The shell reads its commands from a file and runs in the repository root, where the
 # shipped snmp.var is.
 printf 'agent 127.0.0.1\nmquery _mgmt_mib\nquit\n' >"$state/walk.in"
+printf 'agent 127.0.0.1\nversion 2c\nbulk 10\nmquery _mgmt_mib\nquit\n' >"$state/bulk.in"
 
-python3 - "$AGENTSHELL" "$state/walk.in" "$runs" <<'PY'
+python3 - "$AGENTSHELL" "$state" "$runs" <<'PY'
 import os, re, statistics, subprocess, sys, tempfile, time
 
-shell, script, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
-walk = ["snmpwalk", "-v1", "-c", "public", "127.0.0.1", "1.3.6.1.2.1"]
+shell, state, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 null = os.open(os.devnull, os.O_WRONLY)
+# name: (argv, standard input); the version 2c pair asks for 10 repetitions on both sides.
+commands = {
+    "agentshell": ([shell], state + "/walk.in"),
+    "snmpwalk": (["snmpwalk", "-v1", "-c", "public", "127.0.0.1", "1.3.6.1.2.1"], os.devnull),
+    "shell v2c": ([shell], state + "/bulk.in"),
+    "snmpbulkwalk": (["snmpbulkwalk", "-v2c", "-Cr10", "-On", "-c", "public", "127.0.0.1",
+                      "1.3.6.1.2.1"], os.devnull),
+}
 
 
 def once(argv, stdin_path):
@@ -48,46 +57,48 @@ def once(argv, stdin_path):
         return wall, (usage.ru_utime, usage.ru_stime), out.read().decode("latin-1")
 
 
-def shell_count(text):
-    return sum(1 for line in text.splitlines() if "\t" in line)
-
-
-def walk_count(text):
+def count(name, text):
+    if name in ("agentshell", "shell v2c"):
+        return sum(1 for line in text.splitlines() if "\t" in line)
     # One variable per "name = value" line; long strings may continue on further lines.
     return sum(1 for line in text.splitlines() if re.match(r"^\S+ = ", line))
 
 
-samples = {"agentshell": [], "snmpwalk": []}
-counts = {"agentshell": set(), "snmpwalk": set()}
-once([shell], script)                       # warm-up: page cache and agent caches
-once(walk, os.devnull)
+samples = {name: [] for name in commands}
+counts = {name: set() for name in commands}
+for argv, stdin in commands.values():      # warm-up: page cache and agent caches
+    once(argv, stdin)
 for _ in range(runs):
-    wall, cpu, text = once([shell], script)
-    samples["agentshell"].append((wall, cpu))
-    counts["agentshell"].add(shell_count(text))
-    wall, cpu, text = once(walk, os.devnull)
-    samples["snmpwalk"].append((wall, cpu))
-    counts["snmpwalk"].add(walk_count(text))
+    for name, (argv, stdin) in commands.items():
+        wall, cpu, text = once(argv, stdin)
+        samples[name].append((wall, cpu))
+        counts[name].add(count(name, text))
 
 print("%d runs of each, alternating; walk of 1.3.6.1.2.1 on 127.0.0.1" % runs)
-print("%-11s %10s %13s %13s %20s %13s" % ("", "variables", "wall median", "CPU median",
+print("%-13s %10s %13s %13s %20s %13s" % ("", "variables", "wall median", "CPU median",
                                           "(user + system)", "variables/s"))
 med = {}
-for name in ("agentshell", "snmpwalk"):
+for name in commands:
     wall = statistics.median(w for w, _ in samples[name])
     cpu = statistics.median(u + s for _, (u, s) in samples[name])
     user = statistics.median(u for _, (u, _) in samples[name])
     system = statistics.median(s for _, (_, s) in samples[name])
     n = max(counts[name])
     med[name] = (wall, cpu, n / wall)
-    print("%-11s %10s %10.1f ms %10.1f ms  (%6.1f + %6.1f ms) %13.0f" % (
+    print("%-13s %10s %10.1f ms %10.1f ms  (%6.1f + %6.1f ms) %13.0f" % (
         name, "/".join(map(str, sorted(counts[name]))), wall * 1e3, cpu * 1e3, user * 1e3,
         system * 1e3, n / wall))
 a, s = med["agentshell"], med["snmpwalk"]
+b, sb = med["shell v2c"], med["snmpbulkwalk"]
 print("agentshell / snmpwalk: wall %.3f, CPU %.3f, variables per second %.3f"
       % (a[0] / s[0], a[1] / s[1], a[2] / s[2]))
 print("targets: variables per second >= snmpwalk's: %s; CPU <= half of snmpwalk's: %s"
       % (a[2] >= s[2], a[1] <= s[1] / 2))
+print("shell v2c / snmpbulkwalk: wall %.3f, CPU %.3f; agentshell v1 / v2c wall %.2f"
+      % (b[0] / sb[0], b[1] / sb[1], a[0] / b[0]))
+print("targets: wall <= 0.8 of snmpbulkwalk's: %s; CPU <= half of snmpbulkwalk's: %s; "
+      "v2c at least 4 times faster than v1 (wall): %s"
+      % (b[0] <= 0.8 * sb[0], b[1] <= sb[1] / 2, a[0] >= 4 * b[0]))
 PY
 
 # System calls per variable, from one run of each under strace -c (when strace is there).
