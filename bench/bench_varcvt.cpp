@@ -1,8 +1,12 @@
-// Costs of the converter: loading the shipped definitions file, and one conversion of a
-// typical name in each direction.
+// Costs of the converter: loading the shipped definitions file (parsed, and through an
+// index written beside a copy of it), and one conversion of a typical name in each
+// direction and of a short name.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <unistd.h>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include "snmp/varcvt.h"
 
 namespace {
@@ -24,6 +28,26 @@ void BM_LoadShippedFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadShippedFile);
+
+void BM_LoadShippedFileIndexed(benchmark::State& state) {
+    // A copy with its index, in the scratch folder; the copy keeps the file's time.
+    std::string copy = "/tmp/bench_varcvt_" + std::to_string(getpid()) + ".var";
+    std::string command = "cp -p " + std::string(SHIPPED) + " " + copy;
+    if (std::system(command.c_str()) != 0 || cvt_write_index(copy.c_str()) != 0) {
+        state.SkipWithError("cannot write the index");
+        return;
+    }
+    for (auto _ : state) {
+        cvt_unload();
+        cvt_use_paths(copy.c_str(), nullptr);
+        if (init_cvt() != 0) std::abort();
+        benchmark::DoNotOptimize(cvt_node_count());
+    }
+    cvt_unload();
+    std::remove(copy.c_str());
+    std::remove((copy + ".idx").c_str());
+}
+BENCHMARK(BM_LoadShippedFileIndexed);
 
 void BM_FullNameToNumbers(benchmark::State& state) {
     load_shipped();

@@ -9,6 +9,12 @@
 
 namespace {
 
+// Few names per input and short identifiers made from them: the loader is what this
+// target is for, and few conversions per input keep it fast (identifiers of every length
+// are the converter tests' business).
+constexpr size_t NAMES_MAX = 4;
+constexpr int16_t MADE_MAX = 16;
+
 // The loader ends the program at a name one character longer than the longest; any run
 // that long without white space could become one, so such files are left out.
 bool could_exit(const uint8_t* data, size_t size) {
@@ -42,7 +48,7 @@ void convert_name(const uint8_t* text, size_t len) {
         convert_back(&id);
     }
     objid made{};
-    for (size_t i = 0; i < len && made.count < OBJID_MAX; ++i) {
+    for (size_t i = 0; i < len && made.count < MADE_MAX; ++i) {
         made.subid[made.count++] = text[i] < 0xF0 ? text[i] % 34u : 0xFFFFFF00u + text[i];
     }
     convert_back(&made);
@@ -68,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // From memory: no file system work between inputs.
     cvt_load_text(reinterpret_cast<const char*>(data), file_size);
     size_t pos = zero ? file_size + 1 : size;
-    while (pos < size) {
+    for (size_t names = 0; pos < size && names < NAMES_MAX; ++names) {
         const uint8_t* end = static_cast<const uint8_t*>(std::memchr(data + pos, '\n', size - pos));
         size_t len = end ? static_cast<size_t>(end - (data + pos)) : size - pos;
         convert_name(data + pos, len);

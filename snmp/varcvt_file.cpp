@@ -12,6 +12,11 @@
 #ifndef SNMP_VAR_SYSTEM_PATH
 #define SNMP_VAR_SYSTEM_PATH "/usr/local/etc/snmp.var"
 #endif
+// The index that an installation makes of the system-wide file (the configuration folder
+// holds only what users edit).
+#ifndef SNMP_VAR_SYSTEM_INDEX
+#define SNMP_VAR_SYSTEM_INDEX "/usr/local/share/agenttools/snmp.var.idx"
+#endif
 
 namespace {
 
@@ -69,9 +74,11 @@ void cvt_default_paths() {
 
 bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) {
     const char* path = places.overridden ? places.first.c_str() : SNMP_VAR_SYSTEM_PATH;
+    const char* installed_index = places.overridden ? nullptr : SNMP_VAR_SYSTEM_INDEX;
     int fd = open_place(places.has_first, places.first, SNMP_VAR_SYSTEM_PATH);
     if (fd < 0) {
         path = places.overridden ? places.second.c_str() : "snmp.var";
+        installed_index = nullptr;
         fd = open_place(places.has_second, places.second, "snmp.var");
     }
     if (fd < 0) return false;
@@ -79,9 +86,13 @@ bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) 
     *mapped = false;
     *indexed = false;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        // An index beside the file gives the tree without parsing; only the names are
-        // read from the text then, a few pages of it.
-        *indexed = cvt_index_load(path, static_cast<uint64_t>(st.st_size), cvt_mtime_of(st));
+        // An index beside the file (or the installation's of the system-wide file) gives
+        // the tree without parsing; only the names are read from the text then, a few
+        // pages of it.
+        uint64_t size = static_cast<uint64_t>(st.st_size);
+        std::string beside = std::string(path) + ".idx";
+        *indexed = cvt_index_load(beside.c_str(), size, cvt_mtime_of(st)) ||
+                   (installed_index && cvt_index_load(installed_index, size, cvt_mtime_of(st)));
         // Mapped, not copied: the pages come straight from the file cache. When all of it
         // is parsed, its pages are mapped at once rather than one fault at a time.
         int populate = *indexed ? 0 : MAP_POPULATE;

@@ -43,7 +43,7 @@ std::string index_path(const char* path) {
 }  // namespace
 
 bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime) {
-    int fd = open(index_path(path).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     void* at = MAP_FAILED;

@@ -42,10 +42,10 @@ inline const char* cvt_text_of(const cvt_node& node) {
 // configured places that opens. False when none does. *indexed tells that the tree came
 // from the file's index (see cvt_index_load) and needs no parsing.
 bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed);
-// The tree from the index beside the definitions file at path ("path.idx"), when there is
-// one, it describes a file of this size and modification time, and it passes every check;
-// false (and nothing loaded) otherwise.
-bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime);
+// The tree from the index at index_path, when there is one, it describes a definitions file
+// of this size and modification time, and it passes every check; false (and nothing
+// loaded) otherwise.
+bool cvt_index_load(const char* index_path, uint64_t text_size, int64_t text_mtime);
 // A file's modification time as the index records it: whole seconds, all that a package's
 // archive keeps of the file it installs.
 inline int64_t cvt_mtime_of(const struct stat& st) {
