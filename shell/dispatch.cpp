@@ -4,6 +4,7 @@
 #include "shell/query.h"
 #include "shell/setcmds.h"
 #include "shell/texts.h"
+#include "shell/v3cmds.h"
 
 void dispatch(shell_state* state, const parsed_command* command) {
     shell_settings* s = &state->settings;
@@ -32,6 +33,9 @@ void dispatch(shell_state* state, const parsed_command* command) {
         break;
     case CMD_VERSION: cmd_version(s, arg); break;
     case CMD_BULK: cmd_bulk(s, arg); break;
+    case CMD_USER: cmd_user(s, arg); break;
+    case CMD_LEVEL: cmd_level(s, arg); break;
+    case CMD_KEY: cmd_key(s, arg); break;
     case CMD_NONE:
     case CMD_NOTHING: break;
     }

@@ -68,19 +68,28 @@ attempt_result check_reply(const query_style* style, int16_t kind, int32_t await
     return ATTEMPT_REPLY;
 }
 
+// In version 3 the session sends (after discovery, for an agent new to it).
 int16_t send_message(int16_t kind, const query_call* call, const pdu* request) {
     const int16_t community_len =
         static_cast<int16_t>(strnlen(call->community, COMMUNITY_SIZE - 1));
     interrupt_window_open();
-    int16_t sent = snmpsend_version(
-        call->protocol.version, kind, request->req_id, call->agent, "snmp", request,
-        reinterpret_cast<const uint8_t*>(call->community), community_len, call->timeout);
+    int16_t sent =
+        call->protocol.version == SNMP_VERSION_3
+            ? snmpsend_v3(kind, call->agent, request, call->protocol.session, call->timeout)
+            : snmpsend_version(call->protocol.version, kind, request->req_id, call->agent, "snmp",
+                               request, reinterpret_cast<const uint8_t*>(call->community),
+                               community_len, call->timeout);
     interrupt_window_close();
     return sent;
 }
 
 // The send half of an attempt; false after a failure (its message is out).
 bool send_request(int16_t kind, const query_call* call, const pdu* request) {
+    if (call->protocol.version == SNMP_VERSION_3 &&
+        (call->protocol.session == nullptr || call->protocol.session->user.name_len == 0)) {
+        diag("no user specified (user name)\n");
+        return false;
+    }
     int16_t sent = send_message(kind, call, request);
     if (sent < 0 && !interrupt_stop_pending()) diag_snmp_error(sent);
     return sent >= 0;
@@ -97,8 +106,13 @@ int16_t receive_reply(const query_call* call, int32_t* awaited, const reply_plac
     std::memcpy(community, call->community, COMMUNITY_SIZE);
     snmp_expect_names(expect);
     interrupt_window_open();
+    v3_session* session = call->protocol.session;
     int16_t kind =
-        reply.bulk != nullptr
+        call->protocol.version == SNMP_VERSION_3
+            ? (reply.bulk != nullptr
+                   ? snmprecv_v3_bulk(awaited, session, reply.bulk, SNMP_BULK_BUDGET, call->timeout)
+                   : snmprecv_v3(awaited, session, reply.single, SNMP_OUTPUT_BUDGET, call->timeout))
+        : reply.bulk != nullptr
             ? snmprecv_bulk(call->protocol.version, sender, awaited, community, COMMUNITY_SIZE,
                             &reply_community_len, reply.bulk, SNMP_BULK_BUDGET, call->timeout)
             : snmprecv_version(call->protocol.version, sender, nullptr, awaited, community,
@@ -168,7 +182,7 @@ void reply_clear(pdu* reply) {
 }
 
 shell_protocol protocol_of(const shell_protocol* protocol) {
-    if (protocol == nullptr) return {SNMP_VERSION_1, BULK_DEFAULT};
+    if (protocol == nullptr) return {SNMP_VERSION_1, BULK_DEFAULT, nullptr};
     return *protocol;
 }
 

@@ -1,5 +1,5 @@
-// mquery: the walk of a variable class with repeated GetNextRequests, or in version 2c
-// with GetBulkRequests (shell/bulkwalk.cpp).
+// mquery: the walk of a variable class with repeated GetNextRequests, or in versions 2c
+// and 3 with GetBulkRequests (shell/bulkwalk.cpp).
 #include "shell/binding.h"
 #include "shell/bulkwalk.h"
 #include "shell/diag.h"
@@ -34,7 +34,7 @@ int mquery(const uint8_t* agent, char* community, char* arg, int32_t timeout, in
     pdu request;
     pdu reply;
     if (start_request(&style_mquery, &call, arg, &cls, &request) < 0) return -1;
-    if (call.protocol.version == SNMP_VERSION_2C) return bulk_walk(&call, &cls, &request);
+    if (call.protocol.version != SNMP_VERSION_1) return bulk_walk(&call, &cls, &request);
     reply_init(&reply);
     int rc = walk(&call, &cls, &request, &reply);
     reply_clear(&reply);

@@ -28,6 +28,9 @@ command_code code_of(char first) {
     case 'n': return CMD_NEXT;
     case 'v': return CMD_VERSION;
     case 'b': return CMD_BULK;
+    case 'u': return CMD_USER;
+    case 'l': return CMD_LEVEL;
+    case 'k': return CMD_KEY;
     default: return CMD_NONE;
     }
 }
@@ -51,6 +54,10 @@ bool parse_command(char* line, parsed_command* out) {
         if (*arg != '\0') out->arg = arg;
     }
     return true;
+}
+
+bool is_secret_line(const char* line) {
+    return *skip_white(line) == 'k';
 }
 
 number_text read_short(const char* text) {

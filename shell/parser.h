@@ -16,6 +16,9 @@ enum command_code {
     CMD_NEXT = 10,
     CMD_VERSION = 11,
     CMD_BULK = 12,
+    CMD_USER = 13,
+    CMD_LEVEL = 14,
+    CMD_KEY = 15,
 };
 
 struct parsed_command {
@@ -28,6 +31,10 @@ bool is_quit(const char* line);
 // Finds the command of a line by its first character and the argument after the first
 // blank. Returns false (code CMD_NONE) for a line that is no command.
 bool parse_command(char* line, parsed_command* out);
+
+// True for a line that carries a secret (a `key` command): it is kept out of every
+// history, and its buffer is wiped after use.
+bool is_secret_line(const char* line);
 
 // A decimal number read in the manner of atoi: blanks and TABs, a sign, digits.
 struct number_text {

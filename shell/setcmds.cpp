@@ -71,8 +71,10 @@ void cmd_version(shell_settings* settings, const char* arg) {
         settings->protocol.version = SNMP_VERSION_1;
     } else if (len == 2 && std::strncmp(arg, "2c", 2) == 0) {
         settings->protocol.version = SNMP_VERSION_2C;
+    } else if (len == 1 && arg[0] == '3') {
+        settings->protocol.version = SNMP_VERSION_3;
     } else {
-        diag("unknown SNMP version %.*s (use 1 or 2c)\n", static_cast<int>(len), arg);
+        diag("unknown SNMP version %.*s (use 1, 2c or 3)\n", static_cast<int>(len), arg);
     }
 }
 

@@ -11,6 +11,7 @@ void settings_init(shell_state* state) {
     std::strcpy(state->settings.community, "public");
     state->settings.timeout = 10;
     state->settings.retries = 1;
-    state->settings.protocol = {SNMP_VERSION_1, BULK_DEFAULT};
+    state->settings.protocol = {SNMP_VERSION_1, BULK_DEFAULT, &state->settings.v3.session};
+    v3_session_init(&state->settings.v3.session);
     state->req_counter = 1;
 }

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <editline/readline.h>
 #include "shell/interrupt.h"
+#include "shell/parser.h"
 #include "shell/terminal_complete.h"
+#include "snmp/usm.h"
 #include "shell/terminal_history.h"
 
 namespace {
@@ -148,8 +150,11 @@ line_status terminal_read_line(char* buf) {
     std::memcpy(buf, line, len);
     buf[len] = '\0';
     buf[len + 1] = '\0';
+    // A key line carries a passphrase: no history keeps it, no copy of it stays behind.
+    bool secret = is_secret_line(buf);
+    if (secret) usm_wipe(line, len);
     std::free(line);
-    if (history_add(&history, buf)) add_history(buf);
+    if (!secret && history_add(&history, buf)) add_history(buf);
     return LINE_READ;
 }
 

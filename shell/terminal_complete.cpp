@@ -11,8 +11,8 @@
 namespace {
 
 const char* const command_words[] = {
-    "agent",  "bulk", "community", "display", "exit",  "gateway", "help",
-    "mquery", "next", "query",     "quit",    "retry", "timeout", "version",
+    "agent",  "bulk", "community", "display", "exit",  "gateway", "help", "key",     "level",
+    "mquery", "next", "query",     "quit",    "retry", "timeout", "user", "version",
 };
 
 // Node names match either case of the ASCII letters, as the converter matches them.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include "net/socket.h"
+#include "shell/v3cmds.h"
 #include "snmp/snmp.h"
 
 void print_banner(const shell_settings* settings) {
@@ -67,6 +68,7 @@ void print_display(const shell_settings* settings) {
     std::printf("     maxretries         %d times\n", static_cast<int>(settings->retries));
     std::printf("     timeout            %d seconds\n", static_cast<int>(settings->timeout));
     // The version 1 display stays as it always was.
+    if (settings->protocol.version == SNMP_VERSION_3) return print_v3_display(settings);
     if (settings->protocol.version != SNMP_VERSION_2C) return;
     std::printf("     version            2c\n");
     std::printf("     max-repetitions    %d\n",

@@ -15,7 +15,7 @@ struct v3_wait {
     v3_session* s;
     v3_expect expect;
     v3_engine* engine;  // the agent's, or a blank one during discovery
-    pdu* record;
+    bulk_pdu* record;   // the caller's record, or a view of a sixteen-binding one
     int16_t budget;
     int64_t start;
     int32_t timeout;
@@ -27,10 +27,11 @@ bool from_agent(const net::sockaddr_in& from) {
            from.sin_port == g_trans.last_dest.sin_port;
 }
 
-void drop(pdu* record) {
-    record->vars.count = VARS_MAX;  // cleared before decoding: every entry is looked at
-    pdu_release(record);
-    std::memset(record, 0, sizeof *record);
+// Releases what a decode left in the record; a failed decode's count still tells.
+void drop(bulk_pdu* record) {
+    bulk_release(record);
+    record->count = 0;
+    record->req_id = record->error_status = record->error_index = 0;
 }
 
 // Reads one datagram and checks it; returns its PDU kind, 0 to drop it, or an error
@@ -47,8 +48,7 @@ int16_t take_datagram(v3_wait& w, int16_t sock) {
     int16_t rc = v3_open(g_recv_area.datagram, static_cast<int16_t>(got), &w.expect, &w.s->user,
                          w.engine, trans_now(), g_plain, &w.h, &pos, &pdu_len);
     if (rc < 0) return 0;
-    drop(w.record);
-    int16_t kind = snmpparse_v2(pdu_len, pos, w.budget, w.record);
+    int16_t kind = snmpparse_bulk(pdu_len, pos, w.budget, w.record);
     if (kind <= 0) {
         drop(w.record);
         return 0;
@@ -74,7 +74,7 @@ int16_t wait_message(v3_wait& w) {
 // A Report for the request in flight. notInTimeWindow, authenticated (so its figures
 // were taken): the request goes out once more. Returns 0 to wait on, or the failure.
 int16_t on_report(v3_wait& w) {
-    int16_t error = v3_report_error(w.record);
+    int16_t error = v3_report_error(w.record->binds, w.record->count);
     bool authentic = (w.h.flags & V3_FLAG_AUTH) != 0;
     if (error != USM_ERR_TIME_WINDOW || !authentic || w.s->resent) return error;
     w.s->resent = true;
@@ -85,11 +85,45 @@ int16_t on_report(v3_wait& w) {
     return 0;
 }
 
+// Waits for the reply to the request in flight, decoded into record.
+int16_t receive(v3_session* s, int32_t awaited, bulk_pdu* record, int16_t budget, int32_t timeout) {
+    v3_wait w{s,
+              {s->msg_id, static_cast<uint8_t>(s->user.level)},
+              &s->engines[s->slot],
+              record,
+              budget,
+              trans_now(),
+              timeout,
+              {}};
+    for (;;) {
+        int16_t kind = wait_message(w);
+        if (kind < 0) return kind;
+        if (kind == PDU_REPORT) {
+            int16_t rc = on_report(w);
+            drop(record);
+            if (rc != 0) return rc;
+            continue;
+        }
+        // A reply at another level than the request's, or to another request: dropped.
+        bool same_level = (w.h.flags & USM_LEVEL_AUTHPRIV) == w.expect.level;
+        bool named = kind != PDU_RESPONSE || names_expected(record, single);
+        if (same_level && record->req_id == awaited && named) return kind;
+        drop(record);
+    }
+}
+
+int16_t check_call(const int32_t* req_id, const v3_session* s) {
+    if (req_id == nullptr) return COM_ERR_NO_REQ_ID;
+    if (s == nullptr || s->request == nullptr) return COM_ERR_NO_SESSION;
+    if (g_trans.sock < 0) return COM_ERR_NO_SOCKET;
+    return SNMP_OK;
+}
+
 }  // namespace
 
 int16_t trans_v3_discovery_reply(v3_session* s, int32_t msg_id, int32_t timeout) {
-    static pdu report;
-    std::memset(&report, 0, sizeof report);
+    static var_bind binds[VARS_MAX];
+    bulk_pdu report{0, 0, 0, 0, VARS_MAX, binds};
     v3_engine blank{};
     v3_wait w{
         s, {msg_id, USM_LEVEL_NOAUTH}, &blank, &report, SNMP_OUTPUT_BUDGET, trans_now(), timeout,
@@ -107,29 +141,23 @@ int16_t trans_v3_discovery_reply(v3_session* s, int32_t msg_id, int32_t timeout)
 
 int16_t snmprecv_v3(int32_t* req_id, v3_session* s, pdu* record, int16_t budget, int32_t timeout) {
     if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
-    if (req_id == nullptr) return COM_ERR_NO_REQ_ID;
-    if (s == nullptr || s->request == nullptr) return COM_ERR_NO_SESSION;
-    if (g_trans.sock < 0) return COM_ERR_NO_SOCKET;
+    int16_t rc = check_call(req_id, s);
+    if (rc < 0) return rc;
     std::memset(record, 0, sizeof *record);
-    v3_wait w{s,
-              {s->msg_id, static_cast<uint8_t>(s->user.level)},
-              &s->engines[s->slot],
-              record,
-              budget,
-              trans_now(),
-              timeout,
-              {}};
-    for (;;) {
-        int16_t kind = wait_message(w);
-        if (kind < 0) return kind;
-        if (kind == PDU_REPORT) {
-            int16_t rc = on_report(w);
-            if (rc != 0) return rc;
-            continue;
-        }
-        // A reply at another level than the request's, or to another request: dropped.
-        bool same_level = (w.h.flags & USM_LEVEL_AUTHPRIV) == w.expect.level;
-        if (same_level && record->req_id == *req_id) return kind;
-        drop(record);
-    }
+    bulk_pdu view{0, 0, 0, 0, VARS_MAX, record->vars.binds};
+    int16_t kind = receive(s, *req_id, &view, record, budget, timeout);
+    record->req_id = view.req_id;
+    record->error_status = view.error_status;
+    record->error_index = view.error_index;
+    record->vars.count = static_cast<int16_t>(view.count);
+    return kind;
+}
+
+int16_t snmprecv_v3_bulk(int32_t* req_id, v3_session* s, bulk_pdu* record, int16_t budget,
+                         int32_t timeout) {
+    if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
+    int16_t rc = check_call(req_id, s);
+    if (rc < 0) return rc;
+    record->count = 0;
+    return receive(s, *req_id, record, nullptr, budget, timeout);
 }

@@ -32,9 +32,9 @@ bool starts_with(const objid& name, const report_entry& e) {
 
 }  // namespace
 
-int16_t v3_report_error(const pdu* report) {
-    if (report == nullptr || report->vars.count < 1) return USM_ERR_REPORT;
-    const objid& name = report->vars.binds[0].name;
+int16_t v3_report_error(const var_bind* binds, int32_t count) {
+    if (binds == nullptr || count < 1) return USM_ERR_REPORT;
+    const objid& name = binds[0].name;
     for (const report_entry& e : reports)
         if (starts_with(name, e)) return e.error;
     return USM_ERR_REPORT;

@@ -69,4 +69,4 @@ int16_t v3_open(const uint8_t* msg, int16_t len, const v3_expect* expect, const 
                 const uint8_t** pdu_pos, int16_t* pdu_len);
 
 // The failure a Report PDU stands for, from its first binding's name.
-int16_t v3_report_error(const pdu* report);
+int16_t v3_report_error(const var_bind* binds, int32_t count);

@@ -190,6 +190,54 @@ def v2c_whole_tree(binary, address, tree, check):
     check.equal("none in version 1", set(counter64) & set(n for n, _ in v1), set())
 
 
+# Users of the test snmpd (tests/e2e/snmpd.conf): the shell's commands and the tools'
+# options for the same user.
+V3_USERS = {
+    "v3none": (["user v3none"], ["-l", "noAuthNoPriv"]),
+    "v3md5": (["user v3md5", "key auth MD5 md5-auth-pass"],
+              ["-l", "authNoPriv", "-a", "MD5", "-A", "md5-auth-pass"]),
+    "v3sha512": (["user v3sha512", "key auth SHA-512 sha512-auth-pass"],
+                 ["-l", "authNoPriv", "-a", "SHA-512", "-A", "sha512-auth-pass"]),
+    "v3shaaes": (["user v3shaaes", "key auth SHA shaaes-auth-pass", "key priv AES shaaes-priv-pass"],
+                 ["-l", "authPriv", "-a", "SHA", "-A", "shaaes-auth-pass", "-x", "AES", "-X",
+                  "shaaes-priv-pass"]),
+    "v3sha256aes256": (["user v3sha256aes256", "key auth SHA-256 sha256aes256-auth",
+                        "key priv AES-256 sha256aes256-priv"],
+                       ["-l", "authPriv", "-a", "SHA-256", "-A", "sha256aes256-auth", "-x",
+                        "AES-256", "-X", "sha256aes256-priv"]),
+    "v3shades": (["user v3shades", "key auth SHA shades-auth-pass", "key priv DES shades-priv-pass"],
+                 ["-l", "authPriv", "-a", "SHA", "-A", "shades-auth-pass", "-x", "DES", "-X",
+                  "shades-priv-pass"]),
+}
+
+
+def v3_case(binary, address, tree, check, user, command, tool, oid):
+    commands, options = V3_USERS[user]
+    mine = shell_variables(binary, address, command, tree, check, ["version 3"] + commands)
+    theirs = tool_variables(tool, address, oid, version="3", options=["-u", user] + options)
+    compare(check, user + ": " + command, mine, theirs)
+
+
+def v3_failures(binary, address, check):
+    """Each failure in its own words on standard error, and nothing printed."""
+    name = "_mgmt_mib_system_sysName_0"
+    cases = [
+        (["user nobody"], "authentication error: the agent does not know this user\n"),
+        (["user v3md5", "key auth MD5 not-the-passphrase"],
+         "authentication error: wrong digest (is the authentication passphrase right?)\n"),
+        (["user v3none", "key auth SHA some-auth-pass"],
+         "authentication error: security level not supported for this user\n"),
+        (["user v3shaaes", "key auth SHA shaaes-auth-pass", "level authNoPriv"],
+         "response error, err stat= 16\n"),
+    ]
+    for setup, message in cases:
+        stdin = "".join(line + "\n" for line in
+                        ["agent " + address, "version 3"] + setup + ["query " + name])
+        out, err, rc = run(binary, stdin)
+        check.equal("stderr of %s" % setup, err, message)
+        check.true("no value for %s" % setup, name not in out, out)
+
+
 def main():
     binary, name = sys.argv[1], sys.argv[2]
     address = sys.argv[3] if len(sys.argv) > 3 else "127.0.0.2"
@@ -217,6 +265,18 @@ def main():
             compare(check, shell_class, mine, tool_variables("snmpbulkwalk", address, oid, "2c"))
     elif name == "v2c_whole_tree":
         v2c_whole_tree(binary, address, tree, check)
+    elif name == "v3_walk":
+        for user in ("v3none", "v3md5", "v3shaaes", "v3sha256aes256"):
+            v3_case(binary, address, tree, check, user, "mquery _mgmt_mib_system", "snmpwalk",
+                    "1.3.6.1.2.1.1")
+    elif name == "v3_query_next":
+        for user in ("v3sha512", "v3shades"):
+            v3_case(binary, address, tree, check, user, "query _mgmt_mib_system_sysName_0",
+                    "snmpget", "1.3.6.1.2.1.1.5.0")
+            v3_case(binary, address, tree, check, user, "next _mgmt_mib_system_sysContact",
+                    "snmpgetnext", "1.3.6.1.2.1.1.4")
+    elif name == "v3_failures":
+        v3_failures(binary, address, check)
     else:
         print("unknown case", name)
         return 2

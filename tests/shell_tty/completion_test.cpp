@@ -40,9 +40,10 @@ TEST(ShellCompletion, CommandWords) {
         {"Disp", {}},  // upper case is no command
         {"x", {}},
         {"v", {"version"}},
+        {"k", {"key"}},
         {"",
-         {"agent", "bulk", "community", "display", "exit", "gateway", "help", "mquery", "next",
-          "query", "quit", "retry", "timeout", "version"}},
+         {"agent", "bulk", "community", "display", "exit", "gateway", "help", "key", "level",
+          "mquery", "next", "query", "quit", "retry", "timeout", "user", "version"}},
     };
     for (const auto& c : cases) {
         completion got = complete_last(c.line);

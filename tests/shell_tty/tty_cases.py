@@ -151,6 +151,9 @@ def first_run(ctx):
     keys(ctx, "display " + "x" * 300)
     key(ctx, "Enter")
     wait_line(ctx, "line too long (more than 254 characters), ignored")
+    # A key line carries a passphrase: it is run, but no history keeps it.
+    keys(ctx, "key auth SHA tty-secret-passphrase")
+    key(ctx, "Enter")
     keys(ctx, "quit")
     key(ctx, "Enter")
     wait_end(ctx)

@@ -226,10 +226,10 @@ TEST(V3Report, CountersNameTheFailure) {
         report->vars.count = 1;
         objid& o = report->vars.binds[0].name;
         for (uint32_t a : r.arcs) o.subid[o.count++] = a;
-        EXPECT_EQ(v3_report_error(report.get()), r.error);
+        EXPECT_EQ(v3_report_error(report->vars.binds, report->vars.count), r.error);
     }
     pdu_ptr empty(new pdu{});
-    EXPECT_EQ(v3_report_error(empty.get()), USM_ERR_REPORT);
+    EXPECT_EQ(v3_report_error(empty->vars.binds, empty->vars.count), USM_ERR_REPORT);
 }
 
 }  // namespace
