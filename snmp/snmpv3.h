@@ -16,6 +16,7 @@ struct v3_session {
     uint8_t agents[V3_SESSION_AGENTS][4];  // network order; in use while engines[i].known
     v3_engine engines[V3_SESSION_AGENTS];
     int16_t next_slot;    // the entry a new agent takes
+    bool seeded;          // the two counters below have their random start
     int32_t next_msg_id;  // counts up from a random start
     uint64_t next_salt;   // likewise
     // The request in flight: sent again once when the agent reports notInTimeWindow.
@@ -27,7 +28,8 @@ struct v3_session {
     bool resent;
 };
 
-// Sets up a session for a user: random message id and salt starts, no engines known.
+// Sets up a session for a user: no engines known; the message id and salt counters get
+// their random start with the first message.
 void v3_session_init(v3_session* s);
 // Forgets every engine learned (their localized keys wiped): after a change of user or keys.
 void v3_session_forget(v3_session* s);

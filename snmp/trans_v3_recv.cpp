@@ -85,8 +85,17 @@ int16_t on_report(v3_wait& w) {
     return 0;
 }
 
+// Whether a GetResponse names what the caller expects (snmp_expect_names); single is the
+// sixteen-binding record that record views, or null for a bulk record.
+bool names_expected(const bulk_pdu* record, pdu* single) {
+    if (single == nullptr) return true;
+    single->vars.count = static_cast<int16_t>(record->count);
+    return trans_names_expected(single->vars);
+}
+
 // Waits for the reply to the request in flight, decoded into record.
-int16_t receive(v3_session* s, int32_t awaited, bulk_pdu* record, int16_t budget, int32_t timeout) {
+int16_t receive(v3_session* s, int32_t awaited, bulk_pdu* record, pdu* single, int16_t budget,
+                int32_t timeout) {
     v3_wait w{s,
               {s->msg_id, static_cast<uint8_t>(s->user.level)},
               &s->engines[s->slot],

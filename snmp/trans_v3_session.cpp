@@ -9,16 +9,24 @@ namespace {
 // Message ids stay below this, so that each one encodes in at most four octets.
 constexpr uint32_t MSG_ID_SPAN = 0x3FFFFFFF;
 
-}  // namespace
-
-void v3_session_init(v3_session* s) {
+// A fresh start each run keeps salts from repeating under the same keys. Taken at the
+// first message, so that a session never used asks nothing of the crypto library.
+void seed(v3_session* s) {
     uint32_t id = 0;
     uint64_t salt = 0;
-    // A fresh start each run keeps salts from repeating under the same keys.
     if (RAND_bytes(reinterpret_cast<unsigned char*>(&id), sizeof id) != 1) id = 1;
     if (RAND_bytes(reinterpret_cast<unsigned char*>(&salt), sizeof salt) != 1) salt = 1;
     s->next_msg_id = static_cast<int32_t>(id % MSG_ID_SPAN) + 1;
     s->next_salt = salt;
+    s->seeded = true;
+}
+
+}  // namespace
+
+void v3_session_init(v3_session* s) {
+    s->seeded = false;
+    s->next_msg_id = 1;
+    s->next_salt = 0;
     s->next_slot = 0;
     s->request = nullptr;
     s->resent = false;
@@ -36,6 +44,7 @@ void v3_session_wipe(v3_session* s) {
 }
 
 int32_t trans_v3_msg_id(v3_session* s) {
+    if (!s->seeded) seed(s);
     int32_t id = s->next_msg_id;
     s->next_msg_id = id >= static_cast<int32_t>(MSG_ID_SPAN) ? 1 : id + 1;
     return id;
