@@ -54,8 +54,14 @@ def fail(message):
 
 
 def tmux(ctx, *args, check=True):
-    proc = subprocess.run(["tmux", "-S", ctx["socket"], "-f", "/dev/null"] + list(args),
-                          capture_output=True, text=True, env=ctx["env"], timeout=30)
+    for attempt in range(5):
+        proc = subprocess.run(["tmux", "-S", ctx["socket"], "-f", "/dev/null"] + list(args),
+                              capture_output=True, text=True, env=ctx["env"], timeout=30)
+        # A server whose last session has just ended exits by itself: a client that
+        # reached it on its way out is told so, and the next attempt starts a new one.
+        if "server exited unexpectedly" not in proc.stderr:
+            break
+        time.sleep(0.1)
     if check and proc.returncode != 0:
         fail("tmux %s: %s" % (" ".join(args), proc.stderr.strip()))
     return proc.stdout
