@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <sys/stat.h>
 #include <cstdint>
+#include <vector>
 #include "snmp/varcvt.h"
 
 // One node of the variable tree. Nodes live in one table, numbered in the order of
@@ -60,6 +61,8 @@ int16_t cvt_parse(const char* text, size_t len);
 
 // The node table. cvt_tree_start makes room for up to nodes nodes besides the root.
 bool cvt_tree_start(size_t nodes);
+// The children of parent in number order, kept for the run; null when memory fails.
+const std::vector<uint32_t>* cvt_children_in_order(uint32_t parent);
 // The child of parent with this number, or 0.
 uint32_t cvt_child_by_number(uint32_t parent, uint32_t number);
 // The child of parent with this number into *child, created (named by the len characters

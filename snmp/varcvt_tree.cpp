@@ -31,8 +31,9 @@ node_index by_short;  // the first node of each name, ignoring case
 bool short_built = false;
 // Children sorted by name (then number), and by number, for the nodes with many
 // children asked so far.
-std::unordered_map<uint32_t, std::vector<uint32_t>> by_name;
-std::unordered_map<uint32_t, std::vector<uint32_t>> by_sorted_number;
+using sorted_index = std::unordered_map<uint32_t, std::vector<uint32_t>>;
+sorted_index by_name;
+sorted_index by_sorted_number;
 // Up to this many children a node's list is searched as it stands.
 constexpr uint32_t FEW_CHILDREN = 32;
 // Smaller tables are allocated (no system call), larger ones mapped.
@@ -125,23 +126,6 @@ int16_t loading_lookup(uint32_t parent, uint32_t number, uint32_t* child) {
     return SNMP_OK;
 }
 
-const std::vector<uint32_t>* number_sorted_children(uint32_t parent) {
-    auto found = by_sorted_number.find(parent);
-    if (found != by_sorted_number.end()) return &found->second;
-    try {
-        std::vector<uint32_t> kids;
-        kids.reserve(node(parent).children);
-        for (uint32_t c = node(parent).first_child; c != 0; c = node(c).next_sibling) {
-            kids.push_back(c);
-        }
-        std::sort(kids.begin(), kids.end(),
-                  [](uint32_t a, uint32_t b) { return node(a).number < node(b).number; });
-        return &by_sorted_number.emplace(parent, std::move(kids)).first->second;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 bool build_short_index() {
     uint32_t count = cvt_data.count;
     size_t size = 64;
@@ -176,24 +160,36 @@ int compare_names(const char* a, size_t alen, const char* b, size_t blen) {
     return alen == blen ? 0 : (alen < blen ? -1 : 1);
 }
 
-const std::vector<uint32_t>* name_sorted_children(uint32_t parent) {
-    auto found = by_name.find(parent);
-    if (found != by_name.end()) return &found->second;
+bool by_number_order(uint32_t a, uint32_t b) {
+    return node(a).number < node(b).number;
+}
+
+bool by_name_order(uint32_t a, uint32_t b) {
+    int order = compare_names(cvt_text_of(node(a)), node(a).name_len, cvt_text_of(node(b)),
+                              node(b).name_len);
+    return order != 0 ? order < 0 : by_number_order(a, b);
+}
+
+// The children of parent sorted by less, made on the first call and kept in index.
+const std::vector<uint32_t>* sorted_children(sorted_index* index, uint32_t parent,
+                                             bool (*less)(uint32_t, uint32_t)) {
+    auto found = index->find(parent);
+    if (found != index->end()) return &found->second;
     try {
         std::vector<uint32_t> kids;
         kids.reserve(node(parent).children);
         for (uint32_t c = node(parent).first_child; c != 0; c = node(c).next_sibling) {
             kids.push_back(c);
         }
-        std::sort(kids.begin(), kids.end(), [](uint32_t a, uint32_t b) {
-            int order = compare_names(cvt_text_of(node(a)), node(a).name_len, cvt_text_of(node(b)),
-                                      node(b).name_len);
-            return order != 0 ? order < 0 : node(a).number < node(b).number;
-        });
-        return &by_name.emplace(parent, std::move(kids)).first->second;
+        std::sort(kids.begin(), kids.end(), less);
+        return &index->emplace(parent, std::move(kids)).first->second;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+const std::vector<uint32_t>* name_sorted_children(uint32_t parent) {
+    return sorted_children(&by_name, parent, by_name_order);
 }
 
 uint32_t scan_children(uint32_t parent, const char* part, size_t len) {
@@ -230,10 +226,14 @@ bool cvt_tree_start(size_t nodes) {
     return true;
 }
 
+const std::vector<uint32_t>* cvt_children_in_order(uint32_t parent) {
+    return sorted_children(&by_sorted_number, parent, by_number_order);
+}
+
 uint32_t cvt_child_by_number(uint32_t parent, uint32_t number) {
     if (cvt_data.count == 0) return 0;  // nothing loaded
     if (node(parent).children <= FEW_CHILDREN) return scan_number(parent, number);
-    const std::vector<uint32_t>* kids = number_sorted_children(parent);
+    const std::vector<uint32_t>* kids = cvt_children_in_order(parent);
     if (!kids) return scan_number(parent, number);
     auto at = std::lower_bound(kids->begin(), kids->end(), number,
                                [](uint32_t c, uint32_t n) { return node(c).number < n; });

@@ -86,6 +86,22 @@ def query_ids(binary, address, log, check):
                all(r["version"] == 0 and r["community"] == b"public".hex() for r in got))
 
 
+@case("127.0.4.60", "mib.py")
+def name_forms(binary, address, log, check):
+    """Dotted numbers (with or without the leading point), short names and Net-SNMP's
+    index form in query, next and mquery; replies are named in the full form."""
+    session(binary, address,
+            ["query 1.3.6.1.2.1.1.1.0", "query .1.3.6.1.2.1.1.1.0", "query sysDescr.0",
+             "next 1.3.6.1.2.1.1", "next sysDescr", "mquery 1.3.6.1.2.1.1", "query 1.3.x",
+             "next 1..3"],
+            [DESCR, DESCR, DESCR, DESCR, DESCR, DESCR + OBJID + UPTIME, "", ""],
+            "converter error: unknown variable\nvariable 1.3.x unrecognized\n"
+            "couldn't convert 1..3\n", check)
+    check.equal("names", [r["varbinds"][0][0] for r in requests(log, 9)],
+                [SYSTEM + [1, 0]] * 3 + [SYSTEM, SYSTEM + [1], SYSTEM] +
+                [SYSTEM + [n, 0] for n in (1, 2, 3)])
+
+
 @case("127.0.4.2", "silent.py")
 def retry_timeouts(binary, address, log, check):
     session(binary, address,
