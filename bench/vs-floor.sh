@@ -10,7 +10,8 @@
 #            snmpget.
 #   bench/vs-floor.sh [ROUNDS] [LOOP]     (default 9 rounds, loops of 100 runs)
 # BASELINE=DIR adds DIR/agentshell and DIR/agentfetch (an earlier build) to the
-# alternation, for before and after figures from one run.
+# alternation, for before and after figures from one run; they run in DIR, so that they
+# read DIR/snmp.var when there is one (the definitions file of their own time).
 # The floors are built from FLOORS (default ../shared/bench) when it is there; without it
 # their columns read "-". Needs python3, snmpwalk, snmpget and a C compiler for the floors.
 # Builds build/release unless AGENTSHELL and AGENTFETCH are set.
@@ -52,15 +53,19 @@ def have(path):
     return os.access(path, os.X_OK)
 
 
-def run(argv, stdin_path=os.devnull, env=None):
+def run(argv, stdin_path=os.devnull, env=None, cwd=None):
     """CPU (user + system of the child and what it waited for, from wait4) and output."""
+    home = os.getcwd()
     with tempfile.TemporaryFile() as out:
         stdin = os.open(stdin_path, os.O_RDONLY)
+        if cwd:
+            os.chdir(cwd)  # the child starts there
         # posix_spawn: no work of the harness is charged to the child before the exec.
         pid = os.posix_spawnp(argv[0], argv, env or os.environ,
                               file_actions=[(os.POSIX_SPAWN_DUP2, stdin, 0),
                                             (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
                                             (os.POSIX_SPAWN_DUP2, null, 2)])
+        os.chdir(home)
         _, status, usage = os.wait4(pid, 0)
         os.close(stdin)
         if os.waitstatus_to_exitcode(status) != 0:
@@ -70,9 +75,9 @@ def run(argv, stdin_path=os.devnull, env=None):
 
 
 # Walk: requests = variables inside the subtree + the one reply that leaves it.
-def shell_walk(program):
+def shell_walk(program, cwd=None):
     def walk():
-        cpu, text = run([program], state + "/walk.in")
+        cpu, text = run([program], state + "/walk.in", cwd=cwd)
         return cpu, sum(1 for l in text.splitlines() if re.match(r"^_\S*\t", l)) + 1
     return walk
 
@@ -89,9 +94,9 @@ def floor_walk():
 
 
 # One-shot: a shell loop of LOOP runs; its CPU covers the shell and every child.
-def shell_loop(argv):
+def shell_loop(argv, cwd=None):
     script = 'i=0; while [ $i -lt %d ]; do "$@" >/dev/null; i=$((i+1)); done' % loop
-    return run(["sh", "-c", script, "loop"] + argv)[0]
+    return run(["sh", "-c", script, "loop"] + argv, cwd=cwd)[0]
 
 
 get = ["127.0.0.1", "_mgmt_mib_system_sysDescr_0"]
@@ -102,14 +107,21 @@ shots = [("agentfetch", [fetch] + get),
          ("static floor", [state + "/oneshot-static", "127.0.0.1"]),
          ("snmpget", ["snmpget", "-v1", "-c", "public", "127.0.0.1", "1.3.6.1.2.1.1.1.0"])]
 shots = [s for s in shots if have(s[1][0]) or s[1][0] in ("snmpget",)]
+where = {}
 if baseline:
-    walkers.append(("baseline", shell_walk(baseline + "/agentshell")))
+    baseline = os.path.abspath(baseline)
+    walkers.append(("baseline", shell_walk(baseline + "/agentshell", baseline)))
     shots.append(("baseline", [baseline + "/agentfetch"] + get))
+    where["baseline"] = baseline
+    if os.path.exists(baseline + "/snmp.var"):
+        # Today's program with the baseline's definitions file: what the file's size moves.
+        shots.append(("baseline file", [os.path.abspath(fetch)] + get))
+        where["baseline file"] = baseline
 
 for _, walker in walkers:            # warm-up: page cache, agent caches
     walker()
-for _, argv in shots:
-    run(argv)
+for name, argv in shots:
+    run(argv, cwd=where.get(name))
 
 step = {name: [] for name, _ in walkers}
 net = {name: [] for name, _ in shots}
@@ -119,7 +131,7 @@ for _ in range(rounds):
         step[name].append(cpu / requests)
     base = shell_loop(["/bin/true"])
     for name, argv in shots:
-        net[name].append((shell_loop(argv) - base) / loop)
+        net[name].append((shell_loop(argv, where.get(name)) - base) / loop)
 
 
 def ratio(a, b):
@@ -159,6 +171,8 @@ if baseline:
     print("baseline %s: walk step %s (now %.2f x baseline); agentfetch %s (now %.2f x "
           "baseline)" % (baseline, us(w["baseline"]), ratio(step["agentshell"], step["baseline"]),
                          ms(o["baseline"]), ratio(net["agentfetch"], net["baseline"])))
+if "baseline file" in o:
+    print("agentfetch with the baseline's snmp.var: %s" % ms(o["baseline file"]))
 goal = []
 if "floor" in w:
     goal.append("walk step <= 1.10 x floor: %s" % (ratio(step["agentshell"], step["floor"]) <= 1.10))
