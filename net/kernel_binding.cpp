@@ -119,6 +119,14 @@ int16_t net_abort(int16_t desc) {
     return desc_call(ostrel::fn_abort, desc);
 }
 
+int16_t net_peer(int16_t desc, const ostrel::endpoint_block* block) {
+    ensure_kernel();
+    int_regs r = call(ostrel::fn_peer);
+    r.bx = desc;
+    r.ds = const_cast<ostrel::endpoint_block*>(block);
+    return invoke(r) ? 0 : -1;
+}
+
 int16_t net_setopt(int16_t desc, int16_t sel1, int16_t sel2, uint32_t value, int16_t size) {
     ensure_kernel();
     int_regs r = call(ostrel::fn_setopt);

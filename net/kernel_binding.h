@@ -53,6 +53,8 @@ int16_t net_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms);
 int16_t net_eof(int16_t desc);
 int16_t net_abort(int16_t desc);
 int16_t net_setopt(int16_t desc, int16_t sel1, int16_t sel2, uint32_t value, int16_t size);
+// Datagrams of desc only from the remote address and port of block; null: from anyone.
+int16_t net_peer(int16_t desc, const ostrel::endpoint_block* block);
 int16_t net_release(int16_t desc);
 int16_t net_releaseall();
 uint32_t net_nametoaddr(const char* name, char* buf, int16_t size);

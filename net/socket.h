@@ -86,6 +86,11 @@ int16_t sock_close(int16_t s);
 int32_t sock_read(int16_t s, void* buf, int32_t len);
 int32_t sock_write(int16_t s, const void* buf, int32_t len);
 int16_t sock_sleep(int16_t seconds);
+// From now on the bound datagram socket s takes datagrams only from peer (a sockaddr_in of
+// family 2); a null peer: from anyone again, as after bsd_bind. Others' datagrams are
+// dropped unseen, and the host keeps its route to the peer. 0, or -1 with net_errno (22
+// for a socket that is not a bound datagram socket, -1 when the kernel refuses).
+int16_t sock_only_from(int16_t s, const sockaddr_in* peer);
 
 // Host names, addresses and configuration.
 int16_t get_ipc();

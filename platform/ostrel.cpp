@@ -18,6 +18,7 @@ bool dispatch_desc(int_regs& regs) {
     case ostrel::fn_eof:
     case ostrel::fn_abort:
     case ostrel::fn_setopt:
+    case ostrel::fn_peer:
     case ostrel::fn_release: break;
     default: return false;
     }
@@ -32,6 +33,7 @@ bool dispatch_desc(int_regs& regs) {
     case ostrel::fn_eof: op_eof(regs, *d); break;
     case ostrel::fn_abort: op_abort(*d); break;
     case ostrel::fn_setopt: op_setopt(regs, *d); break;
+    case ostrel::fn_peer: op_peer(regs, *d); break;
     default: op_release(*d); break;
     }
     return true;

@@ -15,6 +15,10 @@ inline constexpr uint8_t fn_poll = 0x0E;
 // The host's own: waits until a descriptor of the masks may be ready (DS read mask, ES
 // write mask, CX milliseconds or -1 for no limit); AX 1 when a signal ended the wait.
 inline constexpr uint8_t fn_wait = 0x0F;
+// The host's own: the datagram descriptor (BX) takes datagrams only from the remote address
+// and port of the block (DS), or again from anyone with a null block; sends to that peer
+// cost the host less.
+inline constexpr uint8_t fn_peer = 0x10;
 inline constexpr uint8_t fn_connect = 0x13;
 inline constexpr uint8_t fn_eof = 0x18;
 inline constexpr uint8_t fn_abort = 0x19;

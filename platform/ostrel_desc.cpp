@@ -30,7 +30,7 @@ kernel_desc* held_desc(int_regs& regs) {
 void op_getdesc(int_regs& regs) {
     for (int i = 0; i < ostrel::descriptor_count; ++i) {
         if (kernel_table[i].held) continue;
-        kernel_table[i] = kernel_desc{true, -1, 0, false, false, 0, 0, false};
+        kernel_table[i] = kernel_desc{true, -1, 0, false, false, 0, 0, false, false, 0, 0};
         regs.ax = i;
         return;
     }
@@ -102,7 +102,7 @@ void op_release(kernel_desc& d) {
     drop_kept(d);
     kernel_masks.with_socket &= ~desc_bit(d);
     kernel_masks.dgram &= ~desc_bit(d);
-    d = kernel_desc{false, -1, 0, false, false, 0, 0, false};
+    d = kernel_desc{false, -1, 0, false, false, 0, 0, false, false, 0, 0};
 }
 
 void op_releaseall() {
@@ -129,6 +129,54 @@ void op_setopt(int_regs& regs, kernel_desc& d) {
     }
     d.linger_ms = regs.value;
     regs.ax = 0;
+}
+
+namespace {
+
+// Back to datagrams from anyone. Dissolving the host socket's connection also gives up
+// the port the host chose at the bind, so the socket is bound to that port again.
+bool take_from_anyone(int_regs& regs, kernel_desc& d) {
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    sockaddr none{};
+    none.sa_family = AF_UNSPEC;
+    if (::getsockname(d.fd, reinterpret_cast<sockaddr*>(&local), &len) != 0 ||
+        ::connect(d.fd, &none, sizeof none) != 0) {
+        ostrel_fail_errno(regs, errno);
+        return false;
+    }
+    d.filtered = false;
+    local.sin_addr.s_addr = INADDR_ANY;  // what tie_socket bound
+    if (::bind(d.fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ostrel_fail_errno(regs, errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Connecting the host socket lets the host drop other senders' datagrams itself and keep
+// the route to the peer; the socket layer still sees an end point that is not connected.
+void op_peer(int_regs& regs, kernel_desc& d) {
+    const auto* block = static_cast<const ostrel::endpoint_block*>(regs.ds);
+    if (d.fd < 0) return ostrel_fail(regs, ostrel::kc_no_bound_address);
+    if (d.has_peer || d.ktype != ostrel::ktype_dgram)
+        return ostrel_fail(regs, ostrel::kc_illegal_op);
+    regs.ax = 0;
+    if (block == nullptr) {
+        if (d.filtered) take_from_anyone(regs, d);
+        return;
+    }
+    if (d.filtered && d.peer_addr == block->remote_addr && d.peer_port == block->remote_port)
+        return;
+    sockaddr_in peer = inet_address(block->remote_addr, block->remote_port);
+    if (::connect(d.fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+        return ostrel_fail_errno(regs, errno);
+    }
+    d.filtered = true;
+    d.peer_addr = block->remote_addr;
+    d.peer_port = block->remote_port;
 }
 
 bool ostrel_owns_fd(int fd) {

@@ -2,6 +2,7 @@
 // to platform/ostrel_*.cpp and its tests.
 #pragma once
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/ostrel.h"
@@ -17,7 +18,18 @@ struct kernel_desc {
     uint32_t linger_ms;
     int32_t recv_limit_ms;  // SO_RCVTIMEO of the host socket, 0 for none
     bool recv_timed_out;    // the host wait's last read ended by that limit
+    bool filtered;          // the host socket is connected to the peer below (fn_peer)
+    uint32_t peer_addr;     // network order
+    uint16_t peer_port;     // host order
 };
+
+// Errors that a connected host socket reports for an ICMP message about an earlier
+// datagram. A filtered descriptor never shows them: an unconnected socket, which the
+// kernel's interface describes, does not see them either, and a wait goes on to its end.
+inline bool icmp_reported(int err) {
+    return err == ECONNREFUSED || err == EHOSTUNREACH || err == ENETUNREACH || err == EHOSTDOWN ||
+           err == ENONET || err == EPROTO || err == ENOPROTOOPT || err == EOPNOTSUPP;
+}
 
 extern kernel_desc kernel_table[ostrel::descriptor_count];
 
@@ -77,6 +89,7 @@ void op_releaseall();
 void op_eof(int_regs& regs, kernel_desc& d);
 void op_abort(kernel_desc& d);
 void op_setopt(int_regs& regs, kernel_desc& d);
+void op_peer(int_regs& regs, kernel_desc& d);
 void op_write(int_regs& regs, kernel_desc& d);
 void op_writeto(int_regs& regs, kernel_desc& d);
 void op_read(int_regs& regs, kernel_desc& d);

@@ -50,6 +50,13 @@ int send_flags(int32_t flags) {
     return host;
 }
 
+ssize_t host_send(const kernel_desc& d, const int_regs& regs, const sockaddr_in* to) {
+    auto len = static_cast<size_t>(regs.cx);
+    if (to == nullptr) return ::send(d.fd, regs.ds, len, send_flags(regs.dx));
+    return ::sendto(d.fd, regs.ds, len, send_flags(regs.dx), reinterpret_cast<const sockaddr*>(to),
+                    sizeof *to);
+}
+
 // Sends one datagram; to is null for the connected peer. A datagram too large for UDP
 // is not taken at all (count 0), which the socket layer reports as a size error.
 void send_datagram(int_regs& regs, kernel_desc& d, const sockaddr_in* to) {
@@ -58,10 +65,13 @@ void send_datagram(int_regs& regs, kernel_desc& d, const sockaddr_in* to) {
         return;
     }
     follow_broadcast(d, regs.dx);
-    ssize_t n = to == nullptr
-                    ? ::send(d.fd, regs.ds, static_cast<size_t>(regs.cx), send_flags(regs.dx))
-                    : ::sendto(d.fd, regs.ds, static_cast<size_t>(regs.cx), send_flags(regs.dx),
-                               reinterpret_cast<const sockaddr*>(to), sizeof *to);
+    // To the peer of a filtered socket without the address: the host keeps its route.
+    if (to != nullptr && d.filtered && to->sin_addr.s_addr == d.peer_addr &&
+        ntohs(to->sin_port) == d.peer_port) {
+        to = nullptr;
+    }
+    ssize_t n = host_send(d, regs, to);
+    if (n < 0 && d.filtered && icmp_reported(errno)) n = host_send(d, regs, to);  // reported now
     int err = n < 0 ? errno : 0;
     note_send(d, n < 0 && (err == EAGAIN || err == EWOULDBLOCK));
     if (n >= 0) {
@@ -133,6 +143,11 @@ void op_read(int_regs& regs, kernel_desc& d) {
     socklen_t fromlen = sizeof from;
     ssize_t n = ::recvfrom(d.fd, regs.ds, static_cast<size_t>(regs.cx), flags,
                            reinterpret_cast<sockaddr*>(&from), &fromlen);
+    if (n < 0 && d.filtered && icmp_reported(errno)) {  // reported now: read on
+        fromlen = sizeof from;
+        n = ::recvfrom(d.fd, regs.ds, static_cast<size_t>(regs.cx), flags,
+                       reinterpret_cast<sockaddr*>(&from), &fromlen);
+    }
     if (n < 0) return ostrel_fail_errno(regs, errno);
     if (fromlen >= sizeof from && from.sin_family == AF_INET) {
         put_source(regs, from.sin_addr.s_addr, ntohs(from.sin_port));

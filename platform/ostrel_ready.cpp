@@ -42,6 +42,14 @@ uint32_t free_senders(uint32_t mask) {
     return mask & kernel_masks.dgram & ~kernel_masks.send_blocked;
 }
 
+// Takes a filtered socket's pending error; true when it was an ICMP report.
+bool drop_icmp_report(int i) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::getsockopt(kernel_table[i].fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return false;
+    return err == 0 || icmp_reported(err);
+}
+
 // One host poll of the descriptors in the masks (all with a host socket) for ms
 // milliseconds (-1 without limit); what it finds ready goes into found. Returns what
 // poll returned.
@@ -61,8 +69,12 @@ int host_look(ready_bits want, int ms, ready_bits& found) {
     for (int k = 0; rc > 0 && k < count; ++k) {
         uint32_t bit = 1u << descs[k];
         // A pending error or hang-up makes a read or a write return at once, so it counts
-        // for both (and a host wait woken by it always finds a ready bit).
+        // for both (and a host wait woken by it always finds a ready bit); on a filtered
+        // socket an error is an ICMP report, dropped here.
         bool failed = (fds[k].revents & (POLLERR | POLLHUP)) != 0;
+        if (failed && kernel_table[descs[k]].filtered && drop_icmp_report(descs[k])) {
+            failed = false;
+        }
         if (failed || (fds[k].revents & POLLIN)) found.read |= bit;
         if (failed || (fds[k].revents & POLLOUT)) {
             found.write |= bit;
@@ -113,8 +125,10 @@ bool read_wait(int i, int32_t ms, int& rc) {
         rc = -1;
         return true;
     }
-    bool got = err != EAGAIN && err != EWOULDBLOCK;
-    d.recv_timed_out = !got;
+    // On a filtered socket an ICMP report ends the read early: not ready, the wait goes on.
+    bool icmp = d.filtered && icmp_reported(err);
+    bool got = err != EAGAIN && err != EWOULDBLOCK && !icmp;
+    d.recv_timed_out = !got && !icmp;
     if (got) {
         bool named = err == 0 && fromlen >= sizeof from && from.sin_family == AF_INET;
         kept = kept_datagram{i, err, static_cast<int32_t>(n < 0 ? 0 : n),

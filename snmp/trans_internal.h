@@ -25,7 +25,9 @@ struct trans_state {
     net::sockaddr_in last_dest;  // where the last request went (replies must come from it)
     bool have_last_dest;
     req_slot slots[REQ_TABLE_SLOTS];
-    uint8_t in_use;  // bit i marks slot i
+    uint8_t in_use;                  // bit i marks slot i
+    int16_t filtered_sock;           // the socket that takes datagrams from one peer only, or -1
+    net::sockaddr_in filtered_from;  // that peer
 };
 
 // The process's transport state.
@@ -33,6 +35,10 @@ extern trans_state g_trans;
 
 // Service name to port in network order; false for an unknown name.
 bool trans_service_port(const char* service, uint16_t* port_net);
+
+// While the sending side's socket s awaits a reply from from, it takes datagrams only from
+// there; from null: from anyone again.
+void trans_limit_senders(int16_t s, const net::sockaddr_in* from);
 
 // Opens and binds the transport socket. service null binds port 0 (the sending side);
 // otherwise the service's port (the receiving side). Returns 0 or an error code.

@@ -192,6 +192,9 @@ int16_t receive(recv_call& call, const char* service, int32_t timeout) {
         if (rc < 0) return rc;
     }
 
+    // A reply comes only from where the request went; a wait for any id takes anyone's.
+    bool reply = *call.req_id != 0 && g_trans.have_last_dest;
+    trans_limit_senders(static_cast<int16_t>(g_trans.sock), reply ? &g_trans.last_dest : nullptr);
     const int64_t start = trans_now();
     for (;;) {
         int16_t s = static_cast<int16_t>(g_trans.sock);

@@ -48,6 +48,10 @@ int16_t send_loop(const uint8_t* buf, int16_t n, const net::sockaddr_in* to, int
                   int64_t* elapsed) {
     const int64_t start = trans_now();
     *elapsed = 0;
+    // A socket limited to an earlier agent follows the request, so that the reply gets in.
+    if (g_trans.filtered_sock == g_trans.sock) {
+        trans_limit_senders(static_cast<int16_t>(g_trans.sock), to);
+    }
     for (;;) {
         int16_t s = static_cast<int16_t>(g_trans.sock);
         if (s < 0) return COM_ERR_NO_SOCKET;  // closed under the wait

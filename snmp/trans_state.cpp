@@ -2,9 +2,9 @@
 #include "snmp/test_reset.h"
 #include "snmp/trans_internal.h"
 
-trans_state g_trans = {-1, {}, {}, false, {}, 0};
+trans_state g_trans = {-1, {}, {}, false, {}, 0, -1, {}};
 trans_recv_area g_recv_area;
 
 void trans_reset_for_tests() {
-    g_trans = trans_state{-1, {}, {}, false, {}, 0};
+    g_trans = trans_state{-1, {}, {}, false, {}, 0, -1, {}};
 }

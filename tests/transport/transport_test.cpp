@@ -290,6 +290,39 @@ TEST_F(Transport, ReplyFromAnotherSenderIsDropped) {
     peer_close(other_addr);
 }
 
+// The socket that awaits a reply takes datagrams from the agent only, and follows the
+// requests from agent to agent: a reply that comes back before the wait begins still gets
+// in, an agent that is not there (the host answers with ICMP port unreachable) still means
+// waiting out the time-out, and from a wait for any id on (here one that ends at once) the
+// socket takes anyone's datagrams again, on the same port.
+TEST_F(Transport, RepliesComeFromTheAgentAsItChanges) {
+    start_peer(30);
+    send_request(31);
+    ASSERT_TRUE(peer_send(peer_, response(31), us_));
+    EXPECT_EQ(receive(31, 2), PDU_RESPONSE);
+
+    const uint8_t nobody[4] = {127, 0, 2, 130};  // nothing bound there
+    pdu request = get_request(32);
+    ASSERT_GT(snmpsend(PDU_GET, 32, nobody, "snmp", &request, community_octets(), 6, 1), 0);
+    EXPECT_EQ(receive(32, 1), COM_ERR_RECV_TIMEOUT);
+
+    send_request(33);
+    ASSERT_TRUE(peer_send(peer_, response(33), us_));  // before the wait
+    EXPECT_EQ(receive(33, 2), PDU_RESPONSE);
+
+    EXPECT_EQ(receive(0, 0), COM_ERR_RECV_TIMEOUT);
+    int other = peer_open(peer_ip(131), 161);
+    ASSERT_GE(other, 0);
+    bytes get = message(0, "public", request_pdu(0xA0, 34, sysdescr_binding(ber_null())));
+    ASSERT_TRUE(peer_send(other, get, us_));
+    uint8_t sender[4] = {};
+    EXPECT_EQ(receive(0, 2, sender), PDU_GET);
+    EXPECT_EQ(sender[3], 131);
+    send_request(35);  // the peer reads it from the port it knows
+    EXPECT_EQ(req_table_remove(34), 0);
+    peer_close(other);
+}
+
 TEST_F(Transport, ArgumentAndStateErrors) {
     start_peer(12);
     pdu request = get_request(1);

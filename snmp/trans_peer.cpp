@@ -1,0 +1,23 @@
+// The sending side's socket limited to the agent it awaits a reply from.
+#include "snmp/trans_internal.h"
+
+namespace {
+
+bool same_peer(const net::sockaddr_in& a, const net::sockaddr_in& b) {
+    return a.sin_addr == b.sin_addr && a.sin_port == b.sin_port;
+}
+
+}  // namespace
+
+// The host then drops other senders' datagrams itself, as sender_accepted would, and keeps
+// its route to the agent. Only the sending side's socket (port 0) is limited; the agent
+// side takes requests from anyone. A socket that cannot be limited stays as it is.
+void trans_limit_senders(int16_t s, const net::sockaddr_in* from) {
+    bool want = from != nullptr && g_trans.local.sin_port == 0;
+    bool have = g_trans.filtered_sock == s;
+    if (!want && !have) return;
+    if (want && have && same_peer(*from, g_trans.filtered_from)) return;
+    int16_t rc = net::sock_only_from(s, want ? from : nullptr);
+    g_trans.filtered_sock = want && rc == 0 ? s : static_cast<int16_t>(-1);
+    if (want) g_trans.filtered_from = *from;
+}
