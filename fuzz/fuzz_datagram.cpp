@@ -59,6 +59,24 @@ void parse_v2(const uint8_t* pos, int16_t pdu_len) {
     bulk_release(&bulk);
 }
 
+// The whole input as a bulk reply would be taken: the wide header (32-bit counts) and
+// snmpparse_bulk, whatever the input's length up to a datagram's.
+void parse_wide(const uint8_t* msg, size_t size) {
+    if (size > static_cast<size_t>(SNMP_DATAGRAM_MAX)) return;
+    char community[SNMP_COMMUNITY_BUF];
+    int16_t community_len = 0;
+    int32_t version = 0, pdu_len = 0;
+    int32_t offset = snmpheader_wide(static_cast<int32_t>(size), msg, community, &community_len,
+                                     &version, &pdu_len);
+    if (offset < 0) return;
+    if (pdu_len < 0 || offset + pdu_len > static_cast<int32_t>(size)) std::abort();
+    bulk = bulk_pdu{0, 0, 0, 0, BULK_ROOM, bulk_binds};
+    int16_t kind = snmpparse_bulk(pdu_len, msg + offset, SNMP_BULK_BUDGET, &bulk);
+    if (bulk.count < 0 || bulk.count > BULK_ROOM) std::abort();
+    if (kind >= 0 && (!v2_kind(kind) || !binds_sound(bulk_binds, bulk.count, true))) std::abort();
+    bulk_release(&bulk);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -79,5 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parse_v2(msg + offset, pdu_len);
     }
     pdu_release(&record);
+    parse_wide(data, size);
     return 0;
 }

@@ -14,9 +14,12 @@ inline constexpr int16_t SNMP_COMMUNITY_BUF = 129;
 // Output budget the front ends give the decoder.
 inline constexpr int16_t SNMP_OUTPUT_BUDGET = 3182;
 
-// Output budget for a reply with many bindings (GetBulk): no datagram the codec decodes
-// (at most 32767 octets) stores more than this.
-inline constexpr int16_t SNMP_BULK_BUDGET = 32767;
+// The largest message received: a UDP datagram over IPv4. Version 1 messages and
+// records decode within 16-bit counts (at most 32767 octets); a bulk reply may fill it.
+inline constexpr int32_t SNMP_DATAGRAM_MAX = 65507;
+// Output budget for a reply with many bindings (GetBulk): no datagram stores more than
+// its own length.
+inline constexpr int32_t SNMP_BULK_BUDGET = SNMP_DATAGRAM_MAX;
 
 // Message versions, as they stand in the message.
 inline constexpr int32_t SNMP_VERSION_1 = 0;
@@ -139,8 +142,13 @@ int16_t snmpbuild_v2(int16_t kind, const pdu* record, uint8_t* buf, int16_t size
 // Decodes a version 2 PDU into the record; returns its kind (1 to 4, 6 to 9) or an error
 // code. Counter64 and the exceptions decode as values. Storage as for snmpparse.
 int16_t snmpparse_v2(int16_t pdu_len, const uint8_t* pos, int16_t budget, pdu* record);
-// The same into a record with room for many bindings.
-int16_t snmpparse_bulk(int16_t pdu_len, const uint8_t* pos, int16_t budget, bulk_pdu* record);
+// The same into a record with room for many bindings, with 32-bit counts: a PDU of up to
+// a whole datagram.
+int16_t snmpparse_bulk(int32_t pdu_len, const uint8_t* pos, int32_t budget, bulk_pdu* record);
+// snmpheader for a message of up to SNMP_DATAGRAM_MAX octets (in_count, the octets
+// received); returns the PDU's offset or an error code.
+int32_t snmpheader_wide(int32_t in_count, const uint8_t* msg, char* community,
+                        int16_t* community_len, int32_t* version, int32_t* pdu_len);
 // Releases the string storage of bindings 0 to count - 1 (see pdu_release).
 void bulk_release(bulk_pdu* record);
 // Releases the string storage of the first count bindings and nulls those pointers.

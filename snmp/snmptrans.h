@@ -30,10 +30,11 @@ int16_t snmprecv_version(int32_t version, uint8_t* sender, const char* service, 
                          pdu* record, int16_t budget, int32_t timeout);
 // The same for a reply with many bindings (GetBulk), decoded straight into record: the
 // caller releases (bulk_release) what the record held before the call; a message the
-// wait drops leaves it empty. Needs the socket a send opened.
+// wait drops leaves it empty. A reply may fill a whole datagram (SNMP_DATAGRAM_MAX).
+// Needs the socket a send opened.
 int16_t snmprecv_bulk(int32_t version, uint8_t* sender, int32_t* req_id, char* community,
                       int16_t community_size, int16_t* community_len, bulk_pdu* record,
-                      int16_t budget, int32_t timeout);
+                      int32_t budget, int32_t timeout);
 
 // While names is set (until it is set to null), a GetResponse with the awaited id whose
 // bindings do not name exactly these variables, in this order, is dropped like one with

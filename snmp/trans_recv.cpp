@@ -20,7 +20,7 @@ struct recv_call {
     int16_t community_size;
     int16_t* community_len;  // never null here
     pdu* record;
-    int16_t budget;
+    int32_t budget;  // within 16 bits but for a bulk record
     int16_t result;
 };
 
@@ -88,7 +88,7 @@ bool is_trap(int16_t kind) {
 
 // Decodes the PDU into the caller's bulk record or the scratch record; returns the kind
 // or an error code, and the message's id.
-int16_t decode(recv_call& call, int16_t pdu_len, int16_t offset, int32_t* id) {
+int16_t decode(recv_call& call, int32_t pdu_len, int32_t offset, int32_t* id) {
     const uint8_t* at = g_recv_area.datagram + offset;
     int16_t kind;
     if (call.bulk != nullptr) {
@@ -96,8 +96,11 @@ int16_t decode(recv_call& call, int16_t pdu_len, int16_t offset, int32_t* id) {
         *id = call.bulk->req_id;
     } else {
         pdu* scratch = &g_recv_area.decoded;
-        kind = call.version == SNMP_VERSION_1 ? snmpparse(pdu_len, at, call.budget, scratch)
-                                              : snmpparse_v2(pdu_len, at, call.budget, scratch);
+        // Only a bulk call takes a datagram beyond 16-bit counts (handle_datagram).
+        auto len16 = static_cast<int16_t>(pdu_len);
+        auto budget16 = static_cast<int16_t>(call.budget);
+        kind = call.version == SNMP_VERSION_1 ? snmpparse(len16, at, budget16, scratch)
+                                              : snmpparse_v2(len16, at, budget16, scratch);
         *id = scratch->req_id;
     }
     return kind;
@@ -115,7 +118,7 @@ void drop(recv_call& call) {
 
 // Decides on a message whose PDU starts at offset; see the caller for the order. The
 // scratch record is all zeros here (see decoded_bytes).
-verdict handle_pdu(recv_call& call, int16_t pdu_len, int16_t offset) {
+verdict handle_pdu(recv_call& call, int32_t pdu_len, int32_t offset) {
     int32_t id = 0;
     int16_t kind = decode(call, pdu_len, offset, &id);
     if (!known_kind(call.version, kind)) {
@@ -156,24 +159,28 @@ verdict handle_datagram(recv_call& call, int16_t s) {
         net::bsd_recvfrom(s, g_recv_area.datagram, net::datagram_max, 0, &from, &from_len);
     if (got >= 0) {
         if (!sender_accepted(*call.req_id, from)) return verdict::skip;  // before parsing
-        if (got > TRANS_DECODE_MAX) return verdict::skip;                // beyond the codec's count
+        // A bulk reply may fill the datagram; anything else decodes within 16-bit counts.
+        if (got > (call.bulk != nullptr ? SNMP_DATAGRAM_MAX : TRANS_DECODE_MAX))
+            return verdict::skip;
         if (call.sender != nullptr) std::memcpy(call.sender, &from.sin_addr, 4);
     }
     // A failed read or an empty datagram goes in as it is: the header check refuses it.
-    int16_t in_count = static_cast<int16_t>(got < 0 ? -1 : got);
+    // (Within 16 bits the wide header is snmpheader itself.)
+    int32_t in_count = got < 0 ? -1 : got;
     std::memset(g_recv_area.community, 0, sizeof g_recv_area.community);
     int32_t version = 0;
-    int16_t pdu_len = 0;
-    int16_t offset = snmpheader(&in_count, g_recv_area.datagram, g_recv_area.community,
-                                call.community_len, &version, &pdu_len);
+    int32_t pdu_len = 0;
+    int32_t offset = snmpheader_wide(in_count, g_recv_area.datagram, g_recv_area.community,
+                                     call.community_len, &version, &pdu_len);
     if (offset < 0) {
-        call.result = offset;
+        call.result = static_cast<int16_t>(offset);
         return verdict::done;
     }
     give_community(call);
     if (version != call.version) return verdict::skip;
-    offset = auth_incoming(g_recv_area.community, call.community_len, g_recv_area.datagram, pdu_len,
-                           offset);
+    auto hook_len = static_cast<int16_t>(pdu_len > INT16_MAX ? INT16_MAX : pdu_len);
+    offset = auth_incoming(g_recv_area.community, call.community_len, g_recv_area.datagram,
+                           hook_len, static_cast<int16_t>(offset));
     if (offset < 0) return verdict::skip;
     return handle_pdu(call, pdu_len, offset);
 }
@@ -239,7 +246,7 @@ int16_t snmprecv_version(int32_t version, uint8_t* sender, const char* service, 
 
 int16_t snmprecv_bulk(int32_t version, uint8_t* sender, int32_t* req_id, char* community,
                       int16_t community_size, int16_t* community_len, bulk_pdu* record,
-                      int16_t budget, int32_t timeout) {
+                      int32_t budget, int32_t timeout) {
     if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
     if (req_id == nullptr) return COM_ERR_NO_REQ_ID;
     if (version != SNMP_VERSION_2C) return COM_ERR_BAD_VERSION;  // version 1 has no GetBulk

@@ -263,3 +263,52 @@ TEST(V2Message, SeventeenBindingsStillTooManyForAPduRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A version 2c message around the PDU, as an agent sends it.
+bytes v2c_message(const bytes& pdu) {
+    return tlv(0x30, cat({tlv(0x02, {0x01}), tlv(0x04, {'p', 'u', 'b', 'l', 'i', 'c'}), pdu}));
+}
+
+TEST(V2Message, BulkReplyBeyondSixteenBitCounts) {
+    const int many = 3000;
+    const bytes m = v2c_message(response_pdu(4, 0, string_bindings(many)));
+    ASSERT_GT(m.size(), 40000u);  // more than the 16-bit counts of version 1 reach
+    ASSERT_LE(m.size(), static_cast<size_t>(SNMP_DATAGRAM_MAX));
+    char community[SNMP_COMMUNITY_BUF];
+    int16_t community_len = 0;
+    int32_t version = -1, pdu_len = 0;
+    int32_t offset = snmpheader_wide(static_cast<int32_t>(m.size()), m.data(), community,
+                                     &community_len, &version, &pdu_len);
+    ASSERT_EQ(offset, 15);  // a message length of three octets
+    EXPECT_EQ(version, SNMP_VERSION_2C);
+    EXPECT_STREQ(community, "public");
+    EXPECT_EQ(offset + pdu_len, static_cast<int32_t>(m.size()));
+    std::vector<var_bind> storage(many);
+    bulk_pdu rec{0, 0, 0, 0, many, storage.data()};
+    EXPECT_EQ(snmpparse_bulk(pdu_len, m.data() + offset, SNMP_BULK_BUDGET, &rec), PDU_RESPONSE);
+    EXPECT_EQ(rec.count, many);
+    EXPECT_EQ(rec.req_id, 4);
+    bulk_release(&rec);
+    // Cut short, or claiming more than was received: refused, never read past the end.
+    // (the last string's contents run past the end)
+    EXPECT_EQ(snmpparse_bulk(pdu_len - 1, m.data() + offset, SNMP_BULK_BUDGET, &rec),
+              ASN_ERR_TOO_LONG);
+    bulk_release(&rec);
+    EXPECT_EQ(snmpheader_wide(static_cast<int32_t>(m.size()) - 1, m.data(), community,
+                              &community_len, &version, &pdu_len),
+              ASN_ERR_TOO_LONG);
+    EXPECT_EQ(snmpheader_wide(SNMP_DATAGRAM_MAX + 1, m.data(), community, &community_len, &version,
+                              &pdu_len),
+              ASN_ERR_TOO_LONG);
+    // Within 16 bits both header readers agree, octet counts included.
+    const bytes small = v2c_message(response_pdu(4, 0, string_bindings(3)));
+    int16_t in = static_cast<int16_t>(small.size()), len16 = 0;
+    EXPECT_EQ(snmpheader(&in, small.data(), community, &community_len, &version, &len16),
+              snmpheader_wide(static_cast<int32_t>(small.size()), small.data(), community,
+                              &community_len, &version, &pdu_len));
+    EXPECT_EQ(len16, pdu_len);
+}
+
+}  // namespace

@@ -534,6 +534,34 @@ TEST_F(Transport, BulkReplyDecodedIntoTheCallersRecord) {
     bulk_release(&bulk);
 }
 
+// A bulk reply may fill a whole datagram, beyond the 16-bit counts of version 1.
+TEST_F(Transport, BulkReplyOfAWholeDatagram) {
+    start_peer(21);
+    send_request(41);
+    const int many = 2500;
+    bytes bindings;
+    bindings.reserve(many * 20);
+    const bytes one = sysdescr_binding(ber_octets("v"));
+    for (int i = 0; i < many; ++i) bindings.insert(bindings.end(), one.begin(), one.end());
+    const bytes big = message(1, "public", request_pdu(0xA2, 41, bindings));
+    ASSERT_GT(big.size(), 32767u);
+    ASSERT_TRUE(peer_send(peer_, big, us_));
+    std::vector<var_bind> storage(many);
+    bulk_pdu bulk{0, 0, 0, 0, many, storage.data()};
+    awaited_ = 41;
+    EXPECT_EQ(snmprecv_bulk(SNMP_VERSION_2C, nullptr, &awaited_, nullptr, 0, nullptr, &bulk,
+                            SNMP_BULK_BUDGET, 2),
+              PDU_RESPONSE);
+    EXPECT_EQ(bulk.count, many);
+    bulk_release(&bulk);
+    // The same datagram is no reply for a record of sixteen bindings: skipped unread.
+    ASSERT_TRUE(peer_send(peer_, big, us_));
+    awaited_ = 41;
+    EXPECT_EQ(snmprecv_version(SNMP_VERSION_2C, nullptr, nullptr, &awaited_, nullptr, 0, nullptr,
+                               &reply_, SNMP_OUTPUT_BUDGET, 1),
+              COM_ERR_RECV_TIMEOUT);
+}
+
 TEST_F(Transport, VersionsOtherThanOneAndTwoCRefused) {
     start_peer(20);
     pdu request = get_request(1);
