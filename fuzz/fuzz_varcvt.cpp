@@ -12,8 +12,8 @@ namespace {
 // Few names per input and short identifiers made from them: the loader is what this
 // target is for, and few conversions per input keep it fast (identifiers of every length
 // are the converter tests' business).
-constexpr size_t NAMES_MAX = 4;
-constexpr int16_t MADE_MAX = 16;
+constexpr size_t NAMES_MAX = 3;
+constexpr int16_t MADE_MAX = 12;
 
 // The loader ends the program at a name one character longer than the longest; any run
 // that long without white space could become one, so such files are left out.

@@ -72,6 +72,7 @@ TEST_F(Loader, RejectsBadLines) {
         {"iso 1 org", CVT_ERR_NO_NUMERIC, 1},
         {"iso 1\rorg 2\n", CVT_ERR_NO_NUMERIC, 1},  // a lone carriage return ends no line
         {"iso 1 \v org 2\n", CVT_ERR_NO_NUMERIC, 1},
+        {"iso 1 \r 2\n", CVT_ERR_NO_NUMERIC, 1},  // a lone CR is no name (none is empty)
     };
     for (const auto& c : cases) {
         cvt_unload();
