@@ -11,7 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 on its command line and prints the reply; agentshell is an interactive\n\
 shell that queries single variables, the next variable, or walks a whole\n\
 class of variables. Variables are named symbolically from the definitions\n\
-file ${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var.")
+file ${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var, which names the standard MIB\n\
+modules' nodes; mib2var writes definitions from further MIB modules.")
 set(CPACK_GENERATOR DEB)
 
 # The package holds exactly the install tree of this build, at the prefix the programs were
@@ -66,6 +67,9 @@ else()
   endforeach()
   if(agenttools_edit)
     string(APPEND agenttools_depends ", libedit2")
+  endif()
+  if(TARGET mib2var)
+    string(APPEND agenttools_depends ", libsmi2ldbl")
   endif()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS ${agenttools_depends})
 endif()
