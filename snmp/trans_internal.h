@@ -27,7 +27,7 @@ struct trans_state {
     req_slot slots[REQ_TABLE_SLOTS];
     uint8_t in_use;                  // bit i marks slot i
     int16_t filtered_sock;           // the socket that takes datagrams from one peer only, or -1
-    net::sockaddr_in filtered_from;  // that peer
+    net::sockaddr_in filtered_from;  // that peer, or the agent of the last wait
 };
 
 // The process's transport state.

@@ -67,6 +67,7 @@ int16_t trans_open(const char* service) {
     if (s < 0) return COM_ERR_SOCKET;
     g_trans.sock = s;  // kept even if binding fails
     g_trans.filtered_sock = -1;
+    g_trans.filtered_from = net::sockaddr_in{};
     if (net::bsd_bind(s, &g_trans.local, sizeof(net::sockaddr_in)) < 0) return COM_ERR_BIND;
     return SNMP_OK;
 }

@@ -11,12 +11,20 @@ bool same_peer(const net::sockaddr_in& a, const net::sockaddr_in& b) {
 
 // The host then drops other senders' datagrams itself, as sender_accepted would, and keeps
 // its route to the agent. Only the sending side's socket (port 0) is limited; the agent
-// side takes requests from anyone. A socket that cannot be limited stays as it is.
+// side takes requests from anyone. Limiting costs a host call, so a socket is limited from
+// its second wait for the same agent on (a one-shot query never is); a limited socket
+// follows a request to another agent at once, so that the reply is not dropped. A socket
+// that cannot be limited stays as it is.
 void trans_limit_senders(int16_t s, const net::sockaddr_in* from) {
     bool want = from != nullptr && g_trans.local.sin_port == 0;
     bool have = g_trans.filtered_sock == s;
-    if (!want && !have) return;
-    if (want && have && same_peer(*from, g_trans.filtered_from)) return;
+    bool same = want && same_peer(*from, g_trans.filtered_from);
+    if (!have) {
+        if (want && !same) g_trans.filtered_from = *from;  // seen once
+        if (!want || !same) return;
+    } else if (want && same) {
+        return;
+    }
     int16_t rc = net::sock_only_from(s, want ? from : nullptr);
     g_trans.filtered_sock = want && rc == 0 ? s : static_cast<int16_t>(-1);
     if (want) g_trans.filtered_from = *from;

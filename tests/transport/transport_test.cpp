@@ -297,12 +297,16 @@ TEST_F(Transport, ReplyFromAnotherSenderIsDropped) {
 // socket takes anyone's datagrams again, on the same port.
 TEST_F(Transport, RepliesComeFromTheAgentAsItChanges) {
     start_peer(30);
-    send_request(31);
-    ASSERT_TRUE(peer_send(peer_, response(31), us_));
-    EXPECT_EQ(receive(31, 2), PDU_RESPONSE);
+    for (int32_t id : {31, 36}) {  // limited from the second wait for the agent on
+        send_request(id);
+        ASSERT_TRUE(peer_send(peer_, response(id), us_));
+        EXPECT_EQ(receive(id, 2), PDU_RESPONSE);
+    }
 
     const uint8_t nobody[4] = {127, 0, 2, 130};  // nothing bound there
     pdu request = get_request(32);
+    ASSERT_GT(snmpsend(PDU_GET, 32, nobody, "snmp", &request, community_octets(), 6, 1), 0);
+    EXPECT_EQ(receive(32, 1), COM_ERR_RECV_TIMEOUT);
     ASSERT_GT(snmpsend(PDU_GET, 32, nobody, "snmp", &request, community_octets(), 6, 1), 0);
     EXPECT_EQ(receive(32, 1), COM_ERR_RECV_TIMEOUT);
 
