@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "platform/regular_file.h"
 #include "snmp/snmperr.h"
 #include "snmp/varcvt_internal.h"
 
@@ -43,7 +44,8 @@ std::string index_path(const char* path) {
 }  // namespace
 
 bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Only a regular file: a FIFO or a device in its place must not keep the load waiting.
+    int fd = platform::open_regular(path, O_RDONLY);
     if (fd < 0) return false;
     struct stat st;
     void* at = MAP_FAILED;

@@ -92,6 +92,17 @@ TEST_F(SpecialFiles, DefinitionsFileThatIsNoRegularFileIsMissing) {
     rmdir(folder.c_str());
 }
 
+// The index beside the definitions file, a FIFO: passed over, the file itself is read.
+TEST_F(SpecialFiles, IndexThatIsNoRegularFileIsPassedOver) {
+    std::string var = path("defs.var");
+    std::ifstream shipped(std::string(SOURCE_DIR) + "/snmp.var", std::ios::binary);
+    std::ofstream(var, std::ios::binary) << shipped.rdbuf();
+    fifo("defs.var.idx");
+    cvt_use_paths(var.c_str(), nullptr);
+    EXPECT_EQ(init_cvt(), SNMP_OK);  // would wait for a writer for ever
+    EXPECT_GT(cvt_node_count(), 1);
+}
+
 TEST_F(SpecialFiles, HistoryThatIsNoRegularFileGivesNothingAndTakesNothing) {
     ASSERT_EQ(mkfifo(history.c_str(), 0600), 0);
     history_file h = session();  // would wait for a writer for ever
