@@ -97,9 +97,10 @@ def signal_case(ctx, sig, want_status, want_message, survives=False):
     with open(os.path.join(ctx["home"], ".agentshell_history")) as f:
         if "display %d\n" % sig not in f.read():
             fail("signal %d: the history was not saved" % sig)
-    tmux(ctx, "kill-session", "-t", name, check=False)
 
 
+# Sessions stay until the server is killed at the end: killing the last one would end the
+# server, and the next case's new-session could meet it on its way out.
 def special_history(ctx, name, make):
     home = os.path.join(ctx["tmp"], name)
     os.mkdir(home)
@@ -116,7 +117,6 @@ def special_history(ctx, name, make):
     keys(ctx, "quit")
     key(ctx, "Enter")
     wait_line(ctx, "[status 0]")
-    tmux(ctx, "kill-session", "-t", name, check=False)
 
 
 def main():
