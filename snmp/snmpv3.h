@@ -52,5 +52,5 @@ int16_t snmpsend_v3(int16_t kind, const uint8_t* destination, const pdu* record,
 // into directly: what it held before the call is the caller's to release first.
 int16_t snmprecv_v3(int32_t* req_id, v3_session* s, pdu* record, int16_t budget, int32_t timeout);
 // The same for a reply with many bindings (GetBulk), decoded into the holder's storage.
-int16_t snmprecv_v3_bulk(int32_t* req_id, v3_session* s, bulk_pdu* record, int16_t budget,
+int16_t snmprecv_v3_bulk(int32_t* req_id, v3_session* s, bulk_pdu* record, int32_t budget,
                          int32_t timeout);

@@ -16,7 +16,7 @@ struct v3_wait {
     v3_expect expect;
     v3_engine* engine;  // the agent's, or a blank one during discovery
     bulk_pdu* record;   // the caller's record, or a view of a sixteen-binding one
-    int16_t budget;
+    int32_t budget;     // a bulk reply's may pass 16 bits
     int64_t start;
     int32_t timeout;
     v3_header h;  // of the message returned
@@ -94,7 +94,7 @@ bool names_expected(const bulk_pdu* record, pdu* single) {
 }
 
 // Waits for the reply to the request in flight, decoded into record.
-int16_t receive(v3_session* s, int32_t awaited, bulk_pdu* record, pdu* single, int16_t budget,
+int16_t receive(v3_session* s, int32_t awaited, bulk_pdu* record, pdu* single, int32_t budget,
                 int32_t timeout) {
     v3_wait w{s,
               {s->msg_id, static_cast<uint8_t>(s->user.level)},
@@ -162,7 +162,7 @@ int16_t snmprecv_v3(int32_t* req_id, v3_session* s, pdu* record, int16_t budget,
     return kind;
 }
 
-int16_t snmprecv_v3_bulk(int32_t* req_id, v3_session* s, bulk_pdu* record, int16_t budget,
+int16_t snmprecv_v3_bulk(int32_t* req_id, v3_session* s, bulk_pdu* record, int32_t budget,
                          int32_t timeout) {
     if (record == nullptr) return COM_ERR_NO_RECV_BUFFER;
     int16_t rc = check_call(req_id, s);
