@@ -12,7 +12,6 @@
 #include <openssl/opensslv.h>
 #include <openssl/params.h>
 #include <openssl/provider.h>
-#include <openssl/rand.h>
 
 #include <cstring>
 
@@ -104,8 +103,7 @@ CRYPTO_FORWARD(OSSL_LIB_CTX*, OSSL_LIB_CTX_new, (void), (), nullptr)
 CRYPTO_FORWARD(OSSL_PROVIDER*, OSSL_PROVIDER_load, (OSSL_LIB_CTX * ctx, const char* name),
                (ctx, name), nullptr)
 
-// Randomness and comparison. Without the library a comparison never matches.
-CRYPTO_FORWARD(int, RAND_bytes, (unsigned char* buf, int num), (buf, num), 0)
+// Comparison. Without the library a comparison never matches.
 CRYPTO_FORWARD(int, CRYPTO_memcmp, (const void* in_a, const void* in_b, size_t len),
                (in_a, in_b, len), 1)
 

@@ -1,5 +1,7 @@
 // v3 sessions: their start, the engine entry of an agent, and the wiping of keys.
-#include <openssl/rand.h>
+#include <sys/random.h>
+#include <unistd.h>
+#include <ctime>
 #include <cstring>
 #include "snmp/snmpv3.h"
 #include "snmp/trans_v3.h"
@@ -9,13 +11,26 @@ namespace {
 // Message ids stay below this, so that each one encodes in at most four octets.
 constexpr uint32_t MSG_ID_SPAN = 0x3FFFFFFF;
 
-// A fresh start each run keeps salts from repeating under the same keys. Taken at the
-// first message, so that a session never used asks nothing of the crypto library.
+// Fills v from the kernel's random source; false when it gives too little.
+template <typename T>
+bool random_fill(T* v) {
+    return getrandom(v, sizeof *v, 0) == static_cast<ssize_t>(sizeof *v);
+}
+
+// A fresh start each run keeps salts from repeating under the same keys. The kernel's
+// source serves: libcrypto's generator would cost every run its seeding (about a third
+// of a millisecond) for two numbers.
 void seed(v3_session* s) {
     uint32_t id = 0;
     uint64_t salt = 0;
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(&id), sizeof id) != 1) id = 1;
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(&salt), sizeof salt) != 1) salt = 1;
+    if (!random_fill(&id) || !random_fill(&salt)) {
+        // What matters for the salt is that it does not repeat: the clock and the process.
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        salt = (static_cast<uint64_t>(ts.tv_sec) << 32) ^ static_cast<uint64_t>(ts.tv_nsec) ^
+               (static_cast<uint64_t>(getpid()) << 20);
+        id = static_cast<uint32_t>(salt);
+    }
     s->next_msg_id = static_cast<int32_t>(id % MSG_ID_SPAN) + 1;
     s->next_salt = salt;
     s->seeded = true;
