@@ -11,8 +11,10 @@ inline constexpr int32_t V3_MODEL_USM = 3;
 inline constexpr uint8_t V3_FLAG_AUTH = 0x01;
 inline constexpr uint8_t V3_FLAG_PRIV = 0x02;
 inline constexpr uint8_t V3_FLAG_REPORTABLE = 0x04;
-// The msgMaxSize a manager announces: the largest UDP payload it can take in.
-inline constexpr int32_t V3_MAX_SIZE = 65507;
+// The msgMaxSize a manager announces: the largest message it can take in. A datagram
+// holds up to 65507 octets, but the codec counts in 16 signed bits: a longer reply would
+// be dropped, so the agent is told to keep below that (it answers tooBig instead).
+inline constexpr int32_t V3_MAX_SIZE = 32767;
 // The smallest msgMaxSize a peer may announce.
 inline constexpr int32_t V3_MIN_SIZE = 484;
 // Longest context name and context engine ID.

@@ -75,24 +75,30 @@ HC_IN_OCTETS_LO = ("_mgmt_mib_ifMIB_ifMIBObjects_ifXTable_ifXEntry_ifHCInOctets_
                    "1.3.6.1.2.1.31.1.1.1.6.1", True)
 
 
+def check_lines(case, r, variables, before, after):
+    """agentfetch's run r printed each variable as snmpget read it; a moving value lies
+    between snmpget's reads before and after. Returns the lines."""
+    case.assertEqual((r.rc, r.err), (0, ""), r)
+    lines = r.out.splitlines()
+    case.assertEqual(len(lines), len(variables), r)
+    for line, (name, oid, moves) in zip(lines, variables):
+        shown, _, value = line.partition("\t")
+        case.assertEqual(shown, name)
+        if moves:
+            case.assertLessEqual(before[oid][1], moving_number(value), line)
+            case.assertLessEqual(moving_number(value), after[oid][1], line)
+        else:
+            case.assertEqual(value, before[oid][0], line)
+    return lines
+
+
 class SnmpdTests(unittest.TestCase):
     def check(self, variables, version="1"):
         oids = [oid for _, oid, _ in variables]
         before = snmpget(oids, version)
         r = run_fetch(["-v", version, AGENT] + [name for name, _, _ in variables])
         after = snmpget(oids, version)
-        self.assertEqual((r.rc, r.err), (0, ""), r)
-        lines = r.out.splitlines()
-        self.assertEqual(len(lines), len(variables), r)
-        for line, (name, oid, moves) in zip(lines, variables):
-            shown, _, value = line.partition("\t")
-            self.assertEqual(shown, name)
-            if moves:
-                self.assertLessEqual(before[oid][1], moving_number(value), line)
-                self.assertLessEqual(moving_number(value), after[oid][1], line)
-            else:
-                self.assertEqual(value, before[oid][0], line)
-        return lines
+        return check_lines(self, r, variables, before, after)
 
     def test_configured_texts(self):
         lines = self.check(VARIABLES[3:6:2])

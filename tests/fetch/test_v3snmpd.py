@@ -7,7 +7,7 @@ import subprocess
 import unittest
 
 from fetchtest import main, run_fetch
-from test_snmpd import VARIABLES, formatted, moving_number
+from test_snmpd import VARIABLES, check_lines, formatted
 
 AGENT = "127.0.0.2"
 NAME = "_mgmt_mib_system_sysName_0"
@@ -54,17 +54,7 @@ class V3SnmpdTests(unittest.TestCase):
                 r = run_fetch(["-v", "3", "-u", user] + options + [AGENT] +
                               [name for name, _, _ in VARIABLES])
                 after = snmpget_v3(user, options, oids)
-                self.assertEqual((r.rc, r.err), (0, ""), r)
-                lines = r.out.splitlines()
-                self.assertEqual(len(lines), len(VARIABLES), r)
-                for line, (name, oid, moves) in zip(lines, VARIABLES):
-                    shown, _, value = line.partition("\t")
-                    self.assertEqual(shown, name)
-                    if moves:
-                        self.assertLessEqual(before[oid][1], moving_number(value), line)
-                        self.assertLessEqual(moving_number(value), after[oid][1], line)
-                    else:
-                        self.assertEqual(value, before[oid][0], line)
+                check_lines(self, r, VARIABLES, before, after)
 
     def test_passphrases_from_the_environment(self):
         env = dict(os.environ, AGENT_AUTH_PASSPHRASE="sha256aes256-auth",
