@@ -69,7 +69,9 @@ bool shell_loop(shell_state* state, FILE* in) {
                  static_cast<int>(LINE_MAX_CHARS));
             continue;
         }
+        bool secret = is_secret_line(line);
         bool quit = shell_line(state, line);
+        if (secret) usm_wipe(line, sizeof line);
         ok = output_written();
         if (quit) break;
     }
@@ -92,5 +94,6 @@ int shell_main(FILE* in, const char* start_agent) {
     if (start_agent != nullptr) cmd_agent(&state.settings, start_agent);
     bool ok = shell_loop(&state, in);
     snmpclose();
+    v3_session_wipe(&state.settings.v3.session);
     return ok ? 0 : 1;
 }
