@@ -45,6 +45,11 @@ const char* node_name() {
     return names.nodename;
 }
 
+// The floor: a child that looks nothing up (the fork and exit both sides pay).
+void BM_NothingInChild(benchmark::State& state) {
+    in_child(state, [] { return true; });
+}
+
 void BM_LocalNameFromHostsFile(benchmark::State& state) {
     const char* host = node_name();
     in_child(state, [host] {
@@ -73,6 +78,7 @@ void BM_UserFromGetpwuid(benchmark::State& state) {
     in_child(state, [] { return ::getpwuid(::geteuid()) != nullptr; });
 }
 
+BENCHMARK(BM_NothingInChild)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocalNameFromHostsFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocalNameFromGetaddrinfo)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UserFromPasswdFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
