@@ -1,6 +1,6 @@
 // DOS file handles on the host, with "$ipcust", the kernel's configuration device.
-// A device handle holds a real descriptor (of /dev/null) so that its number can never be
-// that of a host file.
+// Device handles are numbered above every descriptor the host can hand out, so that a
+// handle can never be that of a host file, without holding a host descriptor.
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 struct device_handle {
-    int fd;  // -1 when the slot is free
+    int fd;  // the handle, -1 when the slot is free
     int mode;
     int32_t pos;
     uint16_t info;
@@ -33,6 +33,10 @@ int32_t ipcust_limit = -1;
 
 constexpr uint16_t info_char_device = 0x80;
 
+// Host descriptors stay below the kernel's largest descriptor table (fs.nr_open, at most
+// 2147483584 on Linux): device handles start there.
+constexpr int first_device_handle = 2147483584;
+
 device_handle* device_of(int handle) {
     if (handle < 0) return nullptr;
     for (device_handle& d : devices) {
@@ -43,12 +47,11 @@ device_handle* device_of(int handle) {
 
 int open_device(int mode) {
     if (ipcust_absent) return -1;
-    for (device_handle& d : devices) {
+    for (int i = 0; i < max_device_handles; ++i) {
+        device_handle& d = devices[i];
         if (d.fd >= 0) continue;
-        int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return -1;
-        d = device_handle{fd, mode, 0, info_char_device};
-        return fd;
+        d = device_handle{first_device_handle + i, mode, 0, info_char_device};
+        return d.fd;
     }
     errno = EMFILE;
     return -1;
@@ -128,7 +131,6 @@ int32_t dos_write(int handle, const void* buf, int32_t len) {
 
 int dos_close(int handle) {
     if (device_handle* d = device_of(handle)) {
-        ::close(d->fd);
         d->fd = -1;
         return 0;
     }
@@ -149,7 +151,6 @@ void ipcust_set_limit(int32_t limit) {
 
 void reset_devices() {
     for (device_handle& d : devices) {
-        if (d.fd >= 0) ::close(d.fd);
         d = device_handle{-1, 0, 0, 0};
     }
     ipcust_absent = false;

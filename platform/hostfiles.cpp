@@ -6,7 +6,9 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <strings.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -16,6 +18,27 @@
 namespace platform {
 
 namespace {
+
+// Room for the name service's files as they usually are; larger ones are read through
+// stdio.
+constexpr size_t small_file = 16384;
+
+// Opens one of the name service's files for its lines: a file that fits buf is read with
+// a single read and its lines come from memory (no more system calls than open, read and
+// close); a larger one is read through stdio. Null when it cannot be opened or is empty,
+// which every reader here takes alike.
+FILE* open_lines(const char* path, char (&buf)[small_file]) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0 && static_cast<size_t>(n) < sizeof buf) {
+        ::close(fd);
+        return ::fmemopen(buf, static_cast<size_t>(n), "r");
+    }
+    FILE* f = n > 0 && ::lseek(fd, 0, SEEK_SET) == 0 ? ::fdopen(fd, "r") : nullptr;
+    if (f == nullptr) ::close(fd);
+    return f;
+}
 
 // Cuts the next field off p: leading white space skipped, the field ends at white space,
 // which is overwritten with NUL. Null when none is left.
@@ -85,7 +108,8 @@ bool hosts_file_line(FILE* f, const char* host, answer& out) {
 }  // namespace
 
 files_first read_files_first() {
-    FILE* f = std::fopen("/etc/nsswitch.conf", "re");
+    char buf[small_file];
+    FILE* f = open_lines("/etc/nsswitch.conf", buf);
     if (f == nullptr) return files_first{false, false};
     int host_lines = 0, passwd_lines = 0;
     bool hosts = false, passwd = false;
@@ -106,7 +130,8 @@ bool hosts_file_answer(const char* host, answer& out) {
     if (host[0] == 0 || std::strchr(host, ':') != nullptr || ::inet_aton(host, &numeric) != 0) {
         return false;
     }
-    FILE* f = std::fopen("/etc/hosts", "re");
+    char buf[small_file];
+    FILE* f = open_lines("/etc/hosts", buf);
     if (f == nullptr) return false;
     bool found = hosts_file_line(f, host, out);
     std::fclose(f);
@@ -114,7 +139,8 @@ bool hosts_file_answer(const char* host, answer& out) {
 }
 
 bool passwd_file_name(uid_t uid, char* out, int32_t size) {
-    FILE* f = std::fopen("/etc/passwd", "re");
+    char buf[small_file];
+    FILE* f = open_lines("/etc/passwd", buf);
     if (f == nullptr) return false;
     bool found = false;
     while (const passwd* pw = ::fgetpwent(f)) {

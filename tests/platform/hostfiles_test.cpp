@@ -169,6 +169,31 @@ TEST(PasswdFile, LongNameIsCutToTheBuffer) {
     });
 }
 
+// A password file longer than one read, or exactly as long, is read to its end: the entry
+// on its last line is found as getpwuid finds it.
+TEST(PasswdFile, EntryAtTheEndOfALargeFile) {
+    for (size_t size : {size_t{16384}, size_t{100000}, size_t{16383}}) {
+        std::string text;
+        for (int uid = 2000; text.size() < size; ++uid) {
+            text +=
+                "user" + std::to_string(uid) + ":x:" + std::to_string(uid) + ":100::/:/bin/sh\n";
+        }
+        std::string last = "last:x:3999999:100::/:/bin/sh\n";
+        text.resize(size - last.size());
+        text.back() = '\n';
+        text += last;
+        etc_files files = {{"passwd", text}, {"nsswitch.conf", hosts_only_files}};
+        RUN_IN_FIXTURE(files, [size](std::string& out) {
+            char ours[64] = {};
+            bool have = platform::passwd_file_name(3999999, ours, sizeof ours);
+            const passwd* pw = ::getpwuid(3999999);
+            if (!have || pw == nullptr || std::string(ours) != pw->pw_name) {
+                out += std::to_string(size) + " bytes: ours " + (have ? ours : "(none)") + "\n";
+            }
+        });
+    }
+}
+
 // Which databases the name service reads from their file first.
 TEST(FilesFirst, ReadFromTheNameServiceConfiguration) {
     struct row {
