@@ -7,6 +7,7 @@ import sys
 from shellrun import HELP, OFFLINE, Checker, display, run, screen
 
 NO_GW = "no gateway to query\n"
+V2C = "     version            2c\n     max-repetitions    %d\n"
 UNKNOWN = "Unknown command. 'help' for help\n"
 
 # name, standard input, output of each command before its prompt, standard error, status
@@ -52,6 +53,19 @@ CASES = [
     ("retry out of range", "retry 40000\nd\n", ["", display()],
      "number of retries must lie between -32768 and 32767\n", 0),
     ("no retry", "retry\n", [""], "no max number of retries specified\n", 0),
+    # version and bulk: display grows by two lines only while the version is 2c.
+    ("version 2c", "version 2c\nd\nv 1\nd\n",
+     ["", display() + V2C % 10, "", display()], "", 0),
+    ("vxyz is version, trailing blanks", "vxyz 2c  \nd\n", ["", display() + V2C % 10], "", 0),
+    ("bad versions keep the setting", "version 2c\nversion 4\nversion 2C\nversion\nd\n",
+     ["", "", "", "", display() + V2C % 10],
+     "unknown SNMP version 4 (use 1, 2c or 3)\nunknown SNMP version 2C (use 1, 2c or 3)\n"
+     "no version specified\n", 0),
+    ("bulk", "bulk 25\nv 2c\nd\nb 1\nd\nb 1000\nd\n",
+     ["", "", display() + V2C % 25, "", display() + V2C % 1, "", display() + V2C % 1000], "", 0),
+    ("bad bulk keeps the setting", "bulk 7\nbulk 0\nbulk 1001\nbulk x\nbulk\nv 2c\nd\n",
+     ["", "", "", "", "", "", display() + V2C % 7],
+     "max-repetitions must lie between 1 and 1000\n" * 3 + "no max-repetitions specified\n", 0),
     ("agent dotted", "agent 10.1.2.3\nd\n", ["", display(agent="10.1.2.3")], "", 0),
     ("gateway dotted", "gateway 192.168.0.255\nd\n", ["", display(agent="192.168.0.255")],
      "", 0),
