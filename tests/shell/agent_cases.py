@@ -296,6 +296,17 @@ def v2c_refused_replies(binary, address, log, check):
     check.equal("one request each", len(requests(log, 2)), 2)
 
 
+@case("127.0.4.34", "v2errors.py")
+def v2c_error_statuses(binary, address, log, check):
+    statuses = [6, 12, 18]
+    session(binary, address,
+            ["version 2c"] + ["query _mgmt_mib_system_sysDescr_%d" % n for n in statuses] +
+            ["next _mgmt_mib_system_sysDescr_17", "mquery _mgmt_mib_system_sysDescr_16"],
+            [""] * 6,
+            "".join("response error, err stat= %d\n" % n for n in statuses) +
+            "response error, error status =  17\nresponse error, error status =  16\n", check)
+
+
 def interrupted(binary, stdin, prompts, ready, check):
     """Starts the shell, reads its output until the given number of prompts is out and
     ready() holds, sends SIGINT and checks the end. Returns the whole standard output."""
