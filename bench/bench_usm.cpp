@@ -66,7 +66,7 @@ void BM_MessageRoundTrip(benchmark::State& state) {
         v3_expect expect{9, USM_LEVEL_AUTHPRIV};
         v3_header h{};
         const uint8_t* pos = nullptr;
-        int16_t len = 0;
+        int32_t len = 0;
         benchmark::DoNotOptimize(
             v3_open(buf, n, &expect, &user, &engine, 0, scratch, &h, &pos, &len));
     }

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     v3_expect expect{9, USM_LEVEL_AUTH};
     v3_header h{};
     const uint8_t* pos = nullptr;
-    int16_t pdu_len = 0;
+    int32_t pdu_len = 0;
     v3_engine engine = k.engine;  // each input starts from the same figures
     int16_t rc = v3_open(msg.data(), static_cast<int16_t>(msg.size()), &expect, &k.user, &engine, 0,
                          scratch, &h, &pos, &pdu_len);

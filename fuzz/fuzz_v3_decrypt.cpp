@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t m = 0;
     if (usm_decrypt(priv, &key, 1, 2, salt, USM_SALT_LEN, cipher, n, plain, &m) != 0) return 0;
     if (m != n) std::abort();
-    int16_t offset = 0, pdu_len = 0;
-    if (v3_scoped_decode(static_cast<int16_t>(m), plain, &offset, &pdu_len) != 0) return 0;
+    int32_t offset = 0, pdu_len = 0;
+    if (v3_scoped_decode(static_cast<int32_t>(m), plain, &offset, &pdu_len) != 0) return 0;
     if (offset < 0 || pdu_len <= 0 || static_cast<std::size_t>(offset + pdu_len) > m) std::abort();
-    snmpparse_v2(pdu_len, plain + offset, SNMP_OUTPUT_BUDGET, &record);
+    snmpparse_v2(static_cast<int16_t>(pdu_len), plain + offset, SNMP_OUTPUT_BUDGET, &record);
     pdu_release(&record);
     std::memset(&record, 0, sizeof record);
     return 0;

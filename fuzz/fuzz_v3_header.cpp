@@ -27,16 +27,18 @@ void check_header(const v3_header& h, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto len = static_cast<int16_t>(size > INT16_MAX ? INT16_MAX : size);
+    auto len = static_cast<int32_t>(size > SNMP_DATAGRAM_MAX ? SNMP_DATAGRAM_MAX : size);
     v3_header h{};
     if (v3_header_decode(len, data, &h) != 0) return 0;
     check_header(h, static_cast<std::size_t>(len));
     if (h.encrypted) return 0;
-    int16_t offset = 0, pdu_len = 0;
+    int32_t offset = 0, pdu_len = 0;
     const uint8_t* scoped = data + h.data_offset;
     if (v3_scoped_decode(h.data_len, scoped, &offset, &pdu_len) != 0) return 0;
     if (offset < 0 || pdu_len <= 0 || offset + pdu_len > h.data_len) std::abort();
-    snmpparse_v2(pdu_len, scoped + offset, SNMP_OUTPUT_BUDGET, &record);
+    // The PDU decoder of the sixteen-binding record counts in 16 bits.
+    if (pdu_len <= INT16_MAX)
+        snmpparse_v2(static_cast<int16_t>(pdu_len), scoped + offset, SNMP_OUTPUT_BUDGET, &record);
     pdu_release(&record);
     std::memset(&record, 0, sizeof record);
     return 0;

@@ -8,7 +8,7 @@
 namespace {
 
 // Plaintext of a decrypted scoped PDU.
-uint8_t g_plain[TRANS_DECODE_MAX];
+uint8_t g_plain[SNMP_DATAGRAM_MAX];
 
 // What one wait is for.
 struct v3_wait {
@@ -42,11 +42,11 @@ int16_t take_datagram(v3_wait& w, int16_t sock) {
     int32_t got =
         net::bsd_recvfrom(sock, g_recv_area.datagram, net::datagram_max, 0, &from, &from_len);
     if (got <= 0) return ASN_ERR_END_OF_INPUT;  // as the community transport ends it
-    if (!from_agent(from) || got > TRANS_DECODE_MAX) return 0;
+    if (!from_agent(from) || got > SNMP_DATAGRAM_MAX) return 0;
     const uint8_t* pos = nullptr;
-    int16_t pdu_len = 0;
-    int16_t rc = v3_open(g_recv_area.datagram, static_cast<int16_t>(got), &w.expect, &w.s->user,
-                         w.engine, trans_now(), g_plain, &w.h, &pos, &pdu_len);
+    int32_t pdu_len = 0;
+    int16_t rc = v3_open(g_recv_area.datagram, got, &w.expect, &w.s->user, w.engine, trans_now(),
+                         g_plain, &w.h, &pos, &pdu_len);
     if (rc < 0) return 0;
     int16_t kind = snmpparse_bulk(pdu_len, pos, w.budget, w.record);
     if (kind <= 0) {

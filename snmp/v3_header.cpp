@@ -1,6 +1,7 @@
 // v3_header_decode and v3_scoped_decode: the received side of the v3 message codec.
 // Every element is read through the bounds-checked BER decoders, within the element
 // around it: a cursor never moves past the end of its enclosing element.
+#include <cstdint>
 #include <cstring>
 #include "snmp/asn.h"
 #include "snmp/v3msg.h"
@@ -17,8 +18,17 @@ struct cursor {
     int16_t error;
 };
 
-int16_t left(const cursor& c) {
-    return static_cast<int16_t>(c.end - c.pos);
+// The octets left, as the BER decoders count them: a message may be longer than their
+// 16-bit count, so each element is read within a window of at most 32767 octets (every
+// element the header holds is far smaller; the lengths of the long ones, the message and
+// its data, are checked against the 32-bit remainder).
+int32_t left(const cursor& c) {
+    return static_cast<int32_t>(c.end - c.pos);
+}
+
+int16_t window(const cursor& c) {
+    int32_t n = left(c);
+    return static_cast<int16_t>(n > INT16_MAX ? INT16_MAX : n);
 }
 
 bool failed(cursor& c, int16_t code) {
@@ -28,18 +38,18 @@ bool failed(cursor& c, int16_t code) {
 
 // Steps into a constructed element: inner covers its contents, c moves past it.
 bool enter(cursor& c, uint8_t tag, cursor& inner) {
-    int16_t in = left(c);
+    int16_t in = window(c);
     uint16_t declared = 0;
     const uint8_t* contents = asn_get_header(in, c.pos, tag, declared);
     if (contents == nullptr) return failed(c, in);
-    if (declared > in) return failed(c, ASN_ERR_TOO_LONG);
+    if (declared > c.end - contents) return failed(c, ASN_ERR_TOO_LONG);
     inner = cursor{contents, contents + declared, 0};
     c.pos = contents + declared;
     return true;
 }
 
 bool get_integer(cursor& c, int32_t& value) {
-    int16_t in = left(c);
+    int16_t in = window(c);
     int16_t budget = INTEGER_BUDGET;
     const uint8_t* next = asn_get_int(in, c.pos, budget, value, ASN_INTEGER);
     if (next == nullptr) return failed(c, in);
@@ -49,7 +59,7 @@ bool get_integer(cursor& c, int32_t& value) {
 
 // An OCTET STRING of at most max octets, left in place.
 bool get_octets(cursor& c, int16_t max, const uint8_t*& data, int16_t& len) {
-    int16_t in = left(c);
+    int16_t in = window(c);
     int16_t budget = max;
     uint16_t n = 0;
     const uint8_t* next = asn_get_octets(in, c.pos, budget, data, n, ASN_OCTET_STRING);
@@ -101,7 +111,7 @@ bool get_usm(cursor& c, const uint8_t* msg, usm_params& u) {
               copy_octets(s, USM_SALT_LEN, u.salt, u.salt_len);
     if (!ok) return failed(c, s.error);
     if (u.boots < 0 || u.time < 0) return failed(c, ASN_ERR_BAD_STRUCTURE);
-    u.auth_offset = static_cast<int16_t>(mac != nullptr ? mac - msg : 0);
+    u.auth_offset = static_cast<int32_t>(mac != nullptr ? mac - msg : 0);
     return true;
 }
 
@@ -114,15 +124,15 @@ bool get_data(cursor& c, const uint8_t* msg, v3_header& h) {
     if (!enter(c, h.encrypted ? ASN_OCTET_STRING : ASN_SEQUENCE, d)) return false;
     // The scoped PDU goes to its decoder whole; the ciphertext goes bare.
     const uint8_t* from = h.encrypted ? d.pos : start;
-    h.data_offset = static_cast<int16_t>(from - msg);
-    h.data_len = static_cast<int16_t>(d.end - from);
+    h.data_offset = static_cast<int32_t>(from - msg);
+    h.data_len = static_cast<int32_t>(d.end - from);
     if (h.encrypted != ((h.flags & V3_FLAG_PRIV) != 0)) return failed(c, ASN_ERR_WRONG_TYPE);
     return true;
 }
 
 }  // namespace
 
-int16_t v3_header_decode(int16_t len, const uint8_t* msg, v3_header* h) {
+int16_t v3_header_decode(int32_t len, const uint8_t* msg, v3_header* h) {
     if (msg == nullptr) return ASN_ERR_NO_INPUT;
     if (h == nullptr) return ASN_ERR_NO_OUTPUT;
     if (len <= 0) return ASN_ERR_END_OF_INPUT;
@@ -137,8 +147,8 @@ int16_t v3_header_decode(int16_t len, const uint8_t* msg, v3_header* h) {
     return SNMP_OK;
 }
 
-int16_t v3_scoped_decode(int16_t len, const uint8_t* scoped, int16_t* pdu_offset,
-                         int16_t* pdu_len) {
+int16_t v3_scoped_decode(int32_t len, const uint8_t* scoped, int32_t* pdu_offset,
+                         int32_t* pdu_len) {
     if (scoped == nullptr) return ASN_ERR_NO_INPUT;
     if (pdu_offset == nullptr || pdu_len == nullptr) return ASN_ERR_NO_OUTPUT;
     if (len <= 0) return ASN_ERR_END_OF_INPUT;
@@ -150,7 +160,7 @@ int16_t v3_scoped_decode(int16_t len, const uint8_t* scoped, int16_t* pdu_offset
     if (!get_octets(s, V3_CONTEXT_MAX, data, n) || !get_octets(s, V3_CONTEXT_MAX, data, n))
         return s.error;
     if (left(s) <= 0) return ASN_ERR_END_OF_INPUT;
-    *pdu_offset = static_cast<int16_t>(s.pos - scoped);
+    *pdu_offset = static_cast<int32_t>(s.pos - scoped);
     *pdu_len = left(s);
     return SNMP_OK;
 }

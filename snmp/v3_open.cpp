@@ -34,7 +34,7 @@ bool timely(v3_engine* e, const usm_params& u, int64_t now) {
 }
 
 // Authentication: the user's protocol, its MAC length, the digest over the message.
-int16_t check_digest(const uint8_t* msg, int16_t len, const v3_header& h, const v3_user* user,
+int16_t check_digest(const uint8_t* msg, int32_t len, const v3_header& h, const v3_user* user,
                      const v3_engine* e) {
     if (user->level == USM_LEVEL_NOAUTH || !e->keyed) return USM_ERR_UNSUPPORTED_LEVEL;
     if (!same_user(user, h.usm)) return USM_ERR_UNKNOWN_USER;
@@ -45,8 +45,9 @@ int16_t check_digest(const uint8_t* msg, int16_t len, const v3_header& h, const 
     return SNMP_OK;
 }
 
-// The scoped PDU in plaintext: in the message, or decrypted into scratch.
-int16_t plaintext(const uint8_t* msg, const v3_header& h, const v3_user* user, const v3_engine* e,
+// The scoped PDU in plaintext: in the message, or decrypted into scratch. Its length,
+// or an error code.
+int32_t plaintext(const uint8_t* msg, const v3_header& h, const v3_user* user, const v3_engine* e,
                   uint8_t* scratch, const uint8_t** scoped) {
     if (!h.encrypted) {
         *scoped = msg + h.data_offset;
@@ -59,14 +60,14 @@ int16_t plaintext(const uint8_t* msg, const v3_header& h, const v3_user* user, c
                     msg + h.data_offset, static_cast<std::size_t>(h.data_len), scratch, &n);
     if (rc < 0) return rc;
     *scoped = scratch;
-    return static_cast<int16_t>(n);
+    return static_cast<int32_t>(n);
 }
 
 }  // namespace
 
-int16_t v3_open(const uint8_t* msg, int16_t len, const v3_expect* expect, const v3_user* user,
+int16_t v3_open(const uint8_t* msg, int32_t len, const v3_expect* expect, const v3_user* user,
                 v3_engine* engine, int64_t now, uint8_t* scratch, v3_header* h,
-                const uint8_t** pdu_pos, int16_t* pdu_len) {
+                const uint8_t** pdu_pos, int32_t* pdu_len) {
     if (msg == nullptr || expect == nullptr || user == nullptr || engine == nullptr ||
         scratch == nullptr || h == nullptr || pdu_pos == nullptr || pdu_len == nullptr)
         return USM_ERR_BAD_PARAMETERS;
@@ -81,9 +82,9 @@ int16_t v3_open(const uint8_t* msg, int16_t len, const v3_expect* expect, const 
         if (!timely(engine, h->usm, now)) return USM_ERR_TIME_WINDOW;
     }
     const uint8_t* scoped = nullptr;
-    int16_t scoped_len = plaintext(msg, *h, user, engine, scratch, &scoped);
-    if (scoped_len < 0) return scoped_len;
-    int16_t offset = 0;
+    int32_t scoped_len = plaintext(msg, *h, user, engine, scratch, &scoped);
+    if (scoped_len < 0) return static_cast<int16_t>(scoped_len);
+    int32_t offset = 0;
     rc = v3_scoped_decode(scoped_len, scoped, &offset, pdu_len);
     if (rc < 0) return rc;
     *pdu_pos = scoped + offset;

@@ -11,10 +11,9 @@ inline constexpr int32_t V3_MODEL_USM = 3;
 inline constexpr uint8_t V3_FLAG_AUTH = 0x01;
 inline constexpr uint8_t V3_FLAG_PRIV = 0x02;
 inline constexpr uint8_t V3_FLAG_REPORTABLE = 0x04;
-// The msgMaxSize a manager announces: the largest message it can take in. A datagram
-// holds up to 65507 octets, but the codec counts in 16 signed bits: a longer reply would
-// be dropped, so the agent is told to keep below that (it answers tooBig instead).
-inline constexpr int32_t V3_MAX_SIZE = 32767;
+// The msgMaxSize a manager announces: the largest message it can take in, a whole
+// datagram.
+inline constexpr int32_t V3_MAX_SIZE = SNMP_DATAGRAM_MAX;
 // The smallest msgMaxSize a peer may announce.
 inline constexpr int32_t V3_MIN_SIZE = 484;
 // Longest context name and context engine ID.
@@ -29,7 +28,7 @@ struct usm_params {
     int32_t time;
     uint8_t user[USM_USER_MAX];
     int16_t user_len;
-    int16_t auth_offset;  // of the contents, in the message
+    int32_t auth_offset;  // of the contents, in the message
     int16_t auth_len;
     uint8_t salt[USM_SALT_LEN];
     int16_t salt_len;
@@ -42,8 +41,8 @@ struct v3_header {
     uint8_t flags;
     usm_params usm;
     bool encrypted;       // msgData is an encrypted PDU (OCTET STRING contents)
-    int16_t data_offset;  // plaintext: the scoped PDU SEQUENCE; encrypted: the ciphertext
-    int16_t data_len;
+    int32_t data_offset;  // plaintext: the scoped PDU SEQUENCE; encrypted: the ciphertext
+    int32_t data_len;
 };
 
 // What an outgoing message is made of. Strings are counted; null with length 0 is empty.
@@ -75,8 +74,8 @@ int16_t v3_build(const v3_out* out, int16_t kind, const pdu* record, uint8_t* bu
 // Reads the header and the security parameters of a received message; nothing past the
 // len octets is read. Returns 0, COM_ERR_BAD_VERSION for a message of another version or
 // security model, or the decoder's error code.
-int16_t v3_header_decode(int16_t len, const uint8_t* msg, v3_header* h);
+int16_t v3_header_decode(int32_t len, const uint8_t* msg, v3_header* h);
 
 // Reads a (decrypted) scoped PDU: context engine ID, context name, and where the PDU
 // starts within it and how long it is. Returns 0 or an error code.
-int16_t v3_scoped_decode(int16_t len, const uint8_t* scoped, int16_t* pdu_offset, int16_t* pdu_len);
+int16_t v3_scoped_decode(int32_t len, const uint8_t* scoped, int32_t* pdu_offset, int32_t* pdu_len);

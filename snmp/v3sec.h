@@ -64,9 +64,9 @@ void v3_out_fill(v3_out* out, const v3_user* user, const v3_engine* engine, int3
 // user, digest (before anything of the scoped PDU is looked at), time window, decryption
 // into scratch (room for len octets), scoped PDU. On success *pdu_pos and *pdu_len give
 // the PDU and h the header; a negative result says why the message is to be dropped.
-int16_t v3_open(const uint8_t* msg, int16_t len, const v3_expect* expect, const v3_user* user,
+int16_t v3_open(const uint8_t* msg, int32_t len, const v3_expect* expect, const v3_user* user,
                 v3_engine* engine, int64_t now, uint8_t* scratch, v3_header* h,
-                const uint8_t** pdu_pos, int16_t* pdu_len);
+                const uint8_t** pdu_pos, int32_t* pdu_len);
 
 // The failure a Report PDU stands for, from its first binding's name.
 int16_t v3_report_error(const var_bind* binds, int32_t count);

@@ -353,6 +353,22 @@ def interrupt_prompt(binary, address, log, check):
     check.equal("stdout", out, banner() + PROMPT + display() + PROMPT)
 
 
+@case("127.0.4.40", "v3big.py")
+def v3_large_reply(binary, address, log, check):
+    """A version-3 bulk reply longer than 32767 octets is taken in whole."""
+    commands = ["version 3", "user scripted", "key auth SHA scripted-auth-pass", "bulk 500",
+                "mquery _mgmt_mib_system"]
+    out, err, rc = run(binary, "agent %s\n%s\n" % (address, "\n".join(commands)))
+    check.equal("stderr", err, "")
+    check.equal("status", rc, 0)
+    lines = out.split(PROMPT)[-2].splitlines() if PROMPT in out else []
+    check.equal("bindings printed", len(lines), 400)
+    check.true("the last one whole", lines[-1].endswith("\t400" + "d" * 97) if lines else False,
+               lines[-1:] if lines else "")
+    sent = [r for r in requests(log, 3)]
+    check.equal("discovery and two requests", len(sent), 3)
+
+
 def main():
     binary, name = sys.argv[1], sys.argv[2]
     address, scenario, fn = CASES[name]

@@ -28,14 +28,14 @@ pdu_ptr get_request(int32_t id) {
 
 // The discovery request: msgID 1, reportable, no engine, no user, GetRequest id 2.
 const octets discovery_msg =
-    from_hex("3037"
+    from_hex("3038"
              "020103"                                // msgVersion 3
-             "300d02010102027fff040104020103"        // msgID 1, msgMaxSize 32767, reportable, USM
+             "300e020101020300ffe3040104020103"      // msgID 1, msgMaxSize 65507, reportable, USM
              "0410300e0400020100020100040004000400"  // empty security parameters
              "301104000400a00b0201020201000201003000");  // scoped PDU, empty contexts
 // Where the flags and the security model lie in it.
-constexpr std::size_t discovery_flags = 16;
-constexpr std::size_t discovery_model = 19;
+constexpr std::size_t discovery_flags = 17;
+constexpr std::size_t discovery_model = 20;
 
 TEST(V3Build, DiscoveryMessageOctetForOctet) {
     v3_user user{};
@@ -86,11 +86,11 @@ struct secured : ::testing::Test {
         v3_expect expect{msg_id, static_cast<uint8_t>(user.level)};
         v3_header h{};
         const uint8_t* pos = nullptr;
-        int16_t pdu_len = 0;
+        int32_t pdu_len = 0;
         int16_t rc = v3_open(buf, len, &expect, &user, &engine, now, scratch, &h, &pos, &pdu_len);
         if (rc == SNMP_OK && kind != nullptr) {
             pdu_ptr got(new pdu{});
-            *kind = snmpparse_v2(pdu_len, pos, SNMP_OUTPUT_BUDGET, got.get());
+            *kind = snmpparse_v2(static_cast<int16_t>(pdu_len), pos, SNMP_OUTPUT_BUDGET, got.get());
             EXPECT_EQ(got->req_id, 77);
         }
         return rc;
