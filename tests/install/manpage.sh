@@ -18,5 +18,5 @@ else
     skip "neither man nor groff is available"
 fi
 [ -z "$warnings" ] || fail "$page: $warnings"
-printf '%s\n' "$text" | grep -q '^NAME' || fail "$page rendered without a NAME section"
+printf '%s\n' "$text" | grep '^NAME' >/dev/null || fail "$page rendered without a NAME section"
 echo "$page renders cleanly"

@@ -46,15 +46,17 @@ deb=${debs[0]}
 echo "package: $deb"
 
 dpkg-deb -I "$deb"
-dpkg-deb -I "$deb" | grep -Eq ' conffiles *$' || fail "the package has no conffiles"
+dpkg-deb -I "$deb" | grep -E ' conffiles *$' >/dev/null || fail "the package has no conffiles"
 [ "$(dpkg-deb -I "$deb" conffiles)" = /etc/snmp.var ] ||
     fail "conffiles must list exactly /etc/snmp.var"
 [ "$(dpkg-deb -f "$deb" Section)" = net ] || fail "section is not net"
-dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "Depends does not name libc6"
+dpkg-deb -f "$deb" Depends | grep 'libc6' >/dev/null || fail "Depends does not name libc6"
+# (Pipes end in a grep or awk that reads its whole input: one that stopped at the first match
+# could end the writer by SIGPIPE, which pipefail reports as a failure.)
 # libcrypto is loaded at run time, out of sight of dpkg-shlibdeps: its package must be named.
-crypto=$(ldconfig -p | awk '/libcrypto\.so\.3 .*x86-64/ { print $NF; exit }')
+crypto=$(ldconfig -p | awk '/libcrypto\.so\.3 .*x86-64/ && !found { print $NF; found = 1 }')
 if [ -n "$crypto" ] && owner=$(dpkg -S "$(readlink -f "$crypto")" 2>/dev/null); then
-    dpkg-deb -f "$deb" Depends | grep -q "${owner%%:*}" ||
+    dpkg-deb -f "$deb" Depends | grep "${owner%%:*}" >/dev/null ||
         fail "Depends does not name ${owner%%:*}, which holds libcrypto"
 fi
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
@@ -71,7 +73,7 @@ if [ "$(id -u)" -eq 0 ]; then
     mkdir -p "$dpkgroot"/var/lib/dpkg/{info,updates,triggers}
     touch "$dpkgroot"/var/lib/dpkg/status
     logged "$log" dpkg --root="$dpkgroot" --force-depends -i "$deb"
-    dpkg --root="$dpkgroot" -s agenttools | grep -q '^ /etc/snmp.var ' ||
+    dpkg --root="$dpkgroot" -s agenttools | grep '^ /etc/snmp.var ' >/dev/null ||
         fail "dpkg did not register /etc/snmp.var as a conffile"
 else
     echo "not root: dpkg -i into a scratch database left out"
@@ -93,7 +95,7 @@ for doc in usr/share/man/man1/agentfetch.1.gz usr/share/man/man1/agentshell.1.gz
 done
 if command -v readelf >/dev/null 2>&1; then
     for program in usr/bin/agentfetch usr/bin/agentshell; do
-        ! readelf -S "$root/$program" | grep -Eq '\.(symtab|debug_)' ||
+        ! readelf -S "$root/$program" | grep -E '\.(symtab|debug_)' >/dev/null ||
             fail "$program is not stripped"
     done
 fi
@@ -101,7 +103,7 @@ fi
 if command -v lintian >/dev/null 2>&1; then
     lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1) || true
     [ -z "$lintian_out" ] || printf 'lintian:\n%s\n' "$lintian_out"
-    ! printf '%s\n' "$lintian_out" | grep -q '^E: ' || fail "lintian reports errors"
+    ! printf '%s\n' "$lintian_out" | grep '^E: ' >/dev/null || fail "lintian reports errors"
 fi
 # Nothing may be installed under /usr/etc: the programs read /etc/snmp.var.
 [ ! -e "$root/usr/etc" ] || fail "the package installs into /usr/etc"
