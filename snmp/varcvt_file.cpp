@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include "platform/regular_file.h"
+#include "snmp/varcvt_index_internal.h"
 #include "snmp/varcvt_internal.h"
 
 #ifndef SNMP_VAR_SYSTEM_PATH
@@ -90,7 +91,7 @@ bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) 
         // the tree without parsing; only the names are read from the text then, a few
         // pages of it.
         uint64_t size = static_cast<uint64_t>(st.st_size);
-        std::string beside = std::string(path) + ".idx";
+        std::string beside = cvt_index_format::index_path(path);
         *indexed = cvt_index_load(beside.c_str(), size, cvt_mtime_of(st)) ||
                    (installed_index && cvt_index_load(installed_index, size, cvt_mtime_of(st)));
         // Mapped, not copied: the pages come straight from the file cache. When all of it

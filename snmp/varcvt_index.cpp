@@ -10,19 +10,12 @@
 #include <string>
 #include "platform/regular_file.h"
 #include "snmp/snmperr.h"
+#include "snmp/varcvt_index_internal.h"
 #include "snmp/varcvt_internal.h"
 
+using namespace cvt_index_format;
+
 namespace {
-
-constexpr char MAGIC[8] = {'s', 'n', 'm', 'p', 'v', 'a', 'r', '1'};
-
-struct index_header {
-    char magic[8];
-    uint32_t node_size;  // sizeof(cvt_node) of the writer: also tells the layout apart
-    uint32_t count;      // nodes, the root included
-    uint64_t text_size;  // of the definitions file described
-    int64_t text_mtime;  // its modification time, whole seconds
-};
 
 // Links only point forward (children and later siblings are made after a node) and
 // parents back, so the tree has no cycles; names lie inside the text.
@@ -35,10 +28,6 @@ bool node_ok(const cvt_node& nd, uint32_t n, uint32_t count, uint64_t text_size)
     if (n == 0) return nd.name_len == 0;
     return nd.parent < n && nd.name_len >= 1 && nd.name_len <= CVT_NAME_MAX &&
            static_cast<uint64_t>(nd.name_off) + nd.name_len <= text_size;
-}
-
-std::string index_path(const char* path) {
-    return std::string(path) + ".idx";
 }
 
 }  // namespace
@@ -80,33 +69,4 @@ bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime) {
     // The table's mapping starts at the header: cvt_tree_free unmaps from there.
     cvt_data.table_base = at;
     return true;
-}
-
-int16_t cvt_write_index(const char* path) {
-    struct stat st;
-    if (!path || stat(path, &st) != 0) return CVT_ERR_NO_FILE;
-    cvt_unload();
-    cvt_use_paths(path, nullptr);
-    int16_t rc = init_cvt();
-    if (rc < 0) return rc;
-    index_header head;
-    std::memcpy(head.magic, MAGIC, sizeof MAGIC);
-    head.node_size = sizeof(cvt_node);
-    head.count = cvt_data.count;
-    head.text_size = static_cast<uint64_t>(st.st_size);
-    head.text_mtime = cvt_mtime_of(st);
-    // Written whole under another name, then renamed: a reader never sees half an index.
-    std::string final_path = index_path(path);
-    std::string temporary = final_path + ".new";
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return ERR_UNSPECIFIED;
-    bool written =
-        std::fwrite(&head, sizeof head, 1, out) == 1 &&
-        std::fwrite(cvt_data.nodes, sizeof(cvt_node), cvt_data.count, out) == cvt_data.count;
-    written = std::fclose(out) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), final_path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return ERR_UNSPECIFIED;
-    }
-    return SNMP_OK;
 }
