@@ -8,9 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-400}
+source bench/release-build.sh
 if [ -z "${AGENTFETCH:-}" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release --target agentfetch mib2var -j"$(nproc)" >/dev/null
+  release_build agentfetch mib2var
   AGENTFETCH=build/release/fetch/agentfetch
 fi
 AGENTFETCH=$(realpath "$AGENTFETCH")

@@ -2,19 +2,30 @@
 # Whole-process comparison of agentfetch with Debian's snmpget, one variable (sysDescr.0)
 # of the same local snmpd on 127.0.0.1 (started here unless one already answers), plus
 # the CPU agentfetch uses while it waits 5 seconds for an agent that never answers.
+# agentfetch reads the shipped definitions file through its index, as an installation does.
 #   bench/fetch-vs-snmpget.sh [RUNS]      (default 200 runs of each command)
 # Needs hyperfine, snmpget and python3. Builds build/release unless AGENTFETCH is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-200}
+source bench/release-build.sh
 if [ -z "${AGENTFETCH:-}" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release --target agentfetch -j"$(nproc)" >/dev/null
+  release_build agentfetch mib2var
   AGENTFETCH=build/release/fetch/agentfetch
 fi
+AGENTFETCH=$(realpath "$AGENTFETCH")
+MIB2VAR=${MIB2VAR:-$(dirname "$AGENTFETCH")/../mib2var/mib2var}
 
 source scripts/agent.sh
 local_agent_for_script 900
+
+# agentfetch as installed: the shipped definitions file with its index beside it
+# (mib2var -i), in a folder of its own, read as ./snmp.var.
+installed=$(mktemp -d)
+trap 'agent_stop "$state"; rm -rf "$state" "$installed"' EXIT
+cp snmp.var "$installed/snmp.var"
+"$MIB2VAR" -i "$installed/snmp.var"
+cd "$installed"
 
 fetch="$AGENTFETCH 127.0.0.1 _mgmt_mib_system_sysDescr_0"
 # Numeric, since Debian's snmp.conf loads no MIB modules ("mibs :").

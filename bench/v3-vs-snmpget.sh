@@ -7,9 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-200}
+source bench/release-build.sh
 if [ -z "${AGENTFETCH:-}" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release --target agentfetch -j"$(nproc)" >/dev/null
+  release_build agentfetch
   AGENTFETCH=build/release/fetch/agentfetch
 fi
 

@@ -19,9 +19,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-9}
 loop=${2:-100}
+source bench/release-build.sh
 if [ -z "${AGENTSHELL:-}" ] || [ -z "${AGENTFETCH:-}" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release --target agentshell agentfetch -j"$(nproc)" >/dev/null
+  release_build agentshell agentfetch
   AGENTSHELL=${AGENTSHELL:-build/release/shell/agentshell}
   AGENTFETCH=${AGENTFETCH:-build/release/fetch/agentfetch}
 fi

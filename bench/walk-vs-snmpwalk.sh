@@ -9,9 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
+source bench/release-build.sh
 if [ -z "${AGENTSHELL:-}" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release --target agentshell -j"$(nproc)" >/dev/null
+  release_build agentshell
   AGENTSHELL=build/release/shell/agentshell
 fi
 

@@ -8,7 +8,6 @@ Cases: output_errors, input_errors, closed_stdout, big_index, stale_reply,
 reply_community, dos_script, special_definitions. Each takes the first free address of
 127.0.5.120 to 127.0.5.139 for its agent."""
 
-import json
 import os
 import signal
 import subprocess
@@ -21,7 +20,7 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tests", "agents"))
 sys.path.insert(0, os.path.join(REPO, "tests", "shell"))
 import snmpagent  # noqa: E402
-from shellrun import PROMPT, Checker, display, screen  # noqa: E402
+from shellrun import PROMPT, Checker, display, requests, screen  # noqa: E402
 
 POOL = ["127.0.5.%d" % i for i in range(120, 140)]
 DESCR = "_mgmt_mib_system_sysDescr_0\ttest agent\n"
@@ -46,17 +45,6 @@ def run(binary, args=(), stdin="", cwd=REPO, **kw):
     return out, proc.stderr.decode("latin-1"), proc.returncode
 
 
-def requests(log, count):
-    """The datagrams the agent received, decoded or not, once count are in (5 s at most)."""
-    limit = time.monotonic() + 5
-    while True:
-        got = []
-        if os.path.exists(log):
-            with open(log) as f:
-                got = [r for r in map(json.loads, f) if r.get("event") == "recv"]
-        if len(got) >= count or time.monotonic() > limit:
-            return got
-        time.sleep(0.05)
 
 
 def shell_session(env, commands):

@@ -6,7 +6,6 @@ request ids, the reply community, walks that end or do not advance, and interrup
 
 Each case owns the loopback address 127.0.4.N named beside it."""
 
-import json
 import os
 import signal
 import subprocess
@@ -14,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from shellrun import PROMPT, REPO, Checker, banner, display, run, screen
+from shellrun import PROMPT, REPO, Checker, banner, display, requests, run, screen
 
 sys.path.insert(0, os.path.join(REPO, "tests", "agents"))
 import snmpagent  # noqa: E402
@@ -41,18 +40,6 @@ def case(address, scenario):
     return register
 
 
-def requests(log, count=0):
-    """What the agent received: the decoded requests, in order. The agent logs on its own
-    time, so this waits (a few seconds at most) until at least count are in."""
-    limit = time.monotonic() + 5
-    while True:
-        got = []
-        if os.path.exists(log):
-            with open(log) as f:
-                got = [r for r in map(json.loads, f) if r.get("event") == "recv"]
-        if len(got) >= count or time.monotonic() > limit:
-            return got
-        time.sleep(0.05)
 
 
 def ids(log, count):

@@ -1,7 +1,9 @@
 """Running agentshell with piped standard input, and the texts it is expected to print."""
 
+import json
 import os
 import subprocess
+import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -78,3 +80,17 @@ class Checker:
             print("FAIL", f)
         print("%d failure(s)" % len(self.failures))
         return 1 if self.failures else 0
+
+
+def requests(log, count=0):
+    """What a scripted agent received (its "recv" log events), in order. The agent logs on
+    its own time, so this waits (5 seconds at most) until at least count are in."""
+    limit = time.monotonic() + 5
+    while True:
+        got = []
+        if os.path.exists(log):
+            with open(log) as f:
+                got = [r for r in map(json.loads, f) if r.get("event") == "recv"]
+        if len(got) >= count or time.monotonic() > limit:
+            return got
+        time.sleep(0.05)
