@@ -34,9 +34,13 @@ def unquote(text):
 
 def snmpget(oids, version="1"):
     """Values as agentfetch formats them, and the raw number of moving ones."""
-    out = subprocess.run(["snmpget", "-v" + version, "-c", "public", "-On", "-Oe", "-t", "2",
-                          "-r", "1", AGENT] + list(oids), capture_output=True, text=True,
-                         check=True).stdout
+    return snmpget_values(["-v" + version, "-c", "public"], oids)
+
+
+def snmpget_values(security, oids):
+    """snmpget's answer with these security options, formatted as agentfetch prints it."""
+    out = subprocess.run(["snmpget"] + security + ["-On", "-Oe", "-t", "2", "-r", "1", AGENT] +
+                         list(oids), capture_output=True, text=True, check=True).stdout
     values = {}
     for line in out.splitlines():
         name, _, rest = line.partition(" = ")

@@ -3,11 +3,10 @@
 value by value against snmpget -v 3 with the same user; and the failures snmpd reports."""
 
 import os
-import subprocess
 import unittest
 
 from fetchtest import main, run_fetch
-from test_snmpd import VARIABLES, check_lines, formatted
+from test_snmpd import VARIABLES, check_lines, snmpget_values
 
 AGENT = "127.0.0.2"
 NAME = "_mgmt_mib_system_sysName_0"
@@ -34,15 +33,7 @@ USERS = [
 
 
 def snmpget_v3(user, options, oids):
-    out = subprocess.run(["snmpget", "-v3", "-u", user] + options +
-                         ["-On", "-Oe", "-t", "2", "-r", "1", AGENT] + list(oids),
-                         capture_output=True, text=True, check=True).stdout
-    values = {}
-    for line in out.splitlines():
-        name, _, rest = line.partition(" = ")
-        kind, _, value = rest.partition(": ")
-        values[name.lstrip(".")] = formatted(kind, value)
-    return values
+    return snmpget_values(["-v3", "-u", user] + options, oids)
 
 
 class V3SnmpdTests(unittest.TestCase):
