@@ -18,8 +18,7 @@ bool random_fill(T* v) {
 }
 
 // A fresh start each run keeps salts from repeating under the same keys. The kernel's
-// source serves: libcrypto's generator would cost every run its seeding (about a third
-// of a millisecond) for two numbers.
+// source serves: a user-space generator would cost every run its seeding for two numbers.
 void seed(v3_session* s) {
     uint32_t id = 0;
     uint64_t salt = 0;

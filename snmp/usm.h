@@ -1,5 +1,5 @@
 // User-based security model: protocols, keys, message digests and privacy. The hashes,
-// HMACs and ciphers are OpenSSL's libcrypto; this layer only arranges their inputs.
+// HMACs and ciphers are GNU Nettle's; this layer only arranges their inputs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +57,7 @@ int16_t usm_auth_key_len(int16_t auth);
 int16_t usm_auth_mac_len(int16_t auth);
 // Octets of privacy key material a protocol takes (DES: key and pre-IV); 0 for none.
 int16_t usm_priv_key_len(int16_t priv);
-// Whether the crypto library of this build offers the protocol (DES may be missing).
+// Whether the protocol has a cipher in this build.
 bool usm_priv_available(int16_t priv);
 
 // Password to key: the digest of the passphrase repeated to one megabyte.

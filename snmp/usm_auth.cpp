@@ -1,7 +1,6 @@
 // HMAC-MD5-96, HMAC-SHA-96 and the HMAC-SHA-2 protocols over whole messages.
-#include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/params.h>
+#include <nettle/hmac.h>
+#include <nettle/memops.h>
 #include <cstring>
 #include "snmp/snmperr.h"
 #include "snmp/usm.h"
@@ -13,31 +12,26 @@ namespace {
 // stays untouched). full receives the whole HMAC.
 int16_t hmac_of(int16_t auth, const usm_key* kul, const uint8_t* msg, std::size_t len,
                 std::size_t mac_offset, uint8_t (&full)[USM_KEY_MAX]) {
-    const EVP_MD* md = usm_digest(auth);
+    const nettle_hash* hash = usm_hash(auth);
     auto mac_len = static_cast<std::size_t>(usm_auth_mac_len(auth));
-    if (md == nullptr || kul == nullptr) return USM_ERR_NO_PROTOCOL;
+    if (hash == nullptr || kul == nullptr) return USM_ERR_NO_PROTOCOL;
     if (kul->len != usm_auth_key_len(auth)) return USM_ERR_BAD_PARAMETERS;
     if (msg == nullptr || mac_offset > len || len - mac_offset < mac_len)
         return USM_ERR_BAD_PARAMETERS;
 
-    EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    EVP_MAC_CTX* ctx = hmac != nullptr ? EVP_MAC_CTX_new(hmac) : nullptr;
-    char* digest_name = const_cast<char*>(EVP_MD_get0_name(md));
-    OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest_name, 0),
-        OSSL_PARAM_construct_end(),
-    };
     static constexpr uint8_t zeros[USM_MAC_MAX] = {};
-    std::size_t out_len = 0;
-    bool ok = ctx != nullptr &&
-              EVP_MAC_init(ctx, kul->octets, static_cast<std::size_t>(kul->len), params) == 1 &&
-              EVP_MAC_update(ctx, msg, mac_offset) == 1 &&
-              EVP_MAC_update(ctx, zeros, mac_len) == 1 &&
-              EVP_MAC_update(ctx, msg + mac_offset + mac_len, len - mac_offset - mac_len) == 1 &&
-              EVP_MAC_final(ctx, full, &out_len, sizeof full) == 1 && out_len >= mac_len;
-    EVP_MAC_CTX_free(ctx);
-    EVP_MAC_free(hmac);
-    return ok ? SNMP_OK : USM_ERR_CRYPTO;
+    // The inner and outer states hold the key, padded: wiped with the working state.
+    usm_hash_ctx ctx[3];
+    usm_hash_ctx& outer = ctx[0];
+    usm_hash_ctx& inner = ctx[1];
+    usm_hash_ctx& state = ctx[2];
+    hmac_set_key(&outer, &inner, &state, hash, static_cast<std::size_t>(kul->len), kul->octets);
+    hmac_update(&state, hash, mac_offset, msg);
+    hmac_update(&state, hash, mac_len, zeros);
+    hmac_update(&state, hash, len - mac_offset - mac_len, msg + mac_offset + mac_len);
+    hmac_digest(&outer, &inner, &state, hash, hash->digest_size, full);
+    usm_wipe(ctx, sizeof ctx);
+    return SNMP_OK;
 }
 
 }  // namespace
@@ -56,8 +50,7 @@ bool usm_verify(int16_t auth, const usm_key* kul, const uint8_t* msg, std::size_
                 std::size_t mac_offset) {
     uint8_t full[USM_KEY_MAX];
     bool ok = hmac_of(auth, kul, msg, len, mac_offset, full) == SNMP_OK &&
-              CRYPTO_memcmp(full, msg + mac_offset,
-                            static_cast<std::size_t>(usm_auth_mac_len(auth))) == 0;
+              memeql_sec(full, msg + mac_offset, static_cast<std::size_t>(usm_auth_mac_len(auth)));
     usm_wipe(full, sizeof full);
     return ok;
 }

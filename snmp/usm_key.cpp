@@ -1,5 +1,4 @@
 // Keys from passphrases: password to key, localization to an engine, privacy key size.
-#include <openssl/crypto.h>
 #include <cstring>
 #include "snmp/snmperr.h"
 #include "snmp/usm.h"
@@ -13,29 +12,28 @@ constexpr std::size_t STRETCH_OCTETS = 1048576;
 constexpr std::size_t CHUNK_TARGET = 4096;
 
 // One digest over the concatenation of up to three pieces; out receives the digest.
-int16_t digest_of(const EVP_MD* md, const uint8_t* a, std::size_t a_len, const uint8_t* b,
-                  std::size_t b_len, const uint8_t* c, std::size_t c_len, usm_key* out) {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    if (ctx == nullptr) return USM_ERR_CRYPTO;
-    unsigned int n = 0;
-    bool ok = EVP_DigestInit_ex(ctx, md, nullptr) == 1 && EVP_DigestUpdate(ctx, a, a_len) == 1 &&
-              EVP_DigestUpdate(ctx, b, b_len) == 1 && EVP_DigestUpdate(ctx, c, c_len) == 1 &&
-              EVP_DigestFinal_ex(ctx, out->octets, &n) == 1;
-    EVP_MD_CTX_free(ctx);  // clears the context's state
-    if (!ok) return USM_ERR_CRYPTO;
-    out->len = static_cast<int16_t>(n);
-    return SNMP_OK;
+void digest_of(const nettle_hash* hash, const uint8_t* a, std::size_t a_len, const uint8_t* b,
+               std::size_t b_len, const uint8_t* c, std::size_t c_len, usm_key* out) {
+    usm_hash_ctx ctx;
+    hash->init(&ctx);
+    hash->update(&ctx, a_len, a);
+    if (b_len > 0) hash->update(&ctx, b_len, b);
+    if (c_len > 0) hash->update(&ctx, c_len, c);
+    hash->digest(&ctx, hash->digest_size, out->octets);
+    usm_wipe(&ctx, sizeof ctx);
+    out->len = static_cast<int16_t>(hash->digest_size);
 }
 
 }  // namespace
 
 void usm_wipe(void* secret, std::size_t len) {
-    if (secret != nullptr) OPENSSL_cleanse(secret, len);
+    // explicit_bzero: a clear the compiler may not drop as a dead store.
+    if (secret != nullptr) ::explicit_bzero(secret, len);
 }
 
 int16_t usm_password_to_key(int16_t auth, const char* passphrase, std::size_t len, usm_key* ku) {
-    const EVP_MD* md = usm_digest(auth);
-    if (md == nullptr || ku == nullptr) return USM_ERR_NO_PROTOCOL;
+    const nettle_hash* hash = usm_hash(auth);
+    if (hash == nullptr || ku == nullptr) return USM_ERR_NO_PROTOCOL;
     if (passphrase == nullptr || len < USM_PASSPHRASE_MIN) return USM_ERR_SHORT_PASSPHRASE;
     if (len > CHUNK_TARGET) return USM_ERR_BAD_PARAMETERS;
     // A chunk of whole repetitions: every chunk is the same, so it is built once.
@@ -44,45 +42,40 @@ int16_t usm_password_to_key(int16_t auth, const char* passphrase, std::size_t le
     std::size_t chunk_len = reps * len;
     for (std::size_t i = 0; i < reps; ++i) std::memcpy(chunk + i * len, passphrase, len);
 
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    if (ctx == nullptr) {
-        usm_wipe(chunk, chunk_len);
-        return USM_ERR_CRYPTO;
-    }
-    bool ok = EVP_DigestInit_ex(ctx, md, nullptr) == 1;
-    for (std::size_t done = 0; ok && done < STRETCH_OCTETS; done += chunk_len) {
+    usm_hash_ctx ctx;
+    hash->init(&ctx);
+    for (std::size_t done = 0; done < STRETCH_OCTETS; done += chunk_len) {
         std::size_t n = STRETCH_OCTETS - done < chunk_len ? STRETCH_OCTETS - done : chunk_len;
-        ok = EVP_DigestUpdate(ctx, chunk, n) == 1;
+        hash->update(&ctx, n, chunk);
     }
-    unsigned int n = 0;
-    ok = ok && EVP_DigestFinal_ex(ctx, ku->octets, &n) == 1;
-    EVP_MD_CTX_free(ctx);
+    hash->digest(&ctx, hash->digest_size, ku->octets);
+    usm_wipe(&ctx, sizeof ctx);
     usm_wipe(chunk, chunk_len);
-    if (!ok) return USM_ERR_CRYPTO;
-    ku->len = static_cast<int16_t>(n);
+    ku->len = static_cast<int16_t>(hash->digest_size);
     return SNMP_OK;
 }
 
 int16_t usm_localize_key(int16_t auth, const usm_key* ku, const uint8_t* engine_id,
                          int16_t engine_id_len, usm_key* kul) {
-    const EVP_MD* md = usm_digest(auth);
-    if (md == nullptr || ku == nullptr || kul == nullptr) return USM_ERR_NO_PROTOCOL;
+    const nettle_hash* hash = usm_hash(auth);
+    if (hash == nullptr || ku == nullptr || kul == nullptr) return USM_ERR_NO_PROTOCOL;
     if (engine_id == nullptr || engine_id_len <= 0 || engine_id_len > USM_ENGINE_ID_MAX)
         return USM_ERR_UNKNOWN_ENGINE;
     if (ku->len != usm_auth_key_len(auth)) return USM_ERR_BAD_PARAMETERS;
     auto ku_len = static_cast<std::size_t>(ku->len);
     usm_key out{};
-    int16_t rc = digest_of(md, ku->octets, ku_len, engine_id,
-                           static_cast<std::size_t>(engine_id_len), ku->octets, ku_len, &out);
-    if (rc == SNMP_OK) *kul = out;
+    digest_of(hash, ku->octets, ku_len, engine_id, static_cast<std::size_t>(engine_id_len),
+              ku->octets, ku_len, &out);
+    *kul = out;
     usm_wipe(&out, sizeof out);
-    return rc;
+    return SNMP_OK;
 }
 
 int16_t usm_priv_key(int16_t auth, int16_t priv, const usm_key* kul, usm_key* key) {
-    const EVP_MD* md = usm_digest(auth);
+    const nettle_hash* hash = usm_hash(auth);
     int16_t want = usm_priv_key_len(priv);
-    if (md == nullptr || want == 0 || kul == nullptr || key == nullptr) return USM_ERR_NO_PROTOCOL;
+    if (hash == nullptr || want == 0 || kul == nullptr || key == nullptr)
+        return USM_ERR_NO_PROTOCOL;
     if (kul->len <= 0 || kul->len > USM_KEY_MAX) return USM_ERR_BAD_PARAMETERS;
     usm_key out{};
     std::memcpy(out.octets, kul->octets, static_cast<std::size_t>(kul->len));
@@ -92,13 +85,8 @@ int16_t usm_priv_key(int16_t auth, int16_t priv, const usm_key* kul, usm_key* ke
     usm_key block = *kul;
     while (out.len < want) {
         usm_key next{};
-        int16_t rc = digest_of(md, block.octets, static_cast<std::size_t>(block.len), nullptr, 0,
-                               nullptr, 0, &next);
-        if (rc < 0) {
-            usm_wipe(&out, sizeof out);
-            usm_wipe(&block, sizeof block);
-            return rc;
-        }
+        digest_of(hash, block.octets, static_cast<std::size_t>(block.len), nullptr, 0, nullptr, 0,
+                  &next);
         int16_t take = next.len < USM_KEY_MAX - out.len ? next.len : USM_KEY_MAX - out.len;
         std::memcpy(out.octets + out.len, next.octets, static_cast<std::size_t>(take));
         out.len = static_cast<int16_t>(out.len + take);

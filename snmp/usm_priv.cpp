@@ -1,12 +1,16 @@
 // Privacy: CFB128-AES (RFC 3826, with 192- and 256-bit keys alike) and CBC-DES (RFC 3414).
+#include <nettle/aes.h>
+#include <nettle/cbc.h>
+#include <nettle/cfb.h>
+#include <nettle/des.h>
+#include <nettle/nettle-meta.h>
 #include <cstring>
 #include "snmp/snmperr.h"
 #include "snmp/usm.h"
-#include "snmp/usm_crypto.h"
 
 namespace {
 
-constexpr std::size_t DES_BLOCK = 8;
+constexpr std::size_t DES_BLOCK = DES_BLOCK_SIZE;
 
 void put_be32(uint8_t* out, uint32_t v) {
     out[0] = static_cast<uint8_t>(v >> 24);
@@ -36,22 +40,57 @@ bool setup(int16_t priv, const usm_key* key, int32_t boots, int32_t time, const 
     return true;
 }
 
-// One pass of the cipher over len octets (a whole number of blocks for DES).
-int16_t run_cipher(int16_t priv, const cipher_setup& s, bool encrypt, const uint8_t* in,
-                   std::size_t len, uint8_t* out) {
-    const EVP_CIPHER* cipher = usm_cipher(priv);
-    if (cipher == nullptr) return USM_ERR_NO_PROTOCOL;
-    if (len > 0x7FFFFFFF) return USM_ERR_BAD_PARAMETERS;
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    if (ctx == nullptr) return USM_ERR_CRYPTO;
-    int n = 0, tail = 0;
-    bool ok = EVP_CipherInit_ex(ctx, cipher, nullptr, s.key, s.iv, encrypt ? 1 : 0) == 1 &&
-              EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-              EVP_CipherUpdate(ctx, out, &n, in, static_cast<int>(len)) == 1 &&
-              EVP_CipherFinal_ex(ctx, out + n, &tail) == 1 &&
-              static_cast<std::size_t>(n + tail) == len;
-    EVP_CIPHER_CTX_free(ctx);  // clears the key schedule
-    return ok ? SNMP_OK : USM_ERR_CRYPTO;
+// DES through Nettle's generic cipher interface, as its AES ciphers come. The weak-key
+// answer of des_set_key is no failure: the key is the one the protocol derives.
+void des_key(void* ctx, const uint8_t* key) {
+    des_set_key(static_cast<des_ctx*>(ctx), key);
+}
+void des_encrypt_blocks(const void* ctx, std::size_t len, uint8_t* dst, const uint8_t* src) {
+    des_encrypt(static_cast<const des_ctx*>(ctx), len, dst, src);
+}
+void des_decrypt_blocks(const void* ctx, std::size_t len, uint8_t* dst, const uint8_t* src) {
+    des_decrypt(static_cast<const des_ctx*>(ctx), len, dst, src);
+}
+const nettle_cipher des_cipher = {"des",   sizeof(des_ctx), DES_BLOCK_SIZE,     DES_KEY_SIZE,
+                                  des_key, des_key,         des_encrypt_blocks, des_decrypt_blocks};
+
+const nettle_cipher* cipher_of(int16_t priv) {
+    switch (priv) {
+    case USM_PRIV_DES: return &des_cipher;
+    case USM_PRIV_AES: return &nettle_aes128;
+    case USM_PRIV_AES192: return &nettle_aes192;
+    case USM_PRIV_AES256: return &nettle_aes256;
+    default: return nullptr;
+    }
+}
+
+// Room for the key schedule of any of the ciphers.
+union cipher_ctx {
+    aes128_ctx aes128;
+    aes192_ctx aes192;
+    aes256_ctx aes256;
+    des_ctx des;
+};
+
+// One pass of the cipher over len octets (a whole number of blocks for DES); s->iv is
+// used up. DES runs in CBC; AES in CFB, which enciphers in both directions.
+int16_t run_cipher(int16_t priv, cipher_setup* s, bool encrypt, const uint8_t* in, std::size_t len,
+                   uint8_t* out) {
+    const nettle_cipher* c = cipher_of(priv);
+    if (c == nullptr) return USM_ERR_NO_PROTOCOL;
+    cipher_ctx ctx;
+    if (priv != USM_PRIV_DES) {
+        c->set_encrypt_key(&ctx, s->key);
+        (encrypt ? cfb_encrypt : cfb_decrypt)(&ctx, c->encrypt, c->block_size, s->iv, len, out, in);
+    } else if (encrypt) {
+        c->set_encrypt_key(&ctx, s->key);
+        cbc_encrypt(&ctx, c->encrypt, c->block_size, s->iv, len, out, in);
+    } else {
+        c->set_decrypt_key(&ctx, s->key);
+        cbc_decrypt(&ctx, c->decrypt, c->block_size, s->iv, len, out, in);
+    }
+    usm_wipe(&ctx, sizeof ctx);  // the key schedule
+    return SNMP_OK;
 }
 
 }  // namespace
@@ -79,7 +118,7 @@ int16_t usm_encrypt(int16_t priv, const usm_key* key, int32_t boots, int32_t tim
         std::memset(out + len, 0, total - len);
         source = out;
     }
-    int16_t rc = run_cipher(priv, s, true, source, total, out);
+    int16_t rc = run_cipher(priv, &s, true, source, total, out);
     usm_wipe(&s, sizeof s);
     if (rc == SNMP_OK) *out_len = total;
     return rc;
@@ -93,9 +132,13 @@ int16_t usm_decrypt(int16_t priv, const usm_key* key, int32_t boots, int32_t tim
     if (priv == USM_PRIV_DES && len % DES_BLOCK != 0) return USM_ERR_DECRYPTION;
     cipher_setup s{};
     if (!setup(priv, key, boots, time, salt, &s)) return USM_ERR_NO_PROTOCOL;
-    int16_t rc = run_cipher(priv, s, false, in, len, out);
+    int16_t rc = run_cipher(priv, &s, false, in, len, out);
     usm_wipe(&s, sizeof s);
     if (rc != SNMP_OK) return USM_ERR_DECRYPTION;
     *out_len = len;
     return SNMP_OK;
+}
+
+bool usm_priv_available(int16_t priv) {
+    return cipher_of(priv) != nullptr;
 }

@@ -53,12 +53,6 @@ dpkg-deb -I "$deb" | grep -E ' conffiles *$' >/dev/null || fail "the package has
 dpkg-deb -f "$deb" Depends | grep 'libc6' >/dev/null || fail "Depends does not name libc6"
 # (Pipes end in a grep or awk that reads its whole input: one that stopped at the first match
 # could end the writer by SIGPIPE, which pipefail reports as a failure.)
-# libcrypto is loaded at run time, out of sight of dpkg-shlibdeps: its package must be named.
-crypto=$(ldconfig -p | awk '/libcrypto\.so\.3 .*x86-64/ && !found { print $NF; found = 1 }')
-if [ -n "$crypto" ] && owner=$(dpkg -S "$(readlink -f "$crypto")" 2>/dev/null); then
-    dpkg-deb -f "$deb" Depends | grep "${owner%%:*}" >/dev/null ||
-        fail "Depends does not name ${owner%%:*}, which holds libcrypto"
-fi
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
 
