@@ -50,9 +50,9 @@ dpkg-deb -I "$deb" | grep -E ' conffiles *$' >/dev/null || fail "the package has
 [ "$(dpkg-deb -I "$deb" conffiles)" = /etc/snmp.var ] ||
     fail "conffiles must list exactly /etc/snmp.var"
 [ "$(dpkg-deb -f "$deb" Section)" = net ] || fail "section is not net"
-dpkg-deb -f "$deb" Depends | grep 'libc6' >/dev/null || fail "Depends does not name libc6"
 # (Pipes end in a grep or awk that reads its whole input: one that stopped at the first match
 # could end the writer by SIGPIPE, which pipefail reports as a failure.)
+dpkg-deb -f "$deb" Depends | grep 'libc6' >/dev/null || fail "Depends does not name libc6"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
 
