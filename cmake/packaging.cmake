@@ -5,14 +5,15 @@
 set(CPACK_PACKAGE_NAME agenttools)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "agenttools maintainers <agenttools@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "SNMPv1 managers: one-shot query and interactive shell")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "SNMP managers (v1, v2c, v3): one-shot query and interactive shell")
 set(CPACK_PACKAGE_DESCRIPTION
-    "agentfetch sends one SNMP version 1 GetRequest for the variables named\n\
-on its command line and prints the reply; agentshell is an interactive\n\
-shell that queries single variables, the next variable, or walks a whole\n\
-class of variables. Variables are named symbolically from the definitions\n\
-file ${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var, which names the standard MIB\n\
-modules' nodes; mib2var writes definitions from further MIB modules.")
+    "agentfetch sends one SNMP GetRequest (version 1, 2c or 3 with USM) for\n\
+the variables named on its command line and prints the reply; agentshell\n\
+is an interactive shell that queries single variables, the next variable,\n\
+or walks a whole class of variables. Variables are named symbolically from\n\
+the definitions file ${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var, which names\n\
+the standard MIB modules' nodes; mib2var writes definitions from further\n\
+MIB modules.")
 set(CPACK_GENERATOR DEB)
 
 # The package holds exactly the install tree of this build, at the prefix the programs were
