@@ -36,6 +36,18 @@ set(agenttools_conffiles ${CMAKE_BINARY_DIR}/cpack/conffiles)
 file(WRITE ${agenttools_conffiles} "${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${agenttools_conffiles})
 
+# Nettle is loaded only when SNMPv3 needs it (snmp/nettle_load.cpp), so dpkg-shlibdeps does
+# not see it: the package that holds it is named here, and the computed dependencies are
+# added to it.
+set(agenttools_nettle_package libnettle8)
+if(NETTLE_SHARED_FILE)
+  execute_process(COMMAND dpkg -S "${NETTLE_SHARED_FILE}" OUTPUT_VARIABLE agenttools_owner
+                  RESULT_VARIABLE agenttools_rc ERROR_QUIET)
+  if(agenttools_rc EQUAL 0 AND agenttools_owner MATCHES "^([^:, ]+)")
+    set(agenttools_nettle_package ${CMAKE_MATCH_1})
+  endif()
+endif()
+
 # Dependencies: computed from the binaries when dpkg-shlibdeps (and file, which CPack uses to
 # find them) are there, else the libraries a C++ program of this build links (libedit2 when
 # the shell uses it).
@@ -43,8 +55,9 @@ find_program(DPKG_SHLIBDEPS_EXECUTABLE dpkg-shlibdeps)
 find_program(FILE_EXECUTABLE file)
 if(DPKG_SHLIBDEPS_EXECUTABLE AND FILE_EXECUTABLE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${agenttools_nettle_package})
 else()
-  set(agenttools_depends "libc6, libstdc++6, libgcc-s1")
+  set(agenttools_depends "libc6, libstdc++6, libgcc-s1, ${agenttools_nettle_package}")
   foreach(target IN ITEMS agentshell shelllib)
     if(TARGET ${target})
       get_target_property(target_libs ${target} LINK_LIBRARIES)

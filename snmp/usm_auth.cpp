@@ -12,9 +12,11 @@ namespace {
 // stays untouched). full receives the whole HMAC.
 int16_t hmac_of(int16_t auth, const usm_key* kul, const uint8_t* msg, std::size_t len,
                 std::size_t mac_offset, uint8_t (&full)[USM_KEY_MAX]) {
-    const nettle_hash* hash = usm_hash(auth);
+    const nettle_hash* hash = nullptr;
+    int16_t rc = usm_hash(auth, &hash);
     auto mac_len = static_cast<std::size_t>(usm_auth_mac_len(auth));
-    if (hash == nullptr || kul == nullptr) return USM_ERR_NO_PROTOCOL;
+    if (rc != SNMP_OK) return rc;
+    if (kul == nullptr) return USM_ERR_NO_PROTOCOL;
     if (kul->len != usm_auth_key_len(auth)) return USM_ERR_BAD_PARAMETERS;
     if (msg == nullptr || mac_offset > len || len - mac_offset < mac_len)
         return USM_ERR_BAD_PARAMETERS;

@@ -1,4 +1,5 @@
-// Nettle's hashes behind the USM protocols (internal to the library).
+// Nettle's hashes behind the USM protocols (internal to the library). Nettle is loaded on
+// first use (snmp/nettle_load.cpp): its hash and cipher descriptions are looked up there.
 #pragma once
 #include <nettle/md5.h>
 #include <nettle/nettle-meta.h>
@@ -15,5 +16,10 @@ union usm_hash_ctx {
     sha512_ctx sha512;
 };
 
-// The hash of an authentication protocol; null for none or unknown.
-const nettle_hash* usm_hash(int16_t auth);
+// A data object of the loaded Nettle by its symbol name; null where the library or the
+// object is missing. The first call loads the library.
+const void* usm_nettle_object(const char* name);
+
+// The hash of an authentication protocol into *hash: USM_ERR_NO_PROTOCOL for none or
+// unknown, USM_ERR_CRYPTO where Nettle cannot be loaded.
+int16_t usm_hash(int16_t auth, const nettle_hash** hash);

@@ -32,8 +32,9 @@ void usm_wipe(void* secret, std::size_t len) {
 }
 
 int16_t usm_password_to_key(int16_t auth, const char* passphrase, std::size_t len, usm_key* ku) {
-    const nettle_hash* hash = usm_hash(auth);
-    if (hash == nullptr || ku == nullptr) return USM_ERR_NO_PROTOCOL;
+    const nettle_hash* hash = nullptr;
+    if (int16_t rc = usm_hash(auth, &hash); rc != SNMP_OK) return rc;
+    if (ku == nullptr) return USM_ERR_NO_PROTOCOL;
     if (passphrase == nullptr || len < USM_PASSPHRASE_MIN) return USM_ERR_SHORT_PASSPHRASE;
     if (len > CHUNK_TARGET) return USM_ERR_BAD_PARAMETERS;
     // A chunk of whole repetitions: every chunk is the same, so it is built once.
@@ -57,8 +58,9 @@ int16_t usm_password_to_key(int16_t auth, const char* passphrase, std::size_t le
 
 int16_t usm_localize_key(int16_t auth, const usm_key* ku, const uint8_t* engine_id,
                          int16_t engine_id_len, usm_key* kul) {
-    const nettle_hash* hash = usm_hash(auth);
-    if (hash == nullptr || ku == nullptr || kul == nullptr) return USM_ERR_NO_PROTOCOL;
+    const nettle_hash* hash = nullptr;
+    if (int16_t rc = usm_hash(auth, &hash); rc != SNMP_OK) return rc;
+    if (ku == nullptr || kul == nullptr) return USM_ERR_NO_PROTOCOL;
     if (engine_id == nullptr || engine_id_len <= 0 || engine_id_len > USM_ENGINE_ID_MAX)
         return USM_ERR_UNKNOWN_ENGINE;
     if (ku->len != usm_auth_key_len(auth)) return USM_ERR_BAD_PARAMETERS;
@@ -72,10 +74,10 @@ int16_t usm_localize_key(int16_t auth, const usm_key* ku, const uint8_t* engine_
 }
 
 int16_t usm_priv_key(int16_t auth, int16_t priv, const usm_key* kul, usm_key* key) {
-    const nettle_hash* hash = usm_hash(auth);
+    const nettle_hash* hash = nullptr;
     int16_t want = usm_priv_key_len(priv);
-    if (hash == nullptr || want == 0 || kul == nullptr || key == nullptr)
-        return USM_ERR_NO_PROTOCOL;
+    if (want == 0 || kul == nullptr || key == nullptr) return USM_ERR_NO_PROTOCOL;
+    if (int16_t rc = usm_hash(auth, &hash); rc != SNMP_OK) return rc;
     if (kul->len <= 0 || kul->len > USM_KEY_MAX) return USM_ERR_BAD_PARAMETERS;
     usm_key out{};
     std::memcpy(out.octets, kul->octets, static_cast<std::size_t>(kul->len));

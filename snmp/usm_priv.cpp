@@ -7,6 +7,7 @@
 #include <cstring>
 #include "snmp/snmperr.h"
 #include "snmp/usm.h"
+#include "snmp/usm_crypto.h"
 
 namespace {
 
@@ -54,14 +55,26 @@ void des_decrypt_blocks(const void* ctx, std::size_t len, uint8_t* dst, const ui
 const nettle_cipher des_cipher = {"des",   sizeof(des_ctx), DES_BLOCK_SIZE,     DES_KEY_SIZE,
                                   des_key, des_key,         des_encrypt_blocks, des_decrypt_blocks};
 
-const nettle_cipher* cipher_of(int16_t priv) {
+// Nettle's symbol of the AES cipher of a protocol; null for DES, none or unknown.
+const char* aes_symbol(int16_t priv) {
     switch (priv) {
-    case USM_PRIV_DES: return &des_cipher;
-    case USM_PRIV_AES: return &nettle_aes128;
-    case USM_PRIV_AES192: return &nettle_aes192;
-    case USM_PRIV_AES256: return &nettle_aes256;
+    case USM_PRIV_AES: return "nettle_aes128";
+    case USM_PRIV_AES192: return "nettle_aes192";
+    case USM_PRIV_AES256: return "nettle_aes256";
     default: return nullptr;
     }
+}
+
+// The cipher of a protocol into *c: USM_ERR_NO_PROTOCOL for none or unknown,
+// USM_ERR_CRYPTO where Nettle cannot be loaded (DES too: its functions are Nettle's).
+int16_t cipher_of(int16_t priv, const nettle_cipher** c) {
+    const char* symbol = aes_symbol(priv);
+    if (symbol == nullptr && priv != USM_PRIV_DES) return USM_ERR_NO_PROTOCOL;
+    // The DES functions are reachable once the library is: the AES-128 object stands for it.
+    const void* aes = usm_nettle_object(symbol != nullptr ? symbol : "nettle_aes128");
+    if (aes == nullptr) return USM_ERR_CRYPTO;
+    *c = symbol != nullptr ? static_cast<const nettle_cipher*>(aes) : &des_cipher;
+    return SNMP_OK;
 }
 
 // Room for the key schedule of any of the ciphers.
@@ -76,8 +89,8 @@ union cipher_ctx {
 // used up. DES runs in CBC; AES in CFB, which enciphers in both directions.
 int16_t run_cipher(int16_t priv, cipher_setup* s, bool encrypt, const uint8_t* in, std::size_t len,
                    uint8_t* out) {
-    const nettle_cipher* c = cipher_of(priv);
-    if (c == nullptr) return USM_ERR_NO_PROTOCOL;
+    const nettle_cipher* c = nullptr;
+    if (int16_t rc = cipher_of(priv, &c); rc != SNMP_OK) return rc;
     cipher_ctx ctx;
     if (priv != USM_PRIV_DES) {
         c->set_encrypt_key(&ctx, s->key);
@@ -134,11 +147,13 @@ int16_t usm_decrypt(int16_t priv, const usm_key* key, int32_t boots, int32_t tim
     if (!setup(priv, key, boots, time, salt, &s)) return USM_ERR_NO_PROTOCOL;
     int16_t rc = run_cipher(priv, &s, false, in, len, out);
     usm_wipe(&s, sizeof s);
+    if (rc == USM_ERR_CRYPTO) return rc;
     if (rc != SNMP_OK) return USM_ERR_DECRYPTION;
     *out_len = len;
     return SNMP_OK;
 }
 
 bool usm_priv_available(int16_t priv) {
-    return cipher_of(priv) != nullptr;
+    // Every protocol is Nettle's: known is available (asking loads no library).
+    return priv == USM_PRIV_DES || aes_symbol(priv) != nullptr;
 }

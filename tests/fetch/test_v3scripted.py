@@ -3,6 +3,11 @@
 security check are dropped and the right one after them is printed; Reports end the
 wait with their message; notInTimeWindow makes the request go out once more."""
 
+import os
+import re
+import shutil
+import subprocess
+import tempfile
 import unittest
 
 from fetchtest import Agent, main, run_fetch
@@ -132,6 +137,31 @@ def answer(msg, ctx):
 """, AUTH[:-1] + ["1"])
         self.assertEqual((r.rc, r.out, r.err), (1, "", "communications error: receive timeout\n"),
                          r)
+
+    def test_without_the_crypto_library_v3_fails_with_a_crypto_error(self):
+        # An empty library under Nettle's shared-object name, found first: it loads, but
+        # holds none of Nettle's functions or objects.
+        sonames = set(re.findall(r"libnettle\.so\.[0-9]+", subprocess.run(
+            ["ldconfig", "-p"], capture_output=True, text=True).stdout))
+        compiler = shutil.which("cc") or shutil.which("gcc")
+        if not sonames or compiler is None:
+            self.skipTest("no Nettle library or no C compiler")
+        folder = tempfile.mkdtemp(prefix="fetchtest.")
+        self.addCleanup(shutil.rmtree, folder)
+        for soname in sonames:
+            subprocess.run([compiler, "-shared", "-o", os.path.join(folder, soname), "-x", "c",
+                            "/dev/null"], check=True)
+        env = dict(os.environ, LD_LIBRARY_PATH=folder)
+        agent = Agent("127.0.3.186", COMMON % {"priv": "None, None"} + """
+def answer(msg, ctx):
+    return [good(msg)]
+""")
+        self.addCleanup(agent.close)
+        for args in (AUTH, PRIV):
+            with self.subTest(args=args):
+                r = run_fetch(args + ["127.0.3.186", DESCR], env=env)
+                self.assertEqual((r.rc, r.out, r.err),
+                                 (1, "", "crypto error: the crypto library failed\n"), r)
 
 
 if __name__ == "__main__":

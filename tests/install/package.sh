@@ -52,6 +52,12 @@ dpkg-deb -I "$deb" | grep -E ' conffiles *$' >/dev/null || fail "the package has
 [ "$(dpkg-deb -f "$deb" Section)" = net ] || fail "section is not net"
 # (Pipes end in a grep or awk that reads its whole input: one that stopped at the first match
 # could end the writer by SIGPIPE, which pipefail reports as a failure.)
+# Nettle is loaded at run time, out of sight of dpkg-shlibdeps: its package must be named.
+nettle=$(ldconfig -p | awk '/libnettle\.so\.[0-9]+ .*x86-64/ && !found { print $NF; found = 1 }')
+if [ -n "$nettle" ] && owner=$(dpkg -S "$(readlink -f "$nettle")" 2>/dev/null); then
+    dpkg-deb -f "$deb" Depends | grep "${owner%%:*}" >/dev/null ||
+        fail "Depends does not name ${owner%%:*}, which holds Nettle"
+fi
 dpkg-deb -f "$deb" Depends | grep 'libc6' >/dev/null || fail "Depends does not name libc6"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
