@@ -54,6 +54,12 @@ class V3SnmpdTests(unittest.TestCase):
                        "AES-256", AGENT, NAME], env=env)
         self.assertEqual((r.rc, r.err, r.out), (0, "", NAME + "\te2e-agent\n"), r)
 
+    def test_options_take_joined_values(self):
+        # As Net-SNMP's tools take them: -uNAME, -lLEVEL, -aPROTO, -APASS, -xPROTO, -XPASS.
+        r = run_fetch(["-v3", "-uv3sha256aes256", "-lauthPriv", "-aSHA-256", "-Asha256aes256-auth",
+                       "-xAES-256", "-Xsha256aes256-priv", "-n", "", AGENT, NAME])
+        self.assertEqual((r.rc, r.err, r.out), (0, "", NAME + "\te2e-agent\n"), r)
+
     def test_failures_in_plain_words(self):
         cases = [
             (["-u", "nobody"], "authentication error: the agent does not know this user\n"),
