@@ -59,27 +59,22 @@ NETTLE_FORWARD(void, nettle_hmac_digest,
 // Comparison in constant time. Without the library a comparison never matches.
 NETTLE_FORWARD(int, nettle_memeql_sec, (const void* a, const void* b, size_t n), (a, b, n), 0)
 
-// DES, and the CBC and CFB modes.
+// DES, and the CBC and CFB modes: the two DES functions share one declaration, the four
+// mode functions another.
+#define NETTLE_DES_FORWARD(name)                                                                   \
+    NETTLE_FORWARD(void, name,                                                                     \
+                   (const struct des_ctx* ctx, size_t length, uint8_t* dst, const uint8_t* src),   \
+                   (ctx, length, dst, src), void())
+#define NETTLE_MODE_FORWARD(name)                                                                  \
+    NETTLE_FORWARD(void, name,                                                                     \
+                   (const void* ctx, nettle_cipher_func* f, size_t block_size, uint8_t* iv,        \
+                    size_t length, uint8_t* dst, const uint8_t* src),                              \
+                   (ctx, f, block_size, iv, length, dst, src), void())
+
 NETTLE_FORWARD(int, nettle_des_set_key, (struct des_ctx * ctx, const uint8_t* key), (ctx, key), 0)
-NETTLE_FORWARD(void, nettle_des_encrypt,
-               (const struct des_ctx* ctx, size_t length, uint8_t* dst, const uint8_t* src),
-               (ctx, length, dst, src), void())
-NETTLE_FORWARD(void, nettle_des_decrypt,
-               (const struct des_ctx* ctx, size_t length, uint8_t* dst, const uint8_t* src),
-               (ctx, length, dst, src), void())
-NETTLE_FORWARD(void, nettle_cbc_encrypt,
-               (const void* ctx, nettle_cipher_func* f, size_t block_size, uint8_t* iv,
-                size_t length, uint8_t* dst, const uint8_t* src),
-               (ctx, f, block_size, iv, length, dst, src), void())
-NETTLE_FORWARD(void, nettle_cbc_decrypt,
-               (const void* ctx, nettle_cipher_func* f, size_t block_size, uint8_t* iv,
-                size_t length, uint8_t* dst, const uint8_t* src),
-               (ctx, f, block_size, iv, length, dst, src), void())
-NETTLE_FORWARD(void, nettle_cfb_encrypt,
-               (const void* ctx, nettle_cipher_func* f, size_t block_size, uint8_t* iv,
-                size_t length, uint8_t* dst, const uint8_t* src),
-               (ctx, f, block_size, iv, length, dst, src), void())
-NETTLE_FORWARD(void, nettle_cfb_decrypt,
-               (const void* ctx, nettle_cipher_func* f, size_t block_size, uint8_t* iv,
-                size_t length, uint8_t* dst, const uint8_t* src),
-               (ctx, f, block_size, iv, length, dst, src), void())
+NETTLE_DES_FORWARD(nettle_des_encrypt)
+NETTLE_DES_FORWARD(nettle_des_decrypt)
+NETTLE_MODE_FORWARD(nettle_cbc_encrypt)
+NETTLE_MODE_FORWARD(nettle_cbc_decrypt)
+NETTLE_MODE_FORWARD(nettle_cfb_encrypt)
+NETTLE_MODE_FORWARD(nettle_cfb_decrypt)
