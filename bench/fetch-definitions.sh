@@ -9,12 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-400}
 source bench/release-build.sh
-if [ -z "${AGENTFETCH:-}" ]; then
-  release_build agentfetch mib2var
-  AGENTFETCH=build/release/fetch/agentfetch
-fi
-AGENTFETCH=$(realpath "$AGENTFETCH")
-MIB2VAR=${MIB2VAR:-$(dirname "$AGENTFETCH")/../mib2var/mib2var}
+release_fetch_and_mib2var
 
 source scripts/agent.sh
 local_agent_for_script 900

@@ -5,3 +5,14 @@ release_build() {
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build/release --target "$@" -j"$(nproc)" >/dev/null
 }
+
+# Sets AGENTFETCH and MIB2VAR to absolute paths: the caller's, else the release tree's
+# (agentfetch and mib2var built here).
+release_fetch_and_mib2var() {
+  if [ -z "${AGENTFETCH:-}" ]; then
+    release_build agentfetch mib2var
+    AGENTFETCH=build/release/fetch/agentfetch
+  fi
+  AGENTFETCH=$(realpath "$AGENTFETCH")
+  MIB2VAR=${MIB2VAR:-$(dirname "$AGENTFETCH")/../mib2var/mib2var}
+}
