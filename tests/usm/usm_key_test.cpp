@@ -12,7 +12,7 @@ struct key_case {
     const char* kul;  // localized to example_engine
 };
 
-// MD5 and SHA: the examples of the USM specification. SHA-2: the same inputs through an
+// MD5 and SHA: RFC 3414's published examples (A.3). SHA-2: the same inputs through an
 // independent implementation (Python's hashlib), so that both sides of the table differ.
 const key_case key_cases[] = {
     {USM_AUTH_MD5, "9faf3283884e92834ebc9847d8edd963", "526f5eed9fcce26f8964c2930787d82b"},
