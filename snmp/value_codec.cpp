@@ -11,36 +11,13 @@ const uint8_t* get_unsigned(int16_t& in_count, const uint8_t* pos, int16_t& budg
     return pos;
 }
 
-// The values only version 2 has; null with the counter untouched for any other tag.
-const uint8_t* get_v2_value(int16_t& in_count, const uint8_t* pos, int16_t& budget,
-                            var_value& value) {
-    uint8_t tag = *pos;
-    switch (tag) {
-    case ASN_COUNTER64:
-        value.type = VT_COUNTER64;
-        return asn_get_unsigned64(in_count, pos, budget, value.unsigned64, tag);
-    case ASN_NO_SUCH_OBJECT:
-    case ASN_NO_SUCH_INSTANCE:
-    case ASN_END_OF_MIB_VIEW:
-        value.type = static_cast<int16_t>(VT_NO_SUCH_OBJECT + (tag - ASN_NO_SUCH_OBJECT));
-        return asn_get_exception(in_count, pos, tag);
-    default: return nullptr;
-    }
-}
-
-bool is_v2_tag(uint8_t tag) {
-    return tag == ASN_COUNTER64 || (tag >= ASN_NO_SUCH_OBJECT && tag <= ASN_END_OF_MIB_VIEW);
-}
-
 }  // namespace
 
 const uint8_t* asn_get_value(int16_t& in_count, const uint8_t* pos, int16_t& budget,
                              var_value& value, value_syntax syntax) {
     if (in_count <= 0 || pos == nullptr) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
     uint8_t tag = *pos;
-    if (syntax == value_syntax::v2 && is_v2_tag(tag)) {
-        return get_v2_value(in_count, pos, budget, value);
-    }
+    bool v2 = syntax == value_syntax::v2;
     switch (tag) {
     case ASN_INTEGER:
         value.type = VT_INTEGER;
@@ -65,8 +42,20 @@ const uint8_t* asn_get_value(int16_t& in_count, const uint8_t* pos, int16_t& bud
     case ASN_TIMETICKS:
         value.type = static_cast<int16_t>(VT_COUNTER + (tag - ASN_COUNTER));
         return get_unsigned(in_count, pos, budget, value.unsigned32, tag);
-    default: return asn_get_fail(in_count, ASN_ERR_WRONG_TYPE);
+    // Version 1 has no such values: their tags are of no known type there.
+    case ASN_COUNTER64:
+        if (!v2) break;
+        value.type = VT_COUNTER64;
+        return asn_get_unsigned64(in_count, pos, budget, value.unsigned64, tag);
+    case ASN_NO_SUCH_OBJECT:
+    case ASN_NO_SUCH_INSTANCE:
+    case ASN_END_OF_MIB_VIEW:
+        if (!v2) break;
+        value.type = static_cast<int16_t>(VT_NO_SUCH_OBJECT + (tag - ASN_NO_SUCH_OBJECT));
+        return asn_get_exception(in_count, pos, tag);
+    default: break;
     }
+    return asn_get_fail(in_count, ASN_ERR_WRONG_TYPE);
 }
 
 const uint8_t* asn_get_varbind(int16_t& in_count, const uint8_t* pos, int16_t& budget,
