@@ -51,6 +51,15 @@ inline uint8_t* asn_put_fail(int16_t& byte_count, int16_t code) {
     byte_count = code;
     return nullptr;
 }
+// The error in a message decoder's arguments (a negative count, no input, no record), or 0.
+inline int16_t asn_check_decode(int32_t in_count, const void* pos, int32_t budget,
+                                const void* record) {
+    if (in_count < 0) return ASN_ERR_NEG_INPUT;
+    if (pos == nullptr) return ASN_ERR_NO_INPUT;
+    if (budget < 0) return ASN_ERR_NEG_OUTPUT;
+    if (record == nullptr) return ASN_ERR_NO_OUTPUT;
+    return 0;
+}
 
 // Decoders.
 // Checks the tag octet of an element, consumes it and reads the element's length.

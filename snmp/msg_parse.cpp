@@ -31,10 +31,7 @@ const uint8_t* get_trap(int16_t& in, const uint8_t* pos, int16_t& budget, pdu& r
 }  // namespace
 
 int16_t snmpparse(int16_t pdu_len, const uint8_t* pos, int16_t budget, pdu* record) {
-    if (pdu_len < 0) return ASN_ERR_NEG_INPUT;
-    if (pos == nullptr) return ASN_ERR_NO_INPUT;
-    if (budget < 0) return ASN_ERR_NEG_OUTPUT;
-    if (record == nullptr) return ASN_ERR_NO_OUTPUT;
+    if (int16_t bad = asn_check_decode(pdu_len, pos, budget, record)) return bad;
     if (pdu_len == 0) return ASN_ERR_END_OF_INPUT;
 
     uint8_t tag = *pos;

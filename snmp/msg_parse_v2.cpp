@@ -82,10 +82,7 @@ const uint8_t* get_binds(wide_count& c, const uint8_t* pos, bulk_pdu& record, in
 }  // namespace
 
 int16_t snmpparse_bulk(int32_t pdu_len, const uint8_t* pos, int32_t budget, bulk_pdu* record) {
-    if (pdu_len < 0) return ASN_ERR_NEG_INPUT;
-    if (pos == nullptr) return ASN_ERR_NO_INPUT;
-    if (budget < 0) return ASN_ERR_NEG_OUTPUT;
-    if (record == nullptr) return ASN_ERR_NO_OUTPUT;
+    if (int16_t bad = asn_check_decode(pdu_len, pos, budget, record)) return bad;
     record->count = 0;
     if (pdu_len == 0) return ASN_ERR_END_OF_INPUT;
 
