@@ -30,7 +30,7 @@ kernel_desc* held_desc(int_regs& regs) {
 void op_getdesc(int_regs& regs) {
     for (int i = 0; i < ostrel::descriptor_count; ++i) {
         if (kernel_table[i].held) continue;
-        kernel_table[i] = kernel_desc{true, -1, 0, false, false, 0, 0, false, false, 0, 0};
+        kernel_table[i] = kernel_desc{.held = true};
         regs.ax = i;
         return;
     }
@@ -102,7 +102,7 @@ void op_release(kernel_desc& d) {
     drop_kept(d);
     kernel_masks.with_socket &= ~desc_bit(d);
     kernel_masks.dgram &= ~desc_bit(d);
-    d = kernel_desc{false, -1, 0, false, false, 0, 0, false, false, 0, 0};
+    d = kernel_desc{};
 }
 
 void op_releaseall() {

@@ -9,18 +9,19 @@
 
 namespace platform {
 
+// A free entry as it is value-initialized; op_getdesc holds one by setting held.
 struct kernel_desc {
-    bool held;
-    int fd;          // host socket, -1 until net_connect ties the end point
-    int32_t ktype;   // kernel socket type given to net_connect
-    bool has_peer;   // connected to the remote address of its block
-    bool broadcast;  // SO_BROADCAST currently on
-    uint32_t linger_ms;
-    int32_t recv_limit_ms;  // SO_RCVTIMEO of the host socket, 0 for none
-    bool recv_timed_out;    // the host wait's last read ended by that limit
-    bool filtered;          // the host socket is connected to the peer below (fn_peer)
-    uint32_t peer_addr;     // network order
-    uint16_t peer_port;     // host order
+    bool held = false;
+    int fd = -1;             // host socket, -1 until net_connect ties the end point
+    int32_t ktype = 0;       // kernel socket type given to net_connect
+    bool has_peer = false;   // connected to the remote address of its block
+    bool broadcast = false;  // SO_BROADCAST currently on
+    uint32_t linger_ms = 0;
+    int32_t recv_limit_ms = 0;    // SO_RCVTIMEO of the host socket, 0 for none
+    bool recv_timed_out = false;  // the host wait's last read ended by that limit
+    bool filtered = false;        // the host socket is connected to the peer below (fn_peer)
+    uint32_t peer_addr = 0;       // network order
+    uint16_t peer_port = 0;       // host order
 };
 
 // Errors that a connected host socket reports for an ICMP message about an earlier
