@@ -23,6 +23,13 @@ int bad_count(const char* name, const char* value, FILE* err) {
     return 1;
 }
 
+// Refuses a value that names none of the choices, with the names to use.
+int unknown_name(const char* name, const char* kind, const char* value, const char* names,
+                 FILE* err) {
+    std::fprintf(err, "option %s: unknown %s %s (use %s)\n", name, kind, value, names);
+    return 1;
+}
+
 int set_community(fetch_args* args, const char*, const char* value, FILE*) {
     args->community = value;
     return 0;
@@ -79,22 +86,15 @@ int set_level(fetch_args* args, const char* name, const char* value, FILE* err) 
     args->v3.level = usm_level_by_name(value);
     args->v3.given = true;
     if (args->v3.level >= 0) return 0;
-    std::fprintf(err,
-                 "option %s: unknown security level %s (use noAuthNoPriv, authNoPriv or "
-                 "authPriv)\n",
-                 name, value);
-    return 1;
+    return unknown_name(name, "security level", value, "noAuthNoPriv, authNoPriv or authPriv", err);
 }
 
 int set_auth(fetch_args* args, const char* name, const char* value, FILE* err) {
     args->v3.auth = usm_auth_by_name(value);
     args->v3.given = true;
     if (args->v3.auth >= 0) return 0;
-    std::fprintf(err,
-                 "option %s: unknown authentication protocol %s (use MD5, SHA, SHA-224, "
-                 "SHA-256, SHA-384 or SHA-512)\n",
-                 name, value);
-    return 1;
+    return unknown_name(name, "authentication protocol", value,
+                        "MD5, SHA, SHA-224, SHA-256, SHA-384 or SHA-512", err);
 }
 
 int set_priv(fetch_args* args, const char* name, const char* value, FILE* err) {
@@ -106,8 +106,7 @@ int set_priv(fetch_args* args, const char* name, const char* value, FILE* err) {
     }
     const char* list = usm_priv_available(USM_PRIV_DES) ? "AES, AES-192, AES-256 or DES"
                                                         : "AES, AES-192 or AES-256";
-    std::fprintf(err, "option %s: unknown privacy protocol %s (use %s)\n", name, value, list);
-    return 1;
+    return unknown_name(name, "privacy protocol", value, list, err);
 }
 
 // The passphrases are the command line's own storage, so that they can be wiped there.
