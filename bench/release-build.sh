@@ -6,6 +6,15 @@ release_build() {
   cmake --build build/release --target "$@" -j"$(nproc)" >/dev/null
 }
 
+# Sets the variable named VAR to the release tree's PATH, with TARGET built here, unless
+# the caller set it.
+#   release_program VAR TARGET PATH
+release_program() {
+  [ -n "${!1:-}" ] && return 0
+  release_build "$2"
+  printf -v "$1" '%s' "build/release/$3"
+}
+
 # Sets AGENTFETCH and MIB2VAR to absolute paths: the caller's, else the release tree's
 # (agentfetch and mib2var built here).
 release_fetch_and_mib2var() {

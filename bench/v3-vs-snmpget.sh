@@ -8,10 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-200}
 source bench/release-build.sh
-if [ -z "${AGENTFETCH:-}" ]; then
-  release_build agentfetch
-  AGENTFETCH=build/release/fetch/agentfetch
-fi
+release_program AGENTFETCH agentfetch fetch/agentfetch
 
 source scripts/agent.sh
 state=$(mktemp -d)

@@ -10,10 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 source bench/release-build.sh
-if [ -z "${AGENTSHELL:-}" ]; then
-  release_build agentshell
-  AGENTSHELL=build/release/shell/agentshell
-fi
+release_program AGENTSHELL agentshell shell/agentshell
 
 source scripts/agent.sh
 local_agent_for_script 900
