@@ -41,10 +41,9 @@ void v3_session_init(v3_session* s) {
     s->seeded = false;
     s->next_msg_id = 1;
     s->next_salt = 0;
-    s->next_slot = 0;
     s->request = nullptr;
     s->resent = false;
-    for (v3_engine& e : s->engines) v3_engine_wipe(&e);
+    v3_session_forget(s);
 }
 
 void v3_session_forget(v3_session* s) {
