@@ -8,13 +8,12 @@ namespace {
 
 // Room for a v3 message: the codec keeps every element below ASN_LENGTH_LIMIT octets.
 constexpr int16_t V3_BUILD_SIZE = 512;
-constexpr uint16_t SNMP_PORT = 161;
 
-// Port 161 of the agent; also where replies must come from.
+// The agent's snmp port; also where replies must come from.
 void aim_at(const uint8_t* agent, net::sockaddr_in* to) {
     std::memset(to, 0, sizeof *to);
     to->sin_family = net::family_inet;
-    to->sin_port = net::htons(SNMP_PORT);
+    trans_service_port("snmp", &to->sin_port);
     std::memcpy(&to->sin_addr, agent, sizeof to->sin_addr);
     g_trans.last_dest = *to;
     g_trans.have_last_dest = true;
