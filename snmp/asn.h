@@ -51,6 +51,15 @@ inline uint8_t* asn_put_fail(int16_t& byte_count, int16_t code) {
     byte_count = code;
     return nullptr;
 }
+// Adds the count of an element just written to a running count, or passes its failure on.
+inline bool asn_put_added(int16_t& total, int16_t element, const uint8_t* pos) {
+    if (pos == nullptr) {
+        total = element;
+        return false;
+    }
+    total = static_cast<int16_t>(total + element);
+    return true;
+}
 // The error in a message decoder's arguments (a negative count, no input, no record), or 0.
 inline int16_t asn_check_decode(int32_t in_count, const void* pos, int32_t budget,
                                 const void* record) {

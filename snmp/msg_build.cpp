@@ -4,26 +4,16 @@
 
 namespace {
 
-// Adds the count of an element just written to the PDU's count, or passes its failure on.
-bool added(int16_t& pdu_count, int16_t element_count, const uint8_t* pos) {
-    if (pos == nullptr) {
-        pdu_count = element_count;
-        return false;
-    }
-    pdu_count = static_cast<int16_t>(pdu_count + element_count);
-    return true;
-}
-
 // The request form, last element first.
 uint8_t* put_request(int16_t& count, uint8_t* pos, int16_t& space, const pdu& record,
                      value_syntax syntax) {
     int16_t c = 0;
     pos = asn_put_varlist(c, pos, space, &record.vars, syntax);
-    if (!added(count, c, pos)) return nullptr;
+    if (!asn_put_added(count, c, pos)) return nullptr;
     for (const int32_t* field : {&record.error_index, &record.error_status, &record.req_id}) {
         c = 0;
         pos = asn_put_int(c, pos, space, field);
-        if (!added(count, c, pos)) return nullptr;
+        if (!asn_put_added(count, c, pos)) return nullptr;
     }
     return pos;
 }
@@ -32,21 +22,21 @@ uint8_t* put_request(int16_t& count, uint8_t* pos, int16_t& space, const pdu& re
 uint8_t* put_trap(int16_t& count, uint8_t* pos, int16_t& space, const pdu& record) {
     int16_t c = 0;
     pos = asn_put_varlist(c, pos, space, &record.vars);
-    if (!added(count, c, pos)) return nullptr;
+    if (!asn_put_added(count, c, pos)) return nullptr;
     c = 0;
     pos = asn_put_unsigned(c, pos, space, &record.time_stamp, ASN_TIMETICKS);
-    if (!added(count, c, pos)) return nullptr;
+    if (!asn_put_added(count, c, pos)) return nullptr;
     for (const int32_t* field : {&record.specific_trap, &record.generic_trap}) {
         c = 0;
         pos = asn_put_int(c, pos, space, field);
-        if (!added(count, c, pos)) return nullptr;
+        if (!asn_put_added(count, c, pos)) return nullptr;
     }
     c = 0;
     pos = asn_put_ipaddr(c, pos, space, record.agent_addr);
-    if (!added(count, c, pos)) return nullptr;
+    if (!asn_put_added(count, c, pos)) return nullptr;
     c = 0;
     pos = asn_put_objid(c, pos, space, &record.enterprise);
-    if (!added(count, c, pos)) return nullptr;
+    if (!asn_put_added(count, c, pos)) return nullptr;
     return pos;
 }
 

@@ -5,16 +5,6 @@
 
 namespace {
 
-// Adds an element's count to the running count, or takes over its failure.
-bool added(int16_t& total, int16_t element, const uint8_t* pos) {
-    if (pos == nullptr) {
-        total = element;
-        return false;
-    }
-    total = static_cast<int16_t>(total + element);
-    return true;
-}
-
 uint8_t* put_octets(int16_t& total, uint8_t* pos, int16_t& space, const uint8_t* data,
                     int16_t len) {
     if (len < 0 || (data == nullptr && len > 0)) return asn_put_fail(total, ASN_ERR_NO_INPUT);
@@ -22,13 +12,13 @@ uint8_t* put_octets(int16_t& total, uint8_t* pos, int16_t& space, const uint8_t*
     octet_string s{static_cast<uint16_t>(len), const_cast<uint8_t*>(data)};
     int16_t c = 0;
     pos = asn_put_string(c, pos, space, &s, ASN_OCTET_STRING);
-    return added(total, c, pos) ? pos : nullptr;
+    return asn_put_added(total, c, pos) ? pos : nullptr;
 }
 
 uint8_t* put_integer(int16_t& total, uint8_t* pos, int16_t& space, int32_t value) {
     int16_t c = 0;
     pos = asn_put_int(c, pos, space, &value);
-    return added(total, c, pos) ? pos : nullptr;
+    return asn_put_added(total, c, pos) ? pos : nullptr;
 }
 
 // Closes a constructed element (tag given) over the total octets before pos.
