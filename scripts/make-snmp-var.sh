@@ -31,7 +31,10 @@ modules=(
   NET-SNMP-PERIODIC-NOTIFY-MIB UCD-SNMP-MIB UCD-DISKIO-MIB UCD-DLMOD-MIB UCD-DEMO-MIB
   UCD-IPFWACC-MIB UCD-IPFILTER-MIB LM-SENSORS-MIB
 )
-# Only the given folder: no module of the machine's own search path slips in.
-SMIPATH= "$MIB2VAR" -p "$mibs" -f snmp.var "${modules[@]}" >snmp.var.new
-mv snmp.var.new snmp.var
+# Written outside the tree first, so an interrupted run leaves no stray file in it (and
+# snmp.var as it was); only the given folder: no module of the search path slips in.
+tmp=$(mktemp)
+trap 'rm -f "$tmp"' EXIT
+SMIPATH= "$MIB2VAR" -p "$mibs" -f snmp.var "${modules[@]}" >"$tmp"
+cp "$tmp" snmp.var
 echo "snmp.var: $(wc -l <snmp.var) lines, $(wc -c <snmp.var) bytes"
