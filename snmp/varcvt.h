@@ -25,8 +25,6 @@ bool quick_lookup(const char* text, objid* id);
 int16_t cvt_typed_to_num(const char* typed, bool other_is_path, objid* id);
 // True when cvt_typed_to_num reads typed as a path below the internet node.
 bool cvt_typed_is_path(const char* typed, bool other_is_path);
-// The prefix that the path form puts in front of what was typed.
-inline constexpr char CVT_INTERNET_PREFIX[] = "_iso_org_dod_internet";
 
 // A name of the loaded tree: len characters at text (not zero-terminated), kept for the run.
 struct cvt_name {

@@ -2,14 +2,11 @@
 // identifier, a short name, or a short name with Net-SNMP's point before the index.
 #include <cstdlib>
 #include <cstring>
+#include "snmp/names.h"
 #include "snmp/snmperr.h"
 #include "snmp/varcvt_internal.h"
 
 namespace {
-
-bool is_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -23,13 +20,12 @@ int16_t convert_text(const char* text, size_t len, objid* id) {
 
 // "_iso_org_dod_internet" + typed, converted as a full name.
 int16_t below_internet(const char* typed, objid* id) {
-    size_t prefix_len = sizeof CVT_INTERNET_PREFIX - 1;
     size_t len = std::strlen(typed);
-    char* text = static_cast<char*>(std::malloc(prefix_len + len + 1));
+    char* text = static_cast<char*>(std::malloc(NAME_PREFIX_LEN + len + 1));
     if (!text) return ERR_MEMORY;
-    std::memcpy(text, CVT_INTERNET_PREFIX, prefix_len);
-    std::memcpy(text + prefix_len, typed, len + 1);
-    int16_t rc = convert_text(text, prefix_len + len, id);
+    std::memcpy(text, NAME_PREFIX, NAME_PREFIX_LEN);
+    std::memcpy(text + NAME_PREFIX_LEN, typed, len + 1);
+    int16_t rc = convert_text(text, NAME_PREFIX_LEN + len, id);
     std::free(text);
     return rc;
 }
