@@ -1,4 +1,7 @@
 // Host, domain and user names from the kernel's configuration record, cached once read.
+// The cache holds the record's first bytes, as far as the fields asked for so far reach:
+// a name's read leaves the fields after it unread (the kernel fills a field from the host
+// only when a read reaches it), and a write back first reads the record whole.
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,6 +22,7 @@ constexpr size_t name_field_size = ostrel::config_name_size;
 constexpr size_t user_field_size = ostrel::config_user_size;
 
 uint8_t* ipc_record = nullptr;
+size_t ipc_cached = 0;  // bytes of ipc_record read so far
 char user_name[user_field_size + 1];
 
 char* field(size_t offset) {
@@ -26,8 +30,35 @@ char* field(size_t offset) {
 }
 
 // Bounded copy of a name field: at most length bytes, NUL-filled when shorter.
+// Caches the record at least through byte end - 1; 0, or -1 as get_ipc fails. Bytes
+// already cached stay as they are (as read, or as set since).
+int16_t ipc_through(size_t end) {
+    if (ipc_record != nullptr && ipc_cached >= end) return 0;
+    if (ipc_record == nullptr) {
+        ipc_record = new (std::nothrow) uint8_t[ostrel::config_size];
+        if (ipc_record == nullptr) {
+            net_errno = NET_ENOBUFS;
+            return -1;
+        }
+        ipc_cached = 0;
+    }
+    uint8_t head[ostrel::config_size];
+    if (!get_ipconfig_head(head, static_cast<int32_t>(end))) {
+        nperror("get_ipc: get_ipconfig");
+        net_errno = -1;
+        if (ipc_cached == 0) {  // nothing read: the next call starts afresh
+            delete[] ipc_record;
+            ipc_record = nullptr;
+        }
+        return -1;
+    }
+    std::memcpy(ipc_record + ipc_cached, head + ipc_cached, end - ipc_cached);
+    ipc_cached = end;
+    return 0;
+}
+
 int16_t copy_name(size_t offset, char* buffer, int16_t length) {
-    if (get_ipc() != 0) return -1;
+    if (ipc_through(offset + name_field_size) != 0) return -1;
     if (length < 0 || (buffer == nullptr && length > 0)) {
         net_errno = buffer == nullptr ? NET_EFAULT : NET_EINVAL;
         return -1;
@@ -40,6 +71,8 @@ int16_t copy_name(size_t offset, char* buffer, int16_t length) {
     return static_cast<int16_t>(copied);
 }
 
+// The record goes back whole, every byte but the name's as it was read: so it is read whole
+// first.
 int16_t set_name(size_t offset, const char* name, const char* failure) {
     if (get_ipc() != 0) return -1;
     if (name == nullptr) {
@@ -59,20 +92,7 @@ int16_t set_name(size_t offset, const char* name, const char* failure) {
 }  // namespace
 
 int16_t get_ipc() {
-    if (ipc_record != nullptr) return 0;
-    ipc_record = new (std::nothrow) uint8_t[ostrel::config_size];
-    if (ipc_record == nullptr) {
-        net_errno = NET_ENOBUFS;
-        return -1;
-    }
-    if (!get_ipconfig(ipc_record)) {
-        nperror("get_ipc: get_ipconfig");
-        net_errno = -1;
-        delete[] ipc_record;
-        ipc_record = nullptr;
-        return -1;
-    }
-    return 0;
+    return ipc_through(ostrel::config_size);
 }
 
 int16_t gethostname(char* buffer, int16_t length) {
@@ -94,7 +114,7 @@ int16_t setdomainname(const char* name) {
 char* get_user_name() {
     const char* source = std::getenv("USER");
     if (source == nullptr) {
-        if (get_ipc() != 0) return nullptr;
+        if (ipc_through(user_field + user_field_size) != 0) return nullptr;
         source = field(user_field);
     }
     size_t n = strnlen(source, user_field_size);
@@ -106,6 +126,7 @@ char* get_user_name() {
 void reset_names() {
     delete[] ipc_record;
     ipc_record = nullptr;
+    ipc_cached = 0;
 }
 
 }  // namespace net

@@ -62,6 +62,9 @@ int16_t net_addrtoname(uint32_t address, char* buf, int16_t size);
 
 // The configuration record (ostrel::config_size bytes) through the kernel's device.
 bool get_ipconfig(uint8_t* area);
+// Reads only the record's first size bytes (at most ostrel::config_size): true when all
+// of them arrive. The kernel fills a field of the record only when a read reaches it.
+bool get_ipconfig_head(uint8_t* area, int32_t size);
 bool set_ipconfig(const uint8_t* area);
 
 }  // namespace net

@@ -21,11 +21,15 @@ int open_device(int mode) {
 }  // namespace
 
 bool get_ipconfig(uint8_t* area) {
+    return get_ipconfig_head(area, ostrel::config_size);
+}
+
+bool get_ipconfig_head(uint8_t* area, int32_t size) {
     int h = open_device(0);
     if (h < 0) return false;
-    int32_t n = platform::dos_read(h, area, ostrel::config_size);
+    int32_t n = platform::dos_read(h, area, size);
     platform::dos_close(h);
-    return n == ostrel::config_size;
+    return n == size;
 }
 
 bool set_ipconfig(const uint8_t* area) {

@@ -113,7 +113,8 @@ int32_t dos_read(int handle, void* buf, int32_t len) {
     if (d == nullptr) return static_cast<int32_t>(::read(handle, buf, static_cast<size_t>(len)));
     if (d->mode == 1) return -1;
     int32_t n = device_span(*d, len);
-    if (n > 0) std::memcpy(buf, ostrel_ipconfig() + d->pos, static_cast<size_t>(n));
+    uint8_t* rec = ostrel_ipconfig(d->pos, d->pos + n);
+    if (n > 0) std::memcpy(buf, rec + d->pos, static_cast<size_t>(n));
     d->pos += n;
     return n;
 }
@@ -124,7 +125,10 @@ int32_t dos_write(int handle, const void* buf, int32_t len) {
     if (d == nullptr) return static_cast<int32_t>(::write(handle, buf, static_cast<size_t>(len)));
     if (d->mode == 0) return -1;
     int32_t n = device_span(*d, len);
-    if (n > 0) std::memcpy(ostrel_ipconfig() + d->pos, buf, static_cast<size_t>(n));
+    // The fields written are filled first: the bytes of a field that the write leaves keep
+    // the host's values, and no later read fills over what was written.
+    uint8_t* rec = ostrel_ipconfig(d->pos, d->pos + n);
+    if (n > 0) std::memcpy(rec + d->pos, buf, static_cast<size_t>(n));
     d->pos += n;
     return n;
 }

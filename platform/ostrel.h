@@ -19,9 +19,9 @@ bool ostrel_owns_fd(int fd);
 // closed again.
 void ostrel_keep_spare(int fd);
 
-// The kernel's configuration record (ostrel::config_size bytes), filled from the host on
-// first use.
-uint8_t* ostrel_ipconfig();
+// The kernel's configuration record (ostrel::config_size bytes), with every field that
+// bytes begin to end (exclusive) overlap filled from the host: each field on first use.
+uint8_t* ostrel_ipconfig(int32_t begin, int32_t end);
 
 // The local host's name as the kernel knows it: the record's host-name field.
 void ostrel_local_name(char* buf, int32_t size);

@@ -6,8 +6,20 @@
 #include <cstdint>
 
 #include "platform/ostrel.h"
+#include "platform/resolver_internal.h"
 
 namespace platform {
+
+// Fields of the configuration record (ostrel_config.cpp), as bits of
+// ostrel_config_filled: those filled from the host so far.
+inline constexpr unsigned config_field_host = 1;
+inline constexpr unsigned config_field_domain = 2;
+inline constexpr unsigned config_field_user = 4;
+unsigned ostrel_config_filled();
+
+// The resolver's answer for the local host's name: from the hosts file where the name
+// service reads that first, as the record's domain fill takes it.
+void local_name_answer(const char* host, answer& out);
 
 // A free entry as it is value-initialized; op_getdesc holds one by setting held.
 struct kernel_desc {

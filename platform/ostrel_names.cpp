@@ -1,7 +1,7 @@
 // The kernel's host lookups through the host's resolver. The local host's name always
-// resolves, so that a machine without a hosts entry for itself still works; the lookup
-// of the local name that follows the configuration record's fill takes the answer the
-// fill got (resolver_internal.h).
+// resolves, so that a machine without a hosts entry for itself still works; its lookup
+// takes the answer that the configuration record's domain fill got (resolver_internal.h),
+// or else reads the hosts file as that fill does.
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -51,6 +51,14 @@ bool is_local_name(const char* name) {
            ::strcasecmp(name, host) == 0;
 }
 
+// The resolver's answer for name; for the kernel's own name, as the record's fill finds it.
+void find_answer(const char* name, answer& out) {
+    char own[64];
+    ostrel_local_name(own, sizeof own);
+    if (own[0] != 0 && std::strcmp(name, own) == 0) return local_name_answer(name, out);
+    resolve(name, out);
+}
+
 uint8_t resolver_code(int rc) {
     switch (rc) {
     case EAI_AGAIN: return ostrel::kc_timeout;
@@ -76,7 +84,7 @@ void op_nametoaddr(int_regs& regs) {
     if (name == nullptr) return ostrel_fail(regs, ostrel::kc_bad_argument);
     if (!valid_name_buffer(regs, buf)) return;
     answer found{};
-    lookup(name, found);
+    if (!take_kept_answer(name, found)) find_answer(name, found);
     if (found.rc == 0) {
         put_name(buf, regs.cx, found.canon);
         if (found.addr == 0) return ostrel_fail(regs, ostrel::kc_host_unknown);

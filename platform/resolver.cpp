@@ -53,15 +53,12 @@ void keep_answer(const char* name, const answer& found) {
     local_answer.found = found;
 }
 
-void lookup(const char* name, answer& out) {
-    if (local_answer.held && std::strcmp(local_answer.name, name) == 0 &&
-        clock_seconds() - local_answer.second <= 1) {
-        local_answer.held = false;
-        out = local_answer.found;
-        return;
-    }
+bool take_kept_answer(const char* name, answer& out) {
+    bool fresh = local_answer.held && std::strcmp(local_answer.name, name) == 0 &&
+                 clock_seconds() - local_answer.second <= 1;
     local_answer.held = false;
-    resolve(name, out);
+    if (fresh) out = local_answer.found;
+    return fresh;
 }
 
 void reset_kept_answer() {

@@ -27,7 +27,8 @@ void resolve(const char* name, answer& out);
 // follows within a second.
 void keep_answer(const char* name, const answer& found);
 
-// The resolver's answer for name: the kept one when it is for that name and fresh.
-void lookup(const char* name, answer& out);
+// The kept answer, when it is for name and fresh: true with out set. Every call drops it,
+// so it serves one lookup at most.
+bool take_kept_answer(const char* name, answer& out);
 
 }  // namespace platform

@@ -10,6 +10,9 @@
 #include "net/socket.h"
 #include "platform/dos.h"
 #include "platform/ostrel.h"
+#include "platform/ostrel_internal.h"
+#include "platform/test_reset.h"
+#include "net/test_reset.h"
 
 namespace {
 
@@ -149,6 +152,92 @@ TEST(GetUserName, FromTheEnvironmentOrTheRecord) {
     std::memcpy(rec + 152, "sixteencharsuser", 16);  // no terminator in the field
     ASSERT_TRUE(net::set_ipconfig(rec));
     EXPECT_STREQ(net::get_user_name(), "recorduser");  // the record is read once
+}
+
+// The record is read only as far as the fields a call needs, and the kernel fills only
+// the fields a read reaches: the user name (the password database) only for a call that
+// takes it from the record.
+char name_buf[64];
+
+TEST(GetIpc, ReadsOnlyAsFarAsTheCallNeeds) {
+    using platform::config_field_domain, platform::config_field_host, platform::config_field_user;
+    constexpr unsigned all = config_field_host | config_field_domain | config_field_user;
+    struct row {
+        const char* call;
+        void (*run)();
+        unsigned filled;
+    } rows[] = {
+        {"gethostname", [] { net::gethostname(name_buf, 32); }, config_field_host},
+        {"the transport's local address",
+         [] {
+             char name[32] = {};
+             net::gethostname(name, 32);
+             net::gethostbyname(std::string(name, strnlen(name, 32)).c_str());
+         },
+         config_field_host},
+        {"getdomainname", [] { net::getdomainname(name_buf, 64); },
+         config_field_host | config_field_domain},
+        {"get_user_name with USER",
+         [] {
+             ::setenv("USER", "someone", 1);
+             net::get_user_name();
+         },
+         0},
+        {"get_user_name without USER",
+         [] {
+             ::unsetenv("USER");
+             net::get_user_name();
+         },
+         all},
+        {"sethostname", [] { net::sethostname("other"); }, all},
+        {"setdomainname", [] { net::setdomainname("other"); }, all},
+        {"get_ipc", [] { net::get_ipc(); }, all},
+    };
+    const char* user = std::getenv("USER");
+    std::string saved_user = user != nullptr ? user : "";
+    for (const row& r : rows) {
+        net::reset_for_tests();
+        platform::reset_for_tests();
+        r.run();
+        EXPECT_EQ(platform::ostrel_config_filled(), r.filled) << r.call;
+    }
+    if (user != nullptr) ::setenv("USER", saved_user.c_str(), 1);
+}
+
+// Reading further later takes only the bytes not yet cached: a name read before stays as
+// it was read, even when the device holds another one now.
+TEST(GetIpc, ReadingFurtherKeepsWhatWasRead) {
+    char buf[64];
+    ASSERT_GE(net::gethostname(buf, 64), 0);
+    std::string first(buf);
+    uint8_t rec[888];
+    ASSERT_TRUE(net::get_ipconfig(rec));
+    std::memcpy(rec + 24, "changed", 8);
+    std::memcpy(rec + 88, "newdomain", 10);
+    ASSERT_TRUE(net::set_ipconfig(rec));
+    EXPECT_EQ(net::getdomainname(buf, 64), 9);
+    EXPECT_STREQ(buf, "newdomain");
+    EXPECT_EQ(net::gethostname(buf, 64), static_cast<int16_t>(first.size()));
+    EXPECT_EQ(std::string(buf), first);
+}
+
+// A read that stops short of the fields asked for fails as a short whole read does; what
+// was read before stays cached.
+TEST(GetIpc, ShortReadOfTheFieldsAskedForFails) {
+    char buf[64];
+    platform::ipcust_set_limit(87);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(net::gethostname(buf, 64), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "get_ipc: get_ipconfig: No error\n");
+    EXPECT_EQ(net::net_errno, -1);
+    platform::ipcust_set_limit(88);
+    EXPECT_GE(net::gethostname(buf, 64), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(net::getdomainname(buf, 64), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "get_ipc: get_ipconfig: No error\n");
+    EXPECT_GE(net::gethostname(buf, 64), 0);  // cached
+    platform::ipcust_set_limit(-1);
+    EXPECT_GE(net::getdomainname(buf, 64), 0);
 }
 
 }  // namespace

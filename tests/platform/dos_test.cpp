@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/ostrel.h"
 #include "platform/ostrel_internal.h"
+#include "platform/test_reset.h"
 
 namespace {
 
@@ -51,6 +52,63 @@ TEST(Device, MissingOrShort) {
     EXPECT_EQ(platform::dos_read(h, rec, 888), 10);
     platform::dos_close(h);
     platform::ipcust_set_limit(-1);
+}
+
+// Bytes 24-87 hold the host name, 88-151 the domain, 152-167 the user name; the kernel
+// fills a field from the host when a read first reaches it.
+TEST(Device, ReadsFillTheFieldsTheyReach) {
+    using platform::config_field_domain, platform::config_field_host, platform::config_field_user;
+    struct row {
+        int32_t first, second;  // lengths of two reads on one handle
+        unsigned filled;
+    } rows[] = {
+        {0, 0, 0},
+        {24, 0, 0},  // the kernel's own bytes only
+        {25, 0, config_field_host},
+        {88, 0, config_field_host},
+        {89, 0, config_field_host | config_field_domain},
+        {152, 0, config_field_host | config_field_domain},
+        {153, 0, config_field_host | config_field_domain | config_field_user},
+        {888, 0, config_field_host | config_field_domain | config_field_user},
+        {100, 40, config_field_host | config_field_domain},  // bytes 100 to 139
+        {160, 700, config_field_host | config_field_domain | config_field_user},
+        {168, 720, config_field_host | config_field_domain | config_field_user},
+    };
+    for (const row& r : rows) {
+        platform::reset_for_tests();
+        int h = platform::dos_open("$ipcust", 0);
+        ASSERT_GE(h, 0);
+        uint8_t rec[888];
+        EXPECT_EQ(platform::dos_read(h, rec, r.first), r.first);
+        EXPECT_EQ(platform::dos_read(h, rec, r.second), r.second);
+        platform::dos_close(h);
+        EXPECT_EQ(platform::ostrel_config_filled(), r.filled) << r.first << " then " << r.second;
+    }
+}
+
+// A write into fields not yet filled stays: no later read fills over it, and the bytes of
+// a field that the write does not reach are the host's.
+TEST(Device, WrittenFieldsAreNotFilledOver) {
+    uint8_t whole[888];
+    int h = platform::dos_open("$ipcust", 0);
+    ASSERT_EQ(platform::dos_read(h, whole, 888), 888);
+    platform::dos_close(h);
+    platform::reset_for_tests();
+
+    uint8_t rec[888] = {};
+    std::memcpy(rec + 152, "writtenuser", 12);
+    std::memcpy(rec + 88, "dom", 4);
+    int w = platform::dos_open("$ipcust", 1);
+    ASSERT_EQ(platform::dos_write(w, rec, 156), 156);  // the user field's first 4 bytes
+    platform::dos_close(w);
+    uint8_t back[888];
+    int r = platform::dos_open("$ipcust", 0);
+    ASSERT_EQ(platform::dos_read(r, back, 888), 888);
+    platform::dos_close(r);
+    EXPECT_STREQ(reinterpret_cast<char*>(back + 88), "dom");
+    EXPECT_EQ(std::memcmp(back + 152, "writ", 4), 0);
+    EXPECT_EQ(std::memcmp(back + 156, whole + 156, 12), 0);  // the host's, as filled
+    EXPECT_EQ(std::memcmp(back + 24, rec + 24, 64), 0);      // written as empty
 }
 
 TEST(Files, OrdinaryHandles) {
