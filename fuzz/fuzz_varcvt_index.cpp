@@ -1,6 +1,8 @@
 // Feeds arbitrary indexes of a fixed definitions file to the converter's index reader,
-// then converts names both ways with whatever tree it took. The header's size and time
-// fields are set to the file's, so that the checks past them are what gets exercised.
+// then converts names both ways, lists names and reads nodes with whatever tree it took
+// (a damaged node met halfway sends a conversion back to the parsed text). The header's
+// size and time fields are set to the file's, so that the checks past them are what gets
+// exercised.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdint>
@@ -77,6 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::free(back.data);
     char stem[] = "s";
     cvt_short_names(stem, nullptr, 0);
+    cvt_name names[4];
+    cvt_child_names("_iso_org_dod_internet_mgmt_mib_system", names, 4);
+    objid typed{};
+    cvt_typed_to_num("sysUpTime.0", false, &typed);
+    cvt_name first;
+    cvt_node_entry(1, &first, &typed);
     cvt_unload();
     return 0;
 }

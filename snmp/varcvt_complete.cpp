@@ -12,12 +12,7 @@ bool starts_with_folded(const cvt_node& node, const char* stem, size_t len) {
     return node.name_len >= len && cvt_same_name(cvt_text_of(node), len, stem, len);
 }
 
-}  // namespace
-
-int32_t cvt_child_names(const char* path, cvt_name* names, int32_t max) {
-    if (!path || path[0] != '_' || (!names && max > 0)) {
-        return CVT_ERR_NO_NAME;
-    }
+int32_t child_names(const char* path, cvt_name* names, int32_t max) {
     int16_t rc = init_cvt();
     if (rc < 0) {
         return rc;
@@ -33,24 +28,19 @@ int32_t cvt_child_names(const char* path, cvt_name* names, int32_t max) {
     }
     if (cvt_data.count == 0) return 0;
     std::vector<uint32_t> kids;
-    for (uint32_t c = cvt_data.nodes[node].first_child; c != 0;
-         c = cvt_data.nodes[c].next_sibling) {
+    for (uint32_t c = cvt_node_at(node).first_child; c != 0; c = cvt_node_at(c).next_sibling) {
         kids.push_back(c);
     }
-    std::sort(kids.begin(), kids.end(), [](uint32_t a, uint32_t b) {
-        return cvt_data.nodes[a].number < cvt_data.nodes[b].number;
-    });
+    std::sort(kids.begin(), kids.end(),
+              [](uint32_t a, uint32_t b) { return cvt_node_at(a).number < cvt_node_at(b).number; });
     int32_t count = static_cast<int32_t>(kids.size());
     for (int32_t i = 0; i < count && i < max; ++i) {
-        names[i] = {cvt_text_of(cvt_data.nodes[kids[i]]), cvt_data.nodes[kids[i]].name_len};
+        names[i] = {cvt_text_of(cvt_node_at(kids[i])), cvt_node_at(kids[i]).name_len};
     }
     return count;
 }
 
-int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max) {
-    if (!stem || (!names && max > 0)) {
-        return CVT_ERR_NO_NAME;
-    }
+int32_t short_names(const char* stem, cvt_name* names, int32_t max) {
     int16_t rc = init_cvt();
     if (rc < 0) {
         return rc;
@@ -58,7 +48,7 @@ int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max) {
     size_t len = std::strlen(stem);
     int32_t count = 0;
     for (uint32_t n = 1; n < cvt_data.count; ++n) {
-        const cvt_node& node = cvt_data.nodes[n];
+        const cvt_node& node = cvt_node_at(n);
         // Each spelling once: only the node that a short-name lookup finds.
         if (!starts_with_folded(node, stem, len) ||
             cvt_short_node(cvt_text_of(node), node.name_len) != n) {
@@ -68,4 +58,20 @@ int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max) {
         ++count;
     }
     return count;
+}
+
+}  // namespace
+
+int32_t cvt_child_names(const char* path, cvt_name* names, int32_t max) {
+    if (!path || path[0] != '_' || (!names && max > 0)) {
+        return CVT_ERR_NO_NAME;
+    }
+    return cvt_checked([&] { return child_names(path, names, max); });
+}
+
+int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max) {
+    if (!stem || (!names && max > 0)) {
+        return CVT_ERR_NO_NAME;
+    }
+    return cvt_checked([&] { return short_names(stem, names, max); });
 }

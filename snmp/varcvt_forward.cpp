@@ -35,7 +35,7 @@ int16_t cvt_full_to_num(const char* full, objid* id) {
             return rc < 0 ? rc : cvt_numeric_part(rest, std::strlen(rest), id);
         }
         if (id->count >= OBJID_MAX) return CVT_ERR_BOUNDS;
-        id->subid[id->count++] = cvt_data.nodes[child].number;
+        id->subid[id->count++] = cvt_node_at(child).number;
         current = child;
     }
     return SNMP_OK;
@@ -52,11 +52,12 @@ int16_t cvt_sym_to_num(const octet_string* name, objid* id) {
     if (!text) {
         return ERR_MEMORY;
     }
-    id->count = 0;
-    int16_t rc = cvt_ensure_loaded();
-    if (rc >= 0) {
-        rc = text[0] == '_' ? cvt_full_to_num(text + 1, id) : cvt_short_to_num(text, id);
-    }
+    int16_t rc = cvt_checked([&] {
+        id->count = 0;
+        int16_t loaded = cvt_ensure_loaded();
+        if (loaded < 0) return loaded;
+        return text[0] == '_' ? cvt_full_to_num(text + 1, id) : cvt_short_to_num(text, id);
+    });
     std::free(text);
     return rc;
 }

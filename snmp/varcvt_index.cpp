@@ -1,11 +1,13 @@
 // The index beside a definitions file: the tree as the loader built it, so that a run
-// maps it instead of parsing the whole text. It is outside input like the text: every
-// field is checked before the tree is used, and any doubt means the text is parsed.
+// maps it instead of parsing the whole text. It is outside input like the text: the header
+// is checked at once, each node before its first use (a one-shot run reads a few dozen of
+// thousands), and any doubt means the text is parsed (cvt_checked).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include "platform/regular_file.h"
@@ -30,7 +32,27 @@ bool node_ok(const cvt_node& nd, uint32_t n, uint32_t count, uint64_t text_size)
            static_cast<uint64_t>(nd.name_off) + nd.name_len <= text_size;
 }
 
+// The size of the text the index describes, for the node checks.
+uint64_t checked_text_size = 0;
+
+// What a node that fails its check reads as.
+const cvt_node no_node{};
+
 }  // namespace
+
+const cvt_node& cvt_index_check(uint32_t n) {
+    if (n >= cvt_data.count || !node_ok(cvt_data.nodes[n], n, cvt_data.count, checked_text_size)) {
+        cvt_data.doubted = true;
+        return no_node;
+    }
+    cvt_data.checked[n / 64] |= uint64_t{1} << (n % 64);
+    return cvt_data.nodes[n];
+}
+
+bool cvt_index_check_all() {
+    for (uint32_t n = 0; cvt_data.checked && n < cvt_data.count; ++n) cvt_node_at(n);
+    return !cvt_data.doubted;
+}
 
 bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime) {
     // Only a regular file: a FIFO or a device in its place must not keep the load waiting.
@@ -55,12 +77,16 @@ bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime) {
               head.text_mtime == text_mtime && head.count >= 1 &&
               head.count <= static_cast<uint32_t>(CVT_NODES_MAX) + 1 &&
               size == sizeof head + static_cast<size_t>(head.count) * sizeof(cvt_node);
-    for (uint32_t n = 0; ok && n < head.count; ++n)
-        ok = node_ok(nodes[n], n, head.count, text_size);
-    if (!ok) {
+    ok = ok && node_ok(nodes[0], 0, head.count, text_size);
+    uint64_t* checked = ok ? static_cast<uint64_t*>(std::calloc(head.count / 64 + 1, 8)) : nullptr;
+    if (!checked) {
         munmap(at, size);
         return false;
     }
+    checked[0] = 1;  // the root
+    cvt_data.checked = checked;
+    cvt_data.doubted = false;
+    checked_text_size = text_size;
     cvt_data.nodes = const_cast<cvt_node*>(nodes);  // never written: loading is over
     cvt_data.count = head.count;
     cvt_data.capacity = head.count;

@@ -18,6 +18,10 @@ int16_t cvt_write_index(const char* path) {
     cvt_use_paths(path, nullptr);
     int16_t rc = init_cvt();
     if (rc < 0) return rc;
+    if (!cvt_index_check_all()) {  // an index beside it, and doubted
+        rc = cvt_parse_instead();
+        if (rc < 0) return rc;
+    }
     index_header head;
     std::memcpy(head.magic, MAGIC, sizeof MAGIC);
     head.node_size = sizeof(cvt_node);

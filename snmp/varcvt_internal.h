@@ -31,12 +31,55 @@ struct cvt_tree {
     void* table_base;      // where the node table's mapping begins
     size_t table_bytes;    // of the node table (or its mapping)
     bool table_allocated;  // by malloc; else mapped (anonymous, or the index file)
+    // For a tree taken from an index: a bit per node, set once the node passed its check
+    // (cvt_index_check); null when every node is sound already (a parsed tree).
+    uint64_t* checked;
+    bool doubted;  // a node of the index failed its check
 };
 extern cvt_tree cvt_data;
+
+// Node n after its check: n is the root, or was reached through a checked node's links.
+// A node of an index that fails its check marks the index doubted and reads as a node
+// with no name, no links and no children.
+const cvt_node& cvt_index_check(uint32_t n);
+inline const cvt_node& cvt_node_at(uint32_t n) {
+    if (cvt_data.checked && !((cvt_data.checked[n / 64] >> (n % 64)) & 1)) {
+        return cvt_index_check(n);
+    }
+    return cvt_data.nodes[n];
+}
+// Checks every node not checked yet; false when one fails.
+bool cvt_index_check_all();
 
 // A node's name: name_len characters, not zero-terminated.
 inline const char* cvt_text_of(const cvt_node& node) {
     return cvt_data.text + node.name_off;
+}
+
+// Drops a doubted index and parses the text instead (the tree's numbering stays the
+// file's order). Returns the parse's code.
+int16_t cvt_parse_instead();
+// How many conversions are running (one inside another counts: a typed name converted as
+// a full one).
+extern int cvt_runs;
+
+// Runs a conversion over the loaded tree. An index is checked node by node as a run
+// reaches them, so that a run reads only the nodes it needs; when a run met a node that
+// failed, the index is dropped, the text parsed, and the conversion run again, so that its
+// outcome is what the parsed tree gives. A run has no effect but its outputs, which the
+// second run overwrites; while it runs over a doubted index it prints nothing. A
+// conversion inside another is run as it is: the outer one checks.
+template <class Run>
+auto cvt_checked(Run run) {
+    if (cvt_runs > 0) return run();
+    ++cvt_runs;
+    auto result = run();
+    if (cvt_data.doubted) {
+        cvt_parse_instead();
+        result = run();
+    }
+    --cvt_runs;
+    return result;
 }
 
 // The definitions file's bytes in one buffer: mapped or read from the first of the
@@ -61,7 +104,8 @@ int16_t cvt_parse(const char* text, size_t len);
 
 // The node table. cvt_tree_start makes room for up to nodes nodes besides the root.
 bool cvt_tree_start(size_t nodes);
-// The children of parent in number order, kept for the run; null when memory fails.
+// The children of parent in number order, kept for the run from the second call for the
+// same parent on; null before, and when memory fails.
 const std::vector<uint32_t>* cvt_children_in_order(uint32_t parent);
 // The child of parent with this number, or 0.
 uint32_t cvt_child_by_number(uint32_t parent, uint32_t number);

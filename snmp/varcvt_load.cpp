@@ -62,6 +62,13 @@ int16_t cvt_load_text(const char* bytes, size_t len) {
     return load_held_text();
 }
 
+int cvt_runs = 0;
+
+int16_t cvt_parse_instead() {
+    cvt_tree_free();
+    return load_held_text();
+}
+
 void cvt_unload() {
     cvt_tree_free();
     release_text();
@@ -78,7 +85,9 @@ int32_t cvt_node_count() {
 bool cvt_node_entry(int32_t i, cvt_name* name, objid* path) {
     if (i < 0 || i >= cvt_node_count()) return false;
     uint32_t n = static_cast<uint32_t>(i) + 1;
-    if (name) *name = {cvt_text_of(cvt_data.nodes[n]), cvt_data.nodes[n].name_len};
-    if (path) cvt_node_path(n, path);
-    return true;
+    return cvt_checked([&] {
+        if (name) *name = {cvt_text_of(cvt_node_at(n)), cvt_node_at(n).name_len};
+        if (path) cvt_node_path(n, path);
+        return true;
+    });
 }

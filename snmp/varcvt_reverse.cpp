@@ -46,7 +46,7 @@ void compose(const objid* id, composer* out) {
         if (child == 0) {
             break;
         }
-        put(out, cvt_text_of(cvt_data.nodes[child]), cvt_data.nodes[child].name_len);
+        put(out, cvt_text_of(cvt_node_at(child)), cvt_node_at(child).name_len);
         current = child;
     }
     for (int first = i; i < id->count; ++i) {
@@ -57,15 +57,8 @@ void compose(const objid* id, composer* out) {
     }
 }
 
-}  // namespace
-
-int16_t cvt_num_to_sym(const objid* id, octet_string* name) {
-    if (!id) {
-        return CVT_ERR_NO_NAME;
-    }
-    if (!name) {
-        return CVT_ERR_NO_BUFFER;
-    }
+// The name of id into name, its earlier text freed first (also what a first run left).
+int16_t compose_name(const objid* id, octet_string* name) {
     name->len = 0;
     std::free(name->data);
     name->data = nullptr;
@@ -92,4 +85,16 @@ int16_t cvt_num_to_sym(const objid* id, octet_string* name) {
     name->data = text;
     name->len = static_cast<uint16_t>(out.len);
     return SNMP_OK;
+}
+
+}  // namespace
+
+int16_t cvt_num_to_sym(const objid* id, octet_string* name) {
+    if (!id) {
+        return CVT_ERR_NO_NAME;
+    }
+    if (!name) {
+        return CVT_ERR_NO_BUFFER;
+    }
+    return cvt_checked([&] { return compose_name(id, name); });
 }

@@ -48,14 +48,16 @@ bool quick_lookup(const char* text, objid* id) {
     if (!text || !id) {
         return false;
     }
-    cvt_part name;
-    const char* rest = text;
-    uint32_t node = cvt_take_part(&rest, &name) ? cvt_short_node(name.text, name.len) : 0;
-    if (node == 0) {
-        return false;
-    }
-    cvt_node_path(node, id);
-    return true;
+    return cvt_checked([&] {
+        cvt_part name;
+        const char* rest = text;
+        uint32_t node = cvt_take_part(&rest, &name) ? cvt_short_node(name.text, name.len) : 0;
+        if (node == 0) {
+            return false;
+        }
+        cvt_node_path(node, id);
+        return true;
+    });
 }
 
 int16_t cvt_short_to_num(const char* text, objid* id) {
@@ -64,8 +66,10 @@ int16_t cvt_short_to_num(const char* text, objid* id) {
     cvt_part name{text, 0, false};
     cvt_take_part(&rest, &name);
     if (!quick_lookup(text, id)) {
-        std::fprintf(stderr, "sorry, quick lookup failed on variable %.*s\n",
-                     static_cast<int>(name.len), name.text);
+        // Said once: not by a run over a doubted index, which is run again.
+        if (!cvt_data.doubted)
+            std::fprintf(stderr, "sorry, quick lookup failed on variable %.*s\n",
+                         static_cast<int>(name.len), name.text);
         id->count = 0;
         return CVT_ERR_NO_NUMERIC;
     }

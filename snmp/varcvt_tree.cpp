@@ -1,6 +1,6 @@
 // The node table of the variable tree and its indexes. A node with few children has them
 // searched in its list; one with many gets its children sorted by number and by name when
-// first asked. While loading, files list children in rising order, so a number above all
+// asked a second time. While loading, files list children in rising order, so a number above all
 // others is new; should a line come back to a node with many children, a table of every
 // node by (parent, number) is built and kept up from then on. Short names get a table of
 // their own when the first is asked for.
@@ -60,7 +60,7 @@ size_t short_hash(const char* text, size_t len) {
 }
 
 const cvt_node& node(uint32_t n) {
-    return cvt_data.nodes[n];
+    return cvt_node_at(n);
 }
 
 void put_number(std::vector<uint32_t>& slots, uint32_t n) {
@@ -170,19 +170,22 @@ bool by_name_order(uint32_t a, uint32_t b) {
     return order != 0 ? order < 0 : by_number_order(a, b);
 }
 
-// The children of parent sorted by less, made on the first call and kept in index.
+// The children of parent sorted by less, made on the second call for the same parent and
+// kept in index: a run that asks once (a one-shot get) scans the list rather than sort it.
+// Null the first time, and when memory fails: the caller scans the list.
 const std::vector<uint32_t>* sorted_children(sorted_index* index, uint32_t parent,
                                              bool (*less)(uint32_t, uint32_t)) {
-    auto found = index->find(parent);
-    if (found != index->end()) return &found->second;
     try {
-        std::vector<uint32_t> kids;
+        auto [found, first_time] = index->try_emplace(parent);
+        std::vector<uint32_t>& kids = found->second;
+        if (first_time) return nullptr;
+        if (!kids.empty()) return &kids;
         kids.reserve(node(parent).children);
         for (uint32_t c = node(parent).first_child; c != 0; c = node(c).next_sibling) {
             kids.push_back(c);
         }
         std::sort(kids.begin(), kids.end(), less);
-        return &index->emplace(parent, std::move(kids)).first->second;
+        return &kids;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -317,6 +320,9 @@ void cvt_tree_free() {
     }
     cvt_data.table_base = nullptr;
     cvt_data.table_allocated = false;
+    std::free(cvt_data.checked);
+    cvt_data.checked = nullptr;
+    cvt_data.doubted = false;
     cvt_data.nodes = nullptr;
     cvt_data.count = 0;
     cvt_data.capacity = 0;

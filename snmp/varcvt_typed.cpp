@@ -72,9 +72,9 @@ bool cvt_typed_is_path(const char* typed, bool other_is_path) {
     return first == '_' || other_is_path;
 }
 
-int16_t cvt_typed_to_num(const char* typed, bool other_is_path, objid* id) {
-    if (!typed) return CVT_ERR_NO_NAME;
-    if (!id) return CVT_ERR_NO_BUFFER;
+namespace {
+
+int16_t typed_once(const char* typed, bool other_is_path, objid* id) {
     id->count = 0;
     int16_t rc = cvt_ensure_loaded();
     if (rc < 0) return rc;
@@ -83,4 +83,12 @@ int16_t cvt_typed_to_num(const char* typed, bool other_is_path, objid* id) {
     if (cvt_typed_is_path(typed, other_is_path)) return below_internet(typed, id);
     if (is_letter(first) && index_form(typed, id, &rc)) return rc;
     return convert_text(typed, std::strlen(typed), id);
+}
+
+}  // namespace
+
+int16_t cvt_typed_to_num(const char* typed, bool other_is_path, objid* id) {
+    if (!typed) return CVT_ERR_NO_NAME;
+    if (!id) return CVT_ERR_NO_BUFFER;
+    return cvt_checked([&] { return typed_once(typed, other_is_path, id); });
 }

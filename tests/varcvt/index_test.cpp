@@ -2,6 +2,8 @@
 // text parsed) whenever it does not describe the file exactly or fails a check.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cstring>
+#include <functional>
 #include <random>
 #include "cvt_helpers.h"
 
@@ -131,6 +133,65 @@ TEST_F(Index, DamagedIndexesAreIgnored) {
     write(path + ".idx", good);
     ASSERT_EQ(load_path(path), 0);
     EXPECT_EQ(tree_text(), parsed);
+}
+
+// A damage that a conversion meets halfway: what it gives is what the parsed file gives,
+// whichever conversion meets it first, and a message it prints comes once.
+TEST_F(Index, DamageMetHalfwayGivesTheParsedAnswer) {
+    std::string path = indexed(FILE_TEXT);
+    const std::string good = read(path + ".idx");
+    // Node 8 (sysDescr) gets a sibling link back to node 3, which its check refuses.
+    constexpr size_t HEADER = 32, NODE = 36, NEXT_SIBLING = 20;
+    std::string damaged = good;
+    const uint32_t back = 3;
+    std::memcpy(&damaged[HEADER + 8 * NODE + NEXT_SIBLING], &back, sizeof back);
+    const std::vector<std::function<void()>> conversions = {
+        [] {
+            EXPECT_EQ(num("_iso_org_dod_internet_mgmt_mib_system_sysUpTime_0"),
+                      cat(MIB, {1, 3, 0}));
+        },
+        [] {
+            EXPECT_EQ(sym(cat(MIB, {1, 4, 0})),
+                      "_iso_org_dod_internet_mgmt_mib_system_SYSUPTIME_0");
+        },
+        [] {
+            EXPECT_EQ(num("sysUpTime_0"), cat(MIB, {1, 3, 0}));
+        },
+        [] {
+            objid id{};
+            EXPECT_EQ(cvt_typed_to_num("sysUpTime.0", false, &id), 0);
+            EXPECT_EQ(oid_vec(id.subid, id.subid + id.count), cat(MIB, {1, 3, 0}));
+        },
+        [] {
+            cvt_name names[4];
+            ASSERT_EQ(cvt_child_names("_iso_org_dod_internet_mgmt_mib_system", names, 4), 3);
+            EXPECT_EQ(std::string(names[1].text, names[1].len), "sysUpTime");
+        },
+        [] {
+            ::testing::internal::CaptureStderr();
+            oid_vec out;
+            EXPECT_NE(to_num("sysNothing_0", &out), 0);
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                      "sorry, quick lookup failed on variable sysNothing\n");
+        },
+    };
+    for (size_t i = 0; i < conversions.size(); ++i) {
+        SCOPED_TRACE(i);
+        write(path + ".idx", damaged);
+        ASSERT_EQ(load_path(path), 0);
+        conversions[i]();
+        // Past the damage, the whole tree is the parsed one.
+        ASSERT_EQ(load(FILE_TEXT), 0);
+        const std::string parsed = tree_text();
+        ASSERT_EQ(load_path(path), 0);
+        conversions[i]();
+        EXPECT_EQ(tree_text(), parsed);
+    }
+    // Damage that no conversion reaches leaves their answers alone.
+    write(path + ".idx", damaged);
+    ASSERT_EQ(load_path(path), 0);
+    EXPECT_EQ(num("_iso_org_dod_internet_private_enterprises_x_1"),
+              (oid_vec{1, 3, 6, 1, 4, 1, 4294967295u, 1}));
 }
 
 }  // namespace
