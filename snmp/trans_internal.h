@@ -61,10 +61,12 @@ int64_t trans_now();
 bool trans_wait_pass(int16_t sock, bool for_write, bool look_only);
 
 // Scratch storage of the receiving side, static so that no call puts 64 KiB on the stack.
-struct trans_recv_area {
-    uint8_t datagram[net::datagram_max];
+// Each page of it costs a fault the first time it is written: the small parts come first,
+// beside the start of the decoded record, which is all that a usual reply fills.
+struct alignas(4096) trans_recv_area {
     net::sockaddr_in from;  // sender of the datagram being handled
     char community[SNMP_COMMUNITY_BUF];
     pdu decoded;
+    uint8_t datagram[net::datagram_max];
 };
 extern trans_recv_area g_recv_area;
