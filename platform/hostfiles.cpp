@@ -1,5 +1,7 @@
 // The hosts and password files read directly (see hostfiles_internal.h), and the name service
-// configuration that says where that gives the same answers.
+// configuration that says where that gives the same answers. The configuration and the
+// hosts file are read line by line straight from a buffer (file_lines.h); the password
+// file, read only for the user name, goes through the C library's own entry parser.
 #include "platform/hostfiles_internal.h"
 
 #include <arpa/inet.h>
@@ -15,18 +17,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_lines.h"
+
 namespace platform {
 
 namespace {
 
-// Room for the name service's files as they usually are; larger ones are read through
-// stdio.
+// Room for the password file as it usually is; a larger one is read through stdio.
 constexpr size_t small_file = 16384;
 
-// Opens one of the name service's files for its lines: a file that fits buf is read with
-// a single read and its lines come from memory (no more system calls than open, read and
-// close); a larger one is read through stdio. Null when it cannot be opened or is empty,
-// which every reader here takes alike.
+// Opens the password file for fgetpwent: a file that fits buf is read with a single read
+// and its entries come from memory (no more system calls than open, read and close); a
+// larger one is read through stdio. Null when it cannot be opened or is empty, which the
+// reader takes alike.
 FILE* open_lines(const char* path, char (&buf)[small_file]) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -52,12 +55,20 @@ char* next_field(char*& p) {
     return start;
 }
 
-// Looks at one line of the name service configuration for db ("hosts:" or "passwd:").
-void note_source(char* line, const char* db, int& lines, bool& first) {
-    size_t len = std::strlen(db);
-    char* p = line + std::strspn(line, " \t");
-    if (std::strncmp(p, db, len) != 0) return;
-    p += len;
+// What follows db ("hosts:" or "passwd:") on a line of the name service configuration
+// that names it after its leading blanks; null for other lines (comments among them).
+char* after_database(char* line, const char* db) {
+    char* p = line;
+    while (*p == ' ' || *p == '\t') ++p;
+    for (; *db != 0; ++p, ++db) {
+        if (*p != *db) return nullptr;
+    }
+    return p;
+}
+
+// Looks at the sources of one database's line: p is what follows the database's name.
+void note_source(char* p, int& lines, bool& first) {
+    if (char* comment = std::strchr(p, '#')) *comment = 0;
     const char* source = next_field(p);
     const char* then = next_field(p);
     ++lines;
@@ -81,11 +92,10 @@ bool hosts_address(const char* text, uint32_t& addr) {
 
 // Whether the lines of the hosts file that name host (ignoring case) are exactly one;
 // then out is its answer: the line's address and first name.
-bool hosts_file_line(FILE* f, const char* host, answer& out) {
+bool hosts_file_line(file_lines& f, const char* host, answer& out) {
     int matches = 0;
     char* line = nullptr;
-    size_t room = 0;
-    while (matches <= 1 && ::getline(&line, &room, f) > 0) {
+    while (matches <= 1 && (line = next_line(f)) != nullptr) {
         line[std::strcspn(line, "#")] = 0;
         char* p = line;
         const char* address = next_field(p);
@@ -101,41 +111,37 @@ bool hosts_file_line(FILE* f, const char* host, answer& out) {
             break;
         }
     }
-    std::free(line);
     return matches == 1;
 }
 
 }  // namespace
 
 files_first read_files_first() {
-    char buf[small_file];
-    FILE* f = open_lines("/etc/nsswitch.conf", buf);
-    if (f == nullptr) return files_first{false, false};
+    return read_files_first_from("/etc/nsswitch.conf");
+}
+
+files_first read_files_first_from(const char* path) {
+    file_lines f(path);
     int host_lines = 0, passwd_lines = 0;
     bool hosts = false, passwd = false;
-    char* line = nullptr;
-    size_t room = 0;
-    while (::getline(&line, &room, f) > 0) {
-        line[std::strcspn(line, "#")] = 0;
-        note_source(line, "hosts:", host_lines, hosts);
-        note_source(line, "passwd:", passwd_lines, passwd);
+    while (char* line = next_line(f)) {
+        if (char* p = after_database(line, "hosts:")) note_source(p, host_lines, hosts);
+        if (char* p = after_database(line, "passwd:")) note_source(p, passwd_lines, passwd);
     }
-    std::free(line);
-    std::fclose(f);
     return files_first{host_lines == 1 && hosts, passwd_lines == 1 && passwd};
 }
 
 bool hosts_file_answer(const char* host, answer& out) {
+    return hosts_file_answer_from("/etc/hosts", host, out);
+}
+
+bool hosts_file_answer_from(const char* path, const char* host, answer& out) {
     in_addr numeric{};
     if (host[0] == 0 || std::strchr(host, ':') != nullptr || ::inet_aton(host, &numeric) != 0) {
         return false;
     }
-    char buf[small_file];
-    FILE* f = open_lines("/etc/hosts", buf);
-    if (f == nullptr) return false;
-    bool found = hosts_file_line(f, host, out);
-    std::fclose(f);
-    return found;
+    file_lines f(path);
+    return hosts_file_line(f, host, out);
 }
 
 bool passwd_file_name(uid_t uid, char* out, int32_t size) {

@@ -22,11 +22,16 @@ struct files_first {
 };
 
 files_first read_files_first();
+// The same from the configuration file at path (for tests and the fuzz target).
+files_first read_files_first_from(const char* path);
 
 // The resolver's answer for host read from the hosts file, where the resolver would take
 // it from there: not for numeric names (the resolver reads those itself), nor for a name
 // on several lines (the resolver orders their addresses by its own rules).
 bool hosts_file_answer(const char* host, answer& out);
+
+// The same from the hosts file at path (for tests and the fuzz target).
+bool hosts_file_answer_from(const char* path, const char* host, answer& out);
 
 // The name of the password file's first entry for uid, as the database reads the file:
 // entries named with a leading '+' or '-' (compatibility markers) do not count.

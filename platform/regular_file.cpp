@@ -8,17 +8,14 @@
 namespace platform {
 
 int open_regular(const char* path, int flags, mode_t mode) {
+    // O_NONBLOCK keeps the open itself from waiting (a FIFO without a writer); it stays set,
+    // as Linux ignores it for a regular file's reads, writes and mappings.
     int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) return -1;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         errno = EINVAL;
-        return -1;
-    }
-    int now = fcntl(fd, F_GETFL);
-    if (now == -1 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) == -1) {
-        close(fd);
         return -1;
     }
     return fd;

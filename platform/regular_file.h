@@ -7,7 +7,8 @@ namespace platform {
 // Opens path with flags (O_RDONLY, or O_RDWR with O_CREAT and mode) only when it names a
 // regular file. The open itself never waits (a FIFO without a writer, a device); anything
 // that is not a regular file (a folder, a FIFO, /dev/zero) is closed again and gives -1
-// with errno EINVAL. The descriptor returned blocks as usual and closes on exec.
+// with errno EINVAL. The descriptor returned carries O_NONBLOCK, which changes nothing for
+// a regular file (its reads, writes and mappings wait as usual), and closes on exec.
 int open_regular(const char* path, int flags, mode_t mode = 0);
 
 }  // namespace platform

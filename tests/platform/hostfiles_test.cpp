@@ -118,6 +118,24 @@ TEST(HostsFile, AnswersAsGetaddrinfoReadsTheFile) {
     });
 }
 
+// A hosts file larger than one read, with a line longer than the read buffer: the lines
+// after them are found as the library finds them.
+TEST(HostsFile, LargeFileAndLongLine) {
+    std::string text;
+    for (int i = 0; text.size() < 40000; ++i) {
+        text += "10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1) + " host" +
+                std::to_string(i) + "\n";
+    }
+    text += "10.3.0.1 " + std::string(20000, 'x') + " after-long\n";
+    text += "10.3.0.2 at-the-end";  // no newline
+    etc_files files = {{"hosts", text}, {"nsswitch.conf", hosts_only_files}};
+    RUN_IN_FIXTURE(files, [](std::string& out) {
+        for (const char* name : {"host0", "host1500", "after-long", "at-the-end"}) {
+            compare_host(name, true, out);
+        }
+    });
+}
+
 TEST(HostsFile, StepsAsideWhereTheResolverDecides) {
     etc_files files = {{"hosts", fixture_hosts}, {"nsswitch.conf", hosts_only_files}};
     RUN_IN_FIXTURE(files, [](std::string& out) {
@@ -208,6 +226,8 @@ TEST(FilesFirst, ReadFromTheNameServiceConfiguration) {
         {"hosts: files\nhosts: dns\n", false, false},            // two lines for one database
         {"# hosts: files\npasswd: compat\n", false, false},
         {"   hosts: files # the rest\n", true, false},
+        {"\thosts:files#dns\npasswd: files", true, true},  // last line without newline
+        {"hosts : files\nxhosts: files\n", false, false},
         {"", false, false},
     };
     for (const row& r : rows) {

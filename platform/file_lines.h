@@ -1,0 +1,34 @@
+// The lines of a text file, straight from a buffer: no stdio, a read per buffer-full, no
+// allocation while every line fits the buffer.
+// Private to the host kernel (platform/hostfiles.cpp) and its tests.
+#pragma once
+#include <cstddef>
+#include <memory>
+
+namespace platform {
+
+struct file_lines {
+    static constexpr size_t block = 16384;
+
+    // Opens path; fd < 0 when it cannot be opened, which reads as a file without lines.
+    explicit file_lines(const char* path);
+    ~file_lines();
+    file_lines(const file_lines&) = delete;
+    file_lines& operator=(const file_lines&) = delete;
+
+    int fd;
+    char* buf;     // own_block, or grown for a line longer than the block
+    size_t room;   // bytes of buf
+    size_t begin;  // the unread bytes are buf[begin, end)
+    size_t end;
+    bool at_end;  // nothing more to read: end of file, or a read error
+    std::unique_ptr<char[]> grown;
+    char own_block[block];
+};
+
+// The next line with its newline cut off, NUL-terminated in the buffer (valid until the
+// next call); a last line without a newline counts as a line. Null when none is left.
+// As getline, a NUL byte within a line is kept in it (and ends it as a C string).
+char* next_line(file_lines& f);
+
+}  // namespace platform
