@@ -1,6 +1,7 @@
 // Finding the kernel by its signature, and the exit routine that detection registers.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "net/kernel_binding.h"
 #include "net/test_reset.h"
@@ -17,13 +18,10 @@ namespace {
 // The offset wraps within the segment, never carrying into it.
 bool signature_at(const platform::realmem& mem, uint16_t seg, uint16_t off) {
     constexpr uint16_t length = sizeof ostrel::signature - 1;
-    for (uint16_t i = 0; i < length; ++i) {
-        uint8_t b = 0;
-        uint16_t at = static_cast<uint16_t>(off + ostrel::signature_offset + i);
-        if (!platform::peek(mem, seg, at, b)) return false;
-        if (b != static_cast<uint8_t>(ostrel::signature[i])) return false;
-    }
-    return true;
+    uint8_t found[length];
+    uint16_t at = static_cast<uint16_t>(off + ostrel::signature_offset);
+    return platform::peek_bytes(mem, seg, at, length, found) &&
+           std::memcmp(found, ostrel::signature, length) == 0;
 }
 
 void exit_routine() {
@@ -33,10 +31,18 @@ void exit_routine() {
 }  // namespace
 
 int16_t find_kernel_vector(const platform::realmem& mem) {
+    // Most vectors lead to one shared handler: an address just looked at without a match
+    // is not looked at again (memory does not change during the scan).
+    bool looked = false;
+    uint16_t last_seg = 0, last_off = 0;
     for (int v = 0x20; v <= 0xDF; ++v) {
         uint16_t seg = 0, off = 0;
         if (!platform::read_vector(mem, static_cast<uint8_t>(v), seg, off)) continue;
+        if (looked && seg == last_seg && off == last_off) continue;
         if (signature_at(mem, seg, off)) return static_cast<int16_t>(v);
+        looked = true;
+        last_seg = seg;
+        last_off = off;
     }
     return -1;
 }

@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/intr.h"
 #include "platform/ostrel.h"
 #include "platform/test_reset.h"
@@ -25,6 +28,16 @@ const mem_block* block_at(const realmem& mem, uint32_t addr) {
     return nullptr;
 }
 
+// Whether peek reads every byte of linear addresses addr to addr + n - 1 from b, the first
+// block that holds addr: b holds them all and no block before it holds any of them.
+bool holds_span(const realmem& mem, const mem_block& b, uint32_t addr, uint32_t n) {
+    if (addr + n > b.base + b.bytes.size()) return false;
+    for (const mem_block* before = mem.blocks.data(); before != &b; ++before) {
+        if (before->base < addr + n && addr < before->base + before->bytes.size()) return false;
+    }
+    return true;
+}
+
 // The socket that answers the question becomes the kernel's first host socket.
 bool host_has_ipv4_datagrams() {
     int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -42,7 +55,13 @@ bool kernel_mapped = false;  // the host view leads to the kernel
 realmem build_host_memory() {
     realmem mem = make_realmem();
     map_bytes(mem, iret_seg, iret_off, {0xCF});
-    for (int v = 0; v < 256; ++v) write_vector(mem, static_cast<uint8_t>(v), iret_seg, iret_off);
+    // Every vector to the IRET: the first entry written, then copied over the table, the
+    // copy doubling each time.
+    std::vector<uint8_t>& table = mem.blocks.front().bytes;
+    write_vector(mem, 0, iret_seg, iret_off);
+    for (size_t filled = 4; filled < table.size(); filled *= 2) {
+        std::memcpy(table.data() + filled, table.data(), std::min(filled, table.size() - filled));
+    }
     if (host_has_ipv4_datagrams()) {
         // jmp +6; the signature; iret
         std::vector<uint8_t> entry(ostrel::signature_offset + 7, 0xCF);
@@ -68,11 +87,25 @@ bool peek(const realmem& mem, uint16_t seg, uint16_t off, uint8_t& out) {
     return true;
 }
 
+bool peek_bytes(const realmem& mem, uint16_t seg, uint16_t off, uint16_t n, uint8_t* out) {
+    if (n == 0) return true;
+    uint32_t addr = linear(seg, off);
+    const mem_block* b = block_at(mem, addr);
+    if (b == nullptr) return false;
+    // Without a wrap, and within that block, the bytes are one copy.
+    if (off + uint32_t{n} <= 0x10000u && holds_span(mem, *b, addr, n)) {
+        std::memcpy(out, b->bytes.data() + (addr - b->base), n);
+        return true;
+    }
+    for (uint16_t i = 0; i < n; ++i) {
+        if (!peek(mem, seg, static_cast<uint16_t>(off + i), out[i])) return false;
+    }
+    return true;
+}
+
 bool read_vector(const realmem& mem, uint8_t v, uint16_t& seg, uint16_t& off) {
     uint8_t bytes[4];
-    for (uint16_t i = 0; i < 4; ++i) {
-        if (!peek(mem, 0, static_cast<uint16_t>(v * 4 + i), bytes[i])) return false;
-    }
+    if (!peek_bytes(mem, 0, static_cast<uint16_t>(v * 4), 4, bytes)) return false;
     off = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     seg = static_cast<uint16_t>(bytes[2] | (bytes[3] << 8));
     return true;
@@ -91,6 +124,7 @@ void write_vector(realmem& mem, uint8_t v, uint16_t seg, uint16_t off) {
 
 realmem make_realmem() {
     realmem mem;
+    mem.blocks.reserve(4);  // the table and the few blocks a view maps
     mem.blocks.push_back(mem_block{0, std::vector<uint8_t>(1024, 0)});
     return mem;
 }

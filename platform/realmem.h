@@ -20,6 +20,10 @@ struct realmem {
 // Reads the byte at seg:off; false when nothing is mapped there.
 bool peek(const realmem& mem, uint16_t seg, uint16_t off, uint8_t& out);
 
+// Reads n bytes from seg:off on into out, the offset wrapping within the segment (never
+// carrying into it), each byte as peek reads it; false when any of them is unmapped.
+bool peek_bytes(const realmem& mem, uint16_t seg, uint16_t off, uint16_t n, uint8_t* out);
+
 // Reads the far address (offset, then segment) stored for vector v at linear 4 * v.
 bool read_vector(const realmem& mem, uint8_t v, uint16_t& seg, uint16_t& off);
 

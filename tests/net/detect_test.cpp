@@ -60,6 +60,22 @@ TEST(Detect, OffsetWrapsWithinTheSegment) {
     EXPECT_EQ(net::find_kernel_vector(carried), -1);
 }
 
+// The bytes after the entry may lie in blocks mapped apart; where blocks overlap, the one
+// mapped first holds the byte.
+TEST(Detect, SignatureAcrossBlocks) {
+    platform::realmem mem = platform::make_realmem();
+    platform::map_bytes(mem, 0x3000, 0, {0xE9, 0x06, 0x00, 'T', 'C', 'P'});
+    platform::map_bytes(mem, 0x3000, 6, {'T', 'S', 'R'});
+    platform::write_vector(mem, 0x40, 0x3000, 0);
+    EXPECT_EQ(net::find_kernel_vector(mem), 0x40);
+
+    platform::realmem under = platform::make_realmem();
+    platform::map_bytes(under, 0x3000, 5, {'x'});
+    platform::map_bytes(under, 0x3000, 0, {0xE9, 0x06, 0x00, 'T', 'C', 'P', 'T', 'S', 'R'});
+    platform::write_vector(under, 0x40, 0x3000, 0);
+    EXPECT_EQ(net::find_kernel_vector(under), -1);
+}
+
 TEST(Detect, HostKernelIsInstalledAtItsVector) {
     EXPECT_EQ(net::find_kernel_vector(platform::host_memory()), platform::host_kernel_vector);
 }
