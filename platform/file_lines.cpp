@@ -62,12 +62,12 @@ char* next_line(file_lines& f) {
             f.at_end = true;
             return nullptr;
         }
-        ssize_t n = ::read(f.fd, f.buf + f.end, f.room - 1 - f.end);
-        if (n > 0) {
-            f.end += static_cast<size_t>(n);
-        } else {
-            f.at_end = true;
-        }
+        // A read that fills less than it may has met the end of the (regular) file: no
+        // second read only to learn that.
+        size_t asked = f.room - 1 - f.end;
+        ssize_t n = ::read(f.fd, f.buf + f.end, asked);
+        if (n > 0) f.end += static_cast<size_t>(n);
+        if (n <= 0 || static_cast<size_t>(n) < asked) f.at_end = true;
     }
 }
 

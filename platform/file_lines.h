@@ -1,5 +1,6 @@
-// The lines of a text file, straight from a buffer: no stdio, a read per buffer-full, no
-// allocation while every line fits the buffer.
+// The lines of a regular text file, straight from a buffer: no stdio, a read per
+// buffer-full (a short read is the file's end), no allocation while every line fits the
+// buffer.
 // Private to the host kernel (platform/hostfiles.cpp) and its tests.
 #pragma once
 #include <cstddef>
