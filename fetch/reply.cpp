@@ -20,7 +20,9 @@ void print_bind(const var_bind* bind, int index, FILE* out, FILE* err) {
         return;
     }
     const char* text = name.data != nullptr ? reinterpret_cast<const char*>(name.data) : "";
-    std::fprintf(out, "%s\t", shown_name(text, name.data != nullptr ? name.len : 0));
+    // Plain writes: a string value then prints without the formatter.
+    std::fputs(shown_name(text, name.data != nullptr ? name.len : 0), out);
+    std::fputc('\t', out);
     std::free(name.data);
     print_value(&bind->value, out);
     std::fputc('\n', out);
