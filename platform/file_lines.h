@@ -9,7 +9,9 @@
 namespace platform {
 
 struct file_lines {
-    static constexpr size_t block = 16384;
+    // One page: the name service files are usually smaller, and a reader's frame then
+    // stays within stack pages already in use (a fresh one costs a fault).
+    static constexpr size_t block = 4096;
 
     // Opens path; fd < 0 when it cannot be opened, which reads as a file without lines.
     explicit file_lines(const char* path);
