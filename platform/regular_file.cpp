@@ -7,7 +7,7 @@
 
 namespace platform {
 
-int open_regular(const char* path, int flags, mode_t mode) {
+int open_regular(const char* path, int flags, mode_t mode, struct stat* info_out) {
     // O_NONBLOCK keeps the open itself from waiting (a FIFO without a writer); it stays set,
     // as Linux ignores it for a regular file's reads, writes and mappings.
     int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
@@ -18,6 +18,7 @@ int open_regular(const char* path, int flags, mode_t mode) {
         errno = EINVAL;
         return -1;
     }
+    if (info_out) *info_out = info;
     return fd;
 }
 

@@ -1,5 +1,6 @@
 // Opening a file that must be a regular file (definitions, history).
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace platform {
@@ -9,6 +10,7 @@ namespace platform {
 // that is not a regular file (a folder, a FIFO, /dev/zero) is closed again and gives -1
 // with errno EINVAL. The descriptor returned carries O_NONBLOCK, which changes nothing for
 // a regular file (its reads, writes and mappings wait as usual), and closes on exec.
-int open_regular(const char* path, int flags, mode_t mode = 0);
+// With info, the file's status is stored there (no second fstat for the caller).
+int open_regular(const char* path, int flags, mode_t mode = 0, struct stat* info = nullptr);
 
 }  // namespace platform

@@ -33,9 +33,9 @@ search_places places;
 
 // Anything but a readable regular file (a folder, a FIFO, a device) counts as missing:
 // opened without waiting, checked, and only then read.
-int open_place(bool present, const std::string& path, const char* fallback) {
+int open_place(bool present, const std::string& path, const char* fallback, struct stat* st) {
     if (!present) return -1;
-    return platform::open_regular(places.overridden ? path.c_str() : fallback, O_RDONLY);
+    return platform::open_regular(places.overridden ? path.c_str() : fallback, O_RDONLY, 0, st);
 }
 
 // What is not a regular file (a pipe, a device) is read to its end into a growing buffer.
@@ -76,17 +76,17 @@ void cvt_default_paths() {
 bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) {
     const char* path = places.overridden ? places.first.c_str() : SNMP_VAR_SYSTEM_PATH;
     const char* installed_index = places.overridden ? nullptr : SNMP_VAR_SYSTEM_INDEX;
-    int fd = open_place(places.has_first, places.first, SNMP_VAR_SYSTEM_PATH);
+    struct stat st;
+    int fd = open_place(places.has_first, places.first, SNMP_VAR_SYSTEM_PATH, &st);
     if (fd < 0) {
         path = places.overridden ? places.second.c_str() : "snmp.var";
         installed_index = nullptr;
-        fd = open_place(places.has_second, places.second, "snmp.var");
+        fd = open_place(places.has_second, places.second, "snmp.var", &st);
     }
     if (fd < 0) return false;
-    struct stat st;
     *mapped = false;
     *indexed = false;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (st.st_size > 0) {
         // An index beside the file (or the installation's of the system-wide file) gives
         // the tree without parsing; only the names are read from the text then, a few
         // pages of it.

@@ -56,13 +56,12 @@ bool cvt_index_check_all() {
 
 bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime) {
     // Only a regular file: a FIFO or a device in its place must not keep the load waiting.
-    int fd = platform::open_regular(path, O_RDONLY);
-    if (fd < 0) return false;
     struct stat st;
+    int fd = platform::open_regular(path, O_RDONLY, 0, &st);
+    if (fd < 0) return false;
     void* at = MAP_FAILED;
     size_t size = 0;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<uint64_t>(st.st_size) >= sizeof(index_header)) {
+    if (static_cast<uint64_t>(st.st_size) >= sizeof(index_header)) {
         size = static_cast<size_t>(st.st_size);
         at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     }
