@@ -7,11 +7,13 @@
 #            blocking recv) and snmpwalk;
 #   one-shot CPU per run of one get of sysDescr.0, in a shell loop, net of the same loop
 #            running /bin/true: agentfetch, the static and the dynamic one-shot floor, and
-#            snmpget.
+#            snmpget. agentfetch reads the shipped definitions file through its index, in a
+#            folder of its own, as an installation does.
 #   bench/vs-floor.sh [ROUNDS] [LOOP]     (default 9 rounds, loops of 100 runs)
 # BASELINE=DIR adds DIR/agentshell and DIR/agentfetch (an earlier build) to the
 # alternation, for before and after figures from one run; they run in DIR, so that they
-# read DIR/snmp.var when there is one (the definitions file of their own time).
+# read DIR/snmp.var when there is one (the definitions file of their own time, with its
+# index DIR/snmp.var.idx when the build of that time made one).
 # The floors are built from FLOORS (default ../shared/bench) when it is there; without it
 # their columns read "-". Needs python3, snmpwalk, snmpget and a C compiler for the floors.
 # Builds build/release unless AGENTSHELL and AGENTFETCH are set.
@@ -21,13 +23,18 @@ rounds=${1:-9}
 loop=${2:-100}
 source bench/release-build.sh
 if [ -z "${AGENTSHELL:-}" ] || [ -z "${AGENTFETCH:-}" ]; then
-  release_build agentshell agentfetch
+  release_build agentshell agentfetch mib2var
   AGENTSHELL=${AGENTSHELL:-build/release/shell/agentshell}
   AGENTFETCH=${AGENTFETCH:-build/release/fetch/agentfetch}
 fi
+release_fetch_and_mib2var
 
 source scripts/agent.sh
 local_agent_for_script 900
+installed=$(mktemp -d)
+trap 'agent_stop "$state"; rm -rf "$state" "$installed"' EXIT
+cp snmp.var "$installed/snmp.var"
+"$MIB2VAR" -i "$installed/snmp.var"
 
 floors=${FLOORS:-../shared/bench}
 if [ -f "$floors/floor.c" ] && [ -f "$floors/oneshot.c" ]; then
@@ -41,11 +48,11 @@ fi
 
 printf 'agent 127.0.0.1\nmquery _mgmt_mib\nquit\n' >"$state/walk.in"
 
-python3 - "$state" "$rounds" "$loop" "$AGENTSHELL" "$AGENTFETCH" "${BASELINE:-}" <<'PY'
+python3 - "$state" "$rounds" "$loop" "$AGENTSHELL" "$AGENTFETCH" "${BASELINE:-}" "$installed" <<'PY'
 import os, re, statistics, sys, tempfile
 
 state, rounds, loop = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-shell, fetch, baseline = sys.argv[4:7]
+shell, fetch, baseline, installed = sys.argv[4:8]
 null = os.open(os.devnull, os.O_WRONLY)
 
 
@@ -107,7 +114,7 @@ shots = [("agentfetch", [fetch] + get),
          ("static floor", [state + "/oneshot-static", "127.0.0.1"]),
          ("snmpget", ["snmpget", "-v1", "-c", "public", "127.0.0.1", "1.3.6.1.2.1.1.1.0"])]
 shots = [s for s in shots if have(s[1][0]) or s[1][0] in ("snmpget",)]
-where = {}
+where = {"agentfetch": installed}
 if baseline:
     baseline = os.path.abspath(baseline)
     walkers.append(("baseline", shell_walk(baseline + "/agentshell", baseline)))
@@ -177,5 +184,11 @@ goal = []
 if "floor" in w:
     goal.append("walk step <= 1.10 x floor: %s" % (ratio(step["agentshell"], step["floor"]) <= 1.10))
 goal.append("agentfetch <= 0.20 ms: %s" % (o["agentfetch"] <= 0.20e-3))
+if "floor" in o:
+    # The same goal where the machine is slower or faster: 0.20 ms was set against a dynamic
+    # floor of 0.11 ms.
+    relative = 0.20 / 0.11
+    goal.append("agentfetch <= %.2f x floor: %s" % (
+        relative, ratio(net["agentfetch"], net["floor"]) <= relative))
 print("goals: " + "; ".join(goal))
 PY
