@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 #include "snmp/snmperr.h"
-#include "snmp/varcvt_internal.h"
+#include "snmp/varcvt_checked.h"
+#include "snmp/varcvt_node.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 #include "snmp/snmperr.h"
-#include "snmp/varcvt_internal.h"
+#include "snmp/varcvt_checked.h"
+#include "snmp/varcvt_node.h"
 
 namespace {
 

@@ -50,7 +50,7 @@ const cvt_node& cvt_index_check(uint32_t n) {
 }
 
 bool cvt_index_check_all() {
-    for (uint32_t n = 0; cvt_data.checked && n < cvt_data.count; ++n) cvt_node_at(n);
+    for (uint32_t n = 0; cvt_data.checked && n < cvt_data.count; ++n) cvt_index_check(n);
     return !cvt_data.doubted;
 }
 

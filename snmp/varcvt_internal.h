@@ -38,16 +38,9 @@ struct cvt_tree {
 };
 extern cvt_tree cvt_data;
 
-// Node n after its check: n is the root, or was reached through a checked node's links.
-// A node of an index that fails its check marks the index doubted and reads as a node
-// with no name, no links and no children.
+// Node n of an index checked now (see cvt_node_at in varcvt_node.h): a node that fails
+// marks the index doubted and reads as a node with no name, no links and no children.
 const cvt_node& cvt_index_check(uint32_t n);
-inline const cvt_node& cvt_node_at(uint32_t n) {
-    if (cvt_data.checked && !((cvt_data.checked[n / 64] >> (n % 64)) & 1)) {
-        return cvt_index_check(n);
-    }
-    return cvt_data.nodes[n];
-}
 // Checks every node not checked yet; false when one fails.
 bool cvt_index_check_all();
 
@@ -59,28 +52,6 @@ inline const char* cvt_text_of(const cvt_node& node) {
 // Drops a doubted index and parses the text instead (the tree's numbering stays the
 // file's order). Returns the parse's code.
 int16_t cvt_parse_instead();
-// How many conversions are running (one inside another counts: a typed name converted as
-// a full one).
-extern int cvt_runs;
-
-// Runs a conversion over the loaded tree. An index is checked node by node as a run
-// reaches them, so that a run reads only the nodes it needs; when a run met a node that
-// failed, the index is dropped, the text parsed, and the conversion run again, so that its
-// outcome is what the parsed tree gives. A run has no effect but its outputs, which the
-// second run overwrites; while it runs over a doubted index it prints nothing. A
-// conversion inside another is run as it is: the outer one checks.
-template <class Run>
-auto cvt_checked(Run run) {
-    if (cvt_runs > 0) return run();
-    ++cvt_runs;
-    auto result = run();
-    if (cvt_data.doubted) {
-        cvt_parse_instead();
-        result = run();
-    }
-    --cvt_runs;
-    return result;
-}
 
 // The definitions file's bytes in one buffer: mapped or read from the first of the
 // configured places that opens. False when none does. *indexed tells that the tree came

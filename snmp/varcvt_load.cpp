@@ -62,8 +62,6 @@ int16_t cvt_load_text(const char* bytes, size_t len) {
     return load_held_text();
 }
 
-int cvt_runs = 0;
-
 int16_t cvt_parse_instead() {
     cvt_tree_free();
     return load_held_text();
@@ -76,18 +74,4 @@ void cvt_unload() {
     cvt_full_form = false;
     load_result = SNMP_OK;
     cvt_default_paths();
-}
-
-int32_t cvt_node_count() {
-    return cvt_data.count > 0 ? static_cast<int32_t>(cvt_data.count) - 1 : 0;
-}
-
-bool cvt_node_entry(int32_t i, cvt_name* name, objid* path) {
-    if (i < 0 || i >= cvt_node_count()) return false;
-    uint32_t n = static_cast<uint32_t>(i) + 1;
-    return cvt_checked([&] {
-        if (name) *name = {cvt_text_of(cvt_node_at(n)), cvt_node_at(n).name_len};
-        if (path) cvt_node_path(n, path);
-        return true;
-    });
 }

@@ -1,7 +1,7 @@
 // Short names: a node's name looked up by name, then optional numbers.
 #include <cstring>
 #include "snmp/snmperr.h"
-#include "snmp/varcvt_internal.h"
+#include "snmp/varcvt_checked.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 #include "snmp/snmperr.h"
-#include "snmp/varcvt_internal.h"
+#include "snmp/varcvt_node.h"
 
 cvt_tree cvt_data;
 

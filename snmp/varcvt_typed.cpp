@@ -4,7 +4,7 @@
 #include <cstring>
 #include "snmp/names.h"
 #include "snmp/snmperr.h"
-#include "snmp/varcvt_internal.h"
+#include "snmp/varcvt_checked.h"
 
 namespace {
 

@@ -1,0 +1,17 @@
+// The loaded nodes one by one, for tests and tools that list the tree.
+#include "snmp/varcvt_checked.h"
+#include "snmp/varcvt_node.h"
+
+int32_t cvt_node_count() {
+    return cvt_data.count > 0 ? static_cast<int32_t>(cvt_data.count) - 1 : 0;
+}
+
+bool cvt_node_entry(int32_t i, cvt_name* name, objid* path) {
+    if (i < 0 || i >= cvt_node_count()) return false;
+    uint32_t n = static_cast<uint32_t>(i) + 1;
+    return cvt_checked([&] {
+        if (name) *name = {cvt_text_of(cvt_node_at(n)), cvt_node_at(n).name_len};
+        if (path) cvt_node_path(n, path);
+        return true;
+    });
+}
