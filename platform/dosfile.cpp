@@ -2,12 +2,12 @@
 // Device handles are numbered above every descriptor the host can hand out, so that a
 // handle can never be that of a host file, without holding a host descriptor.
 #include <fcntl.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/dos.h"
 #include "platform/ostrel.h"
 #include "platform/test_reset.h"
@@ -80,7 +80,7 @@ int dos_open(const char* name, int mode) {
         errno = EINVAL;
         return -1;
     }
-    if (::strcasecmp(name, ostrel::config_device) == 0) return open_device(mode);
+    if (ascii_case_equal(name, ostrel::config_device)) return open_device(mode);
     static const int modes[] = {O_RDONLY, O_WRONLY, O_RDWR};
     return ::open(name, modes[mode] | O_CLOEXEC);
 }

@@ -7,7 +7,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
-#include <strings.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/file_lines.h"
 
 namespace platform {
@@ -103,7 +103,7 @@ bool hosts_file_line(file_lines& f, const char* host, answer& out) {
         if (address == nullptr || !hosts_address(address, addr)) continue;
         const char* first = next_field(p);
         for (const char* name = first; name != nullptr; name = next_field(p)) {
-            if (::strcasecmp(name, host) != 0) continue;
+            if (!ascii_case_equal(name, host)) continue;
             if (++matches == 1) {
                 out = answer{0, addr, {}};
                 put_text(out.canon, sizeof out.canon, first);

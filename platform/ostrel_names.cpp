@@ -7,12 +7,12 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/ostrel_internal.h"
 #include "platform/resolver_internal.h"
 
@@ -45,10 +45,10 @@ uint32_t local_fallback_address() {
 bool is_local_name(const char* name) {
     char own[64];
     ostrel_local_name(own, sizeof own);
-    if (own[0] != 0 && ::strcasecmp(name, own) == 0) return true;
+    if (own[0] != 0 && ascii_case_equal(name, own)) return true;
     char host[256] = {};
     return ::gethostname(host, sizeof host - 1) == 0 && host[0] != 0 &&
-           ::strcasecmp(name, host) == 0;
+           ascii_case_equal(name, host);
 }
 
 // The resolver's answer for name; for the kernel's own name, as the record's fill finds it.
