@@ -18,7 +18,11 @@ struct cvt_node {
     uint32_t children;      // how many
     uint32_t max_child;     // the highest number among them (when there are any)
     uint8_t name_len;       // 1 to CVT_NAME_MAX
+    uint8_t flags;          // CVT_UNIQUE_NAME; 0 when not known (a parsed tree)
 };
+// No sibling has the node's name (ASCII case ignored): a search by name may stop at it.
+// The index writer works it out; whoever reads an index takes it as told, like the numbers.
+inline constexpr uint8_t CVT_UNIQUE_NAME = 1;
 
 // The loaded tree: the file's bytes (one buffer) and the node table (one allocation).
 struct cvt_tree {

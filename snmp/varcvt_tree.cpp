@@ -198,10 +198,10 @@ const std::vector<uint32_t>* name_sorted_children(uint32_t parent) {
 uint32_t scan_children(uint32_t parent, const char* part, size_t len) {
     uint32_t best = 0;
     for (uint32_t c = node(parent).first_child; c != 0; c = node(c).next_sibling) {
-        if (cvt_same_name(cvt_text_of(node(c)), node(c).name_len, part, len) &&
-            (best == 0 || node(c).number < node(best).number)) {
-            best = c;
-        }
+        if (!cvt_same_name(cvt_text_of(node(c)), node(c).name_len, part, len)) continue;
+        // A name no sibling shares ends the search: the rest of the list stays unread.
+        if (node(c).flags & CVT_UNIQUE_NAME) return c;
+        if (best == 0 || node(c).number < node(best).number) best = c;
     }
     return best;
 }

@@ -135,6 +135,27 @@ TEST_F(Index, DamagedIndexesAreIgnored) {
     EXPECT_EQ(tree_text(), parsed);
 }
 
+// Names that siblings share (ASCII case ignored) give the lowest number through the index
+// as through the text, whatever their order in the file; a name no sibling shares is found
+// as well where the search may stop at it.
+TEST_F(Index, SharedNamesGiveTheLowestNumber) {
+    const char text[] = "iso 1 a 5\n"
+                        "iso 1 b 7\n"
+                        "iso 1 A 2\n"
+                        "iso 1 b 7 c 1\n";
+    for (bool through_index : {false, true}) {
+        SCOPED_TRACE(through_index);
+        if (through_index) {
+            ASSERT_EQ(load_path(indexed(text)), 0);
+        } else {
+            ASSERT_EQ(load(text), 0);
+        }
+        EXPECT_EQ(num("_iso_a"), (oid_vec{1, 2}));
+        EXPECT_EQ(num("_iso_A"), (oid_vec{1, 2}));
+        EXPECT_EQ(num("_iso_B_c"), (oid_vec{1, 7, 1}));
+    }
+}
+
 // A damage that a conversion meets halfway: what it gives is what the parsed file gives,
 // whichever conversion meets it first, and a message it prints comes once.
 TEST_F(Index, DamageMetHalfwayGivesTheParsedAnswer) {
