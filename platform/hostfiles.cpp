@@ -11,12 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/ascii_case.h"
+#include "platform/c_locale.h"
 #include "platform/file_lines.h"
 
 namespace platform {
@@ -46,11 +45,10 @@ FILE* open_lines(const char* path, char (&buf)[small_file]) {
 // Cuts the next field off p: leading white space skipped, the field ends at white space,
 // which is overwritten with NUL. Null when none is left.
 char* next_field(char*& p) {
-    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (*p != 0 && blank(*p)) ++p;
+    while (*p != 0 && ascii_space(*p)) ++p;
     if (*p == 0) return nullptr;
     char* start = p;
-    while (*p != 0 && !blank(*p)) ++p;
+    while (*p != 0 && !ascii_space(*p)) ++p;
     if (*p != 0) *p++ = 0;
     return start;
 }

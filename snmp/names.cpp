@@ -1,7 +1,7 @@
 // The shown part of a name, and the letters of host names.
 #include "snmp/names.h"
 
-#include "platform/ascii_case.h"
+#include "platform/c_locale.h"
 
 const char* shown_name(const char* name, std::size_t len) {
     // Only a name below the internet node loses the prefix: a sibling such as

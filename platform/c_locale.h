@@ -1,6 +1,7 @@
-// Names compared with ASCII letters in either case, as strcasecmp compares them in the C
-// locale, in which the programs run (none of them sets another). Done here rather than by
-// strcasecmp, whose locale tables cost every run that compares a name two page faults.
+// Character tests and name comparisons as the C library makes them in the C locale, in
+// which the programs run (none of them sets another): ASCII letters in either case, ASCII
+// white space. Done here rather than by strcasecmp and isspace, whose locale tables cost
+// every run that uses them a page fault each.
 #pragma once
 #include <cstddef>
 
@@ -8,6 +9,11 @@ namespace platform {
 
 inline char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// What isspace answers in the C locale.
+inline bool ascii_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // The first n characters of a and b (fewer where one ends) are the same but for case.
