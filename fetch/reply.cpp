@@ -1,7 +1,6 @@
 // Printing the reply: "name<TAB>value" per binding, the name without the internet prefix.
 #include <cstdlib>
 #include "fetch/agentfetch.h"
-#include "snmp/names.h"
 #include "snmp/printval.h"
 #include "snmp/snmperr.h"
 #include "snmp/varcvt.h"
@@ -20,9 +19,7 @@ void print_bind(const var_bind* bind, int index, FILE* out, FILE* err) {
         return;
     }
     const char* text = name.data != nullptr ? reinterpret_cast<const char*>(name.data) : "";
-    // Plain writes: a string value then prints without the formatter.
-    std::fputs(shown_name(text, name.data != nullptr ? name.len : 0), out);
-    std::fputc('\t', out);
+    print_name_column(text, name.data != nullptr ? name.len : 0, out);
     std::free(name.data);
     print_value(&bind->value, out);
     std::fputc('\n', out);

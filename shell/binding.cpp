@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include "shell/diag.h"
-#include "snmp/names.h"
 #include "snmp/printval.h"
 #include "snmp/varcvt.h"
 
@@ -22,7 +21,7 @@ bool print_binding(const var_bind* bind) {
     if (named) {
         const char* text =
             symbolic.data != nullptr ? reinterpret_cast<const char*>(symbolic.data) : "";
-        std::printf("%s\t", shown_name(text, symbolic.data != nullptr ? symbolic.len : 0));
+        print_name_column(text, symbolic.data != nullptr ? symbolic.len : 0, stdout);
     } else {
         diag("couldn't convert numeric variable name in reply\n");
         print_hex_name(&bind->name);

@@ -199,4 +199,32 @@ TEST(ValueText, LongTextsAreNotCut) {
     EXPECT_EQ(composed(&id.value), ids);
 }
 
+// The name column: the internet prefix dropped only before '_' or the end, the name cut at
+// a zero byte as a C string would be, and always the tab.
+TEST(NameColumn, ShownNameAndTab) {
+    struct row {
+        std::string name;
+        const char* want;
+    };
+    const std::vector<row> rows = {
+        {"_iso_org_dod_internet_mgmt_mib_system_sysDescr_0", "_mgmt_mib_system_sysDescr_0\t"},
+        {"_ISO_org_DOD_internet_private", "_private\t"},
+        {"_iso_org_dod_internet", "\t"},
+        {"_iso_org_dod_internet2_x", "_iso_org_dod_internet2_x\t"},
+        {"_iso_org", "_iso_org\t"},
+        {"", "\t"},
+        {std::string("_iso_org_dod_internet_a\0b", 25), "_a\t"},
+    };
+    for (const row& r : rows) {
+        char* text = nullptr;
+        size_t size = 0;
+        FILE* stream = open_memstream(&text, &size);
+        ASSERT_NE(stream, nullptr);
+        print_name_column(r.name.data(), r.name.size(), stream);
+        std::fclose(stream);
+        EXPECT_EQ(std::string(text, size), r.want) << r.name;
+        std::free(text);
+    }
+}
+
 }  // namespace
