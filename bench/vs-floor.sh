@@ -132,12 +132,14 @@ for name, argv in shots:
 
 step = {name: [] for name, _ in walkers}
 net = {name: [] for name, _ in shots}
-for _ in range(rounds):
-    for name, walker in walkers:
+for r in range(rounds):
+    # Every other round in the opposite order: no command always runs right after the walks.
+    order = (lambda seq: seq) if r % 2 == 0 else (lambda seq: seq[::-1])
+    for name, walker in order(walkers):
         cpu, requests = walker()
         step[name].append(cpu / requests)
     base = shell_loop(["/bin/true"])
-    for name, argv in shots:
+    for name, argv in order(shots):
         net[name].append((shell_loop(argv, where.get(name)) - base) / loop)
 
 
