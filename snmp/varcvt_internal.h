@@ -39,6 +39,9 @@ struct cvt_tree {
     // (cvt_index_check); null when every node is sound already (a parsed tree).
     uint64_t* checked;
     bool doubted;  // a node of the index failed its check
+    // Counts the trees freed: what was read from one tree (node numbers, composed names)
+    // holds only while this stays the same.
+    uint32_t generation;
 };
 extern cvt_tree cvt_data;
 

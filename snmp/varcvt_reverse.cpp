@@ -37,10 +37,31 @@ void put_number(composer* out, uint32_t value) {
     put(out, digits + sizeof digits - n, n);
 }
 
+// The named levels of the last name composed, which the next shares in good part during a
+// walk: each level's sub-identifier, node, and the composed length after its name. The
+// composed text itself stays in the composer, whose first bytes no later name changes
+// before it takes them over.
+struct named_levels {
+    uint32_t generation;  // of the tree they were read from
+    int depth;            // 0: nothing kept
+    uint32_t subid[OBJID_MAX];
+    uint32_t node[OBJID_MAX];
+    size_t len[OBJID_MAX];
+};
+named_levels last;
+
 // Names along the tree while the sub-identifiers lead to nodes, then numbers.
 void compose(const objid* id, composer* out) {
     uint32_t current = 0;
     int i = 0;
+    if (last.generation == cvt_data.generation) {
+        // The levels shared with the last name are taken as they were composed.
+        while (i < last.depth && i < id->count && last.subid[i] == id->subid[i]) ++i;
+        if (i > 0) {
+            current = last.node[i - 1];
+            out->len = last.len[i - 1];
+        }
+    }
     for (; i < id->count; ++i) {
         put(out, "_", 1);
         uint32_t child = cvt_child_by_number(current, id->subid[i]);
@@ -49,7 +70,13 @@ void compose(const objid* id, composer* out) {
         }
         put(out, cvt_text_of(cvt_node_at(child)), cvt_node_at(child).name_len);
         current = child;
+        last.subid[i] = id->subid[i];
+        last.node[i] = child;
+        last.len[i] = out->len;
     }
+    // An overflowed name keeps nothing: its lengths passed what the composer holds.
+    last.depth = out->overflow ? 0 : i;
+    last.generation = cvt_data.generation;
     for (int first = i; i < id->count; ++i) {
         if (i > first) {
             put(out, ".", 1);

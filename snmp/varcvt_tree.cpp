@@ -318,6 +318,7 @@ void cvt_tree_free() {
     } else if (cvt_data.table_base) {
         munmap(cvt_data.table_base, cvt_data.table_bytes);
     }
+    ++cvt_data.generation;
     cvt_data.table_base = nullptr;
     cvt_data.table_allocated = false;
     std::free(cvt_data.checked);

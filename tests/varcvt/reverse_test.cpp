@@ -1,4 +1,5 @@
 // Object identifiers to full symbolic names, with the example definitions file snmp.var.
+#include <vector>
 #include "cvt_helpers.h"
 
 namespace {
@@ -34,6 +35,43 @@ TEST_F(Reverse, ComposesFullNames) {
     }
     EXPECT_EQ(sym(cat(SYSTEM, {1, 0})).substr(21), "_mgmt_mib_system_sysDescr_0");
     EXPECT_EQ(sym(cat(SYSTEM, {1, 0})).size(), 48u);
+}
+
+// Names composed one after another (as a walk does, sharing most of their levels) come out
+// as each does alone, in any order, and a tree loaded in between is the one read.
+TEST_F(Reverse, OneAfterAnotherAsAlone) {
+    const std::vector<oid_vec> ids = {
+        cat(SYSTEM, {1, 0}),
+        cat(SYSTEM, {3, 0}),
+        cat(SYSTEM, {2}),
+        SYSTEM,
+        {1, 3, 6, 1, 2},
+        cat(SYSTEM, {1}),
+        cat(SYSTEM, {1, 0, 7}),
+        {1, 3, 6, 1, 4, 1, 311},
+        {1, 3},
+        {2},
+        {},
+        cat(SYSTEM, {9, 9}),
+    };
+    std::vector<std::string> alone;
+    for (const oid_vec& id : ids) {
+        cvt_unload();
+        cvt_use_paths("snmp.var", nullptr);
+        alone.push_back(sym(id));
+    }
+    cvt_unload();
+    cvt_use_paths("snmp.var", nullptr);
+    for (size_t round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < ids.size(); ++k) {
+            size_t i = (k * (2 * round + 1) + round) % ids.size();  // another order each round
+            EXPECT_EQ(sym(ids[i]), alone[i]) << "round " << round << ", case " << i;
+        }
+    }
+    // Other names for the same numbers: the tree loaded now is the one read.
+    cvt_unload();
+    ASSERT_EQ(load("iso 1 org 3 dod 6 internet 1 mgmt 2 mib 1 sys 1 descr 1\n"), 0);
+    EXPECT_EQ(sym(cat(SYSTEM, {1, 0})), "_iso_org_dod_internet_mgmt_mib_sys_descr_0");
 }
 
 TEST_F(Reverse, FullFormAlsoAfterAShortName) {
