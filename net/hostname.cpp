@@ -29,7 +29,6 @@ char* field(size_t offset) {
     return reinterpret_cast<char*>(ipc_record + offset);
 }
 
-// Bounded copy of a name field: at most length bytes, NUL-filled when shorter.
 // Caches the record at least through byte end - 1; 0, or -1 as get_ipc fails. Bytes
 // already cached stay as they are (as read, or as set since).
 int16_t ipc_through(size_t end) {
@@ -57,6 +56,7 @@ int16_t ipc_through(size_t end) {
     return 0;
 }
 
+// Bounded copy of a name field: at most length bytes, NUL-filled when shorter.
 int16_t copy_name(size_t offset, char* buffer, int16_t length) {
     if (ipc_through(offset + name_field_size) != 0) return -1;
     if (length < 0 || (buffer == nullptr && length > 0)) {

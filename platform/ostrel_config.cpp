@@ -41,16 +41,22 @@ const files_first& name_service_order() {
     return order;
 }
 
-utsname host_names() {
-    utsname names{};
-    if (::uname(&names) != 0) names = utsname{};
+// The host's names, from one uname when a fill first needs them (the host name's fill and
+// the domain's both do).
+bool names_known = false;
+utsname names{};
+
+const utsname& host_names() {
+    if (!names_known) {
+        if (::uname(&names) != 0) names = utsname{};
+        names_known = true;
+    }
     return names;
 }
 
 // The host name as gethostname would give it.
 void fill_host(uint8_t* rec) {
-    utsname names = host_names();
-    put_text(reinterpret_cast<char*>(rec + host_field), name_field_size, names.nodename);
+    put_text(reinterpret_cast<char*>(rec + host_field), name_field_size, host_names().nodename);
 }
 
 // The domain: what follows the first dot of the host's name or else of its fully
@@ -59,8 +65,8 @@ void fill_host(uint8_t* rec) {
 // file gives it without the resolver where it can, and a name with a dot is never given to
 // the resolver here.
 void fill_domain(uint8_t* rec) {
-    utsname names = host_names();
-    const char* host = names.nodename;
+    const utsname& host_ids = host_names();
+    const char* host = host_ids.nodename;
     char* out = reinterpret_cast<char*>(rec + domain_field);
     out[0] = 0;
     answer found{};
@@ -72,8 +78,8 @@ void fill_domain(uint8_t* rec) {
     if (found.rc == 0) keep_answer(host, found);
     const char* canon_dot = found.rc == 0 ? std::strchr(found.canon, '.') : nullptr;
     if (canon_dot != nullptr) return put_text(out, name_field_size, canon_dot + 1);
-    if (std::strcmp(names.domainname, "(none)") != 0) {
-        put_text(out, name_field_size, names.domainname);
+    if (std::strcmp(host_ids.domainname, "(none)") != 0) {
+        put_text(out, name_field_size, host_ids.domainname);
     }
 }
 
@@ -140,6 +146,7 @@ void reset_kernel_config() {
     std::memset(record, 0, sizeof record);
     filled = 0;
     order_known = false;
+    names_known = false;
 }
 
 }  // namespace platform
