@@ -73,8 +73,8 @@ def stop_relay(proc, stats):
         return json.load(f)
 
 
-def walk(shell, address):
-    script = "agent %s\ntimeout 1\nretry 10\nmquery _mgmt_mib\nquit\n" % address
+def walk(shell, address, timeout=1):
+    script = "agent %s\ntimeout %d\nretry 10\nmquery _mgmt_mib\nquit\n" % (address, timeout)
     started = time.monotonic()
     done = subprocess.run([shell], input=script.encode(), capture_output=True, cwd=ROOT,
                           timeout=WALK_SECONDS)
@@ -131,7 +131,10 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         proc, stats, listen = start_relay(work, agent, 0, False)
         try:
-            rc, reference, err, _ = walk(shell, listen)
+            # A time-out runs to a tick of the seconds clock, so one second can be a few
+            # milliseconds: on a loaded machine the reference walk waits longer, and so
+            # never retries.
+            rc, reference, err, _ = walk(shell, listen, timeout=5)
         finally:
             stop_relay(proc, stats)
         if rc != 0 or err != [END_LINE] or len(reference) != len(types) or not reference:
