@@ -8,7 +8,9 @@
 #   one-shot CPU per run of one get of sysDescr.0, in a shell loop, net of the same loop
 #            running /bin/true: agentfetch, the static and the dynamic one-shot floor, and
 #            snmpget. agentfetch reads the shipped definitions file through its index, in a
-#            folder of its own, as an installation does.
+#            folder of its own, as an installation does; it names the variable by its path
+#            (_mgmt_mib_system_sysDescr_0) and, on a line of its own, by the short name
+#            sysDescr.0.
 #   bench/vs-floor.sh [ROUNDS] [LOOP]     (default 9 rounds, loops of 100 runs)
 # BASELINE=DIR adds DIR/agentshell and DIR/agentfetch (an earlier build) to the
 # alternation, for before and after figures from one run; they run in DIR, so that they
@@ -110,16 +112,19 @@ get = ["127.0.0.1", "_mgmt_mib_system_sysDescr_0"]
 walkers = [("agentshell", shell_walk(shell)), ("floor", floor_walk), ("snmpwalk", snmpwalk)]
 walkers = [w for w in walkers if w[0] != "floor" or have(state + "/floor")]
 shots = [("agentfetch", [fetch] + get),
+         ("agentfetch short", [fetch, "127.0.0.1", "sysDescr.0"]),
          ("floor", [state + "/oneshot-dynamic", "127.0.0.1"]),
          ("static floor", [state + "/oneshot-static", "127.0.0.1"]),
          ("snmpget", ["snmpget", "-v1", "-c", "public", "127.0.0.1", "1.3.6.1.2.1.1.1.0"])]
 shots = [s for s in shots if have(s[1][0]) or s[1][0] in ("snmpget",)]
-where = {"agentfetch": installed}
+where = {"agentfetch": installed, "agentfetch short": installed}
 if baseline:
     baseline = os.path.abspath(baseline)
     walkers.append(("baseline", shell_walk(baseline + "/agentshell", baseline)))
     shots.append(("baseline", [baseline + "/agentfetch"] + get))
+    shots.append(("baseline short", [baseline + "/agentfetch", "127.0.0.1", "sysDescr.0"]))
     where["baseline"] = baseline
+    where["baseline short"] = baseline
     if os.path.exists(baseline + "/snmp.var"):
         # Today's program with the baseline's definitions file: what the file's size moves.
         shots.append(("baseline file", [os.path.abspath(fetch)] + get))
@@ -176,10 +181,13 @@ if "static floor" in o:
 line += ", snmpget %s (%.3f x snmpget)" % (ms(o["snmpget"]),
                                            ratio(net["agentfetch"], net["snmpget"]))
 print(line)
+print("one-shot by the short name sysDescr.0:  agentfetch %s" % ms(o["agentfetch short"]))
 if baseline:
     print("baseline %s: walk step %s (now %.2f x baseline); agentfetch %s (now %.2f x "
           "baseline)" % (baseline, us(w["baseline"]), ratio(step["agentshell"], step["baseline"]),
                          ms(o["baseline"]), ratio(net["agentfetch"], net["baseline"])))
+    print("baseline by the short name: agentfetch %s (now %.2f x baseline)" % (
+        ms(o["baseline short"]), ratio(net["agentfetch short"], net["baseline short"])))
 if "baseline file" in o:
     print("agentfetch with the baseline's snmp.var: %s" % ms(o["baseline file"]))
 goal = []

@@ -1,5 +1,5 @@
-// The index beside a definitions file: the tree as the loader built it, so that a run
-// maps it instead of parsing the whole text. It is outside input like the text: the header
+// The index beside a definitions file: the tree as the loader built it and its table of
+// short names, so that a run maps it instead of parsing the whole text. It is outside input like the text: the header
 // is checked at once, each node before its first use (a one-shot run reads a few dozen of
 // thousands), and any doubt means the text is parsed (cvt_checked).
 #include <fcntl.h>
@@ -74,8 +74,12 @@ bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime) {
     bool ok = std::memcmp(head.magic, MAGIC, sizeof MAGIC) == 0 &&
               head.node_size == sizeof(cvt_node) && head.text_size == text_size &&
               head.text_mtime == text_mtime && head.count >= 1 &&
-              head.count <= static_cast<uint32_t>(CVT_NODES_MAX) + 1 &&
-              size == sizeof head + static_cast<size_t>(head.count) * sizeof(cvt_node);
+              head.count <= static_cast<uint32_t>(CVT_NODES_MAX) + 1;
+    size_t nodes_end = sizeof head + static_cast<size_t>(head.count) * sizeof(cvt_node);
+    size_t short_size = ok ? cvt_short_table_size(head.count) : 0;
+    // The short-name table follows the nodes; an index of earlier versions has none.
+    bool has_short = ok && size == nodes_end + short_size * sizeof(cvt_short_slot);
+    ok = ok && (size == nodes_end || has_short);
     ok = ok && node_ok(nodes[0], 0, head.count, text_size);
     uint64_t* checked = ok ? static_cast<uint64_t*>(std::calloc(head.count / 64 + 1, 8)) : nullptr;
     if (!checked) {
@@ -93,5 +97,10 @@ bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime) {
     cvt_data.table_allocated = false;
     // The table's mapping starts at the header: cvt_tree_free unmaps from there.
     cvt_data.table_base = at;
+    if (has_short) {
+        cvt_data.short_slots =
+            reinterpret_cast<const cvt_short_slot*>(static_cast<const char*>(at) + nodes_end);
+        cvt_data.short_size = short_size;
+    }
     return true;
 }

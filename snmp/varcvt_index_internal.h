@@ -7,6 +7,9 @@
 
 namespace cvt_index_format {
 
+// The file: this header, count nodes (cvt_node), then the short-name table
+// (cvt_short_table_size(count) slots of cvt_short_slot), which indexes of earlier versions
+// lack.
 inline constexpr char MAGIC[8] = {'s', 'n', 'm', 'p', 'v', 'a', 'r', '1'};
 
 struct index_header {

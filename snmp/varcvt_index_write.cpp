@@ -1,6 +1,6 @@
 // Writing the index beside a definitions file (mib2var -i, the installation): the tree
-// as the loader built it from the file, with the file's size and time, and each node's
-// mark of a name that no sibling shares.
+// as the loader built it from the file, with the file's size and time, each node's mark of
+// a name that no sibling shares, and the table of short names.
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +50,8 @@ int16_t cvt_write_index(const char* path) {
         if (rc < 0) return rc;
     }
     std::vector<cvt_node> nodes = nodes_with_flags();
+    std::vector<cvt_short_slot> short_slots;
+    if (!cvt_short_table_make(&short_slots)) return ERR_MEMORY;
     index_header head;
     std::memcpy(head.magic, MAGIC, sizeof MAGIC);
     head.node_size = sizeof(cvt_node);
@@ -62,7 +64,9 @@ int16_t cvt_write_index(const char* path) {
     FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out) return ERR_UNSPECIFIED;
     bool written = std::fwrite(&head, sizeof head, 1, out) == 1 &&
-                   std::fwrite(nodes.data(), sizeof(cvt_node), nodes.size(), out) == nodes.size();
+                   std::fwrite(nodes.data(), sizeof(cvt_node), nodes.size(), out) == nodes.size() &&
+                   std::fwrite(short_slots.data(), sizeof(cvt_short_slot), short_slots.size(),
+                               out) == short_slots.size();
     written = std::fclose(out) == 0 && written;
     if (!written || std::rename(temporary.c_str(), final_path.c_str()) != 0) {
         std::remove(temporary.c_str());

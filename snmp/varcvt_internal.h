@@ -24,6 +24,14 @@ struct cvt_node {
 // The index writer works it out; whoever reads an index takes it as told, like the numbers.
 inline constexpr uint8_t CVT_UNIQUE_NAME = 1;
 
+// A slot of the short-name table (open addressing, at most half full): the node, 0 for a
+// free slot, and the hash of its name, so that a search reads only the text of names
+// whose hash matches.
+struct cvt_short_slot {
+    uint32_t node;
+    uint32_t hash;
+};
+
 // The loaded tree: the file's bytes (one buffer) and the node table (one allocation).
 struct cvt_tree {
     const char* text;
@@ -39,6 +47,9 @@ struct cvt_tree {
     // (cvt_index_check); null when every node is sound already (a parsed tree).
     uint64_t* checked;
     bool doubted;  // a node of the index failed its check
+    // The short-name table: the index's, or one built on the first short name; null before.
+    const cvt_short_slot* short_slots;
+    size_t short_size;  // slots, a power of two
     // Counts the trees freed: what was read from one tree (node numbers, composed names)
     // holds only while this stays the same.
     uint32_t generation;
@@ -96,6 +107,17 @@ int16_t cvt_child_make(uint32_t parent, uint32_t number, const char* name, size_
 uint32_t cvt_child_by_name(uint32_t parent, const char* part, size_t len);
 // The first node in file order named by the len characters at text; 0 when none.
 uint32_t cvt_short_node(const char* text, size_t len);
+// The short-name table: its size for a tree of count nodes (a power of two, at least twice
+// count, as an index keeps it), the hash of a name (ASCII case folded), the table of the
+// loaded tree made into *slots (false when memory fails), and the table dropped.
+inline size_t cvt_short_table_size(uint32_t count) {
+    size_t size = 64;
+    while (size < static_cast<size_t>(count) * 2) size *= 2;
+    return size;
+}
+uint32_t cvt_short_hash(const char* text, size_t len);
+bool cvt_short_table_make(std::vector<cvt_short_slot>* slots);
+void cvt_short_table_free();
 // The node's numeric path from the root into id.
 void cvt_node_path(uint32_t node, objid* id);
 // Frees the tree and its indexes.

@@ -3,7 +3,7 @@
 // asked a second time. While loading, files list children in rising order, so a number above all
 // others is new; should a line come back to a node with many children, a table of every
 // node by (parent, number) is built and kept up from then on. Short names get a table of
-// their own when the first is asked for.
+// their own (varcvt_short_table.cpp).
 #include <sys/mman.h>
 #include <algorithm>
 #include <cstdlib>
@@ -27,8 +27,6 @@ struct node_index {
 
 node_index by_number;  // (parent, number) of every node, once needed while loading
 bool number_built = false;
-node_index by_short;  // the first node of each name, ignoring case
-bool short_built = false;
 // Children sorted by name (then number), and by number, for the nodes with many
 // children asked so far.
 using sorted_index = std::unordered_map<uint32_t, std::vector<uint32_t>>;
@@ -46,17 +44,6 @@ size_t hash_bytes(const void* data, size_t len) {
 size_t number_hash(uint32_t parent, uint32_t number) {
     const uint32_t key[2] = {parent, number};
     return hash_bytes(key, sizeof key);
-}
-
-// The name folded to lower case; names longer than any node's are never found.
-size_t folded(const char* text, size_t len, char* out) {
-    for (size_t i = 0; i < len; ++i) out[i] = cvt_fold(text[i]);
-    return len;
-}
-
-size_t short_hash(const char* text, size_t len) {
-    char low[CVT_NAME_MAX];
-    return hash_bytes(low, folded(text, len, low));
 }
 
 const cvt_node& node(uint32_t n) {
@@ -124,30 +111,6 @@ int16_t loading_lookup(uint32_t parent, uint32_t number, uint32_t* child) {
     if (!number_built && !build_number_index()) return ERR_MEMORY;
     *child = hashed_number(parent, number);
     return SNMP_OK;
-}
-
-bool build_short_index() {
-    uint32_t count = cvt_data.count;
-    size_t size = 64;
-    while (size < static_cast<size_t>(count) * 2) size *= 2;
-    try {
-        by_short.slots.assign(size, 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    size_t mask = size - 1;
-    for (uint32_t n = 1; n < count; ++n) {
-        const cvt_node& nd = node(n);
-        size_t i = short_hash(cvt_text_of(nd), nd.name_len) & mask;
-        for (; by_short.slots[i] != 0; i = (i + 1) & mask) {
-            const cvt_node& other = node(by_short.slots[i]);
-            if (cvt_same_name(cvt_text_of(other), other.name_len, cvt_text_of(nd), nd.name_len))
-                break;
-        }
-        if (by_short.slots[i] == 0) by_short.slots[i] = n;  // the first in file order stays
-    }
-    short_built = true;
-    return true;
 }
 
 // Name order ignoring case, then number: the first of equal names has the lowest number.
@@ -289,22 +252,6 @@ uint32_t cvt_child_by_name(uint32_t parent, const char* part, size_t len) {
     return 0;
 }
 
-uint32_t cvt_short_node(const char* text, size_t len) {
-    if (cvt_data.count == 0 || len == 0 || len > static_cast<size_t>(CVT_NAME_MAX)) return 0;
-    if (!short_built && !build_short_index()) {
-        for (uint32_t n = 1; n < cvt_data.count; ++n) {  // no memory for the index
-            if (cvt_same_name(cvt_text_of(node(n)), node(n).name_len, text, len)) return n;
-        }
-        return 0;
-    }
-    size_t mask = by_short.slots.size() - 1;
-    for (size_t i = short_hash(text, len) & mask; by_short.slots[i] != 0; i = (i + 1) & mask) {
-        const cvt_node& nd = node(by_short.slots[i]);
-        if (cvt_same_name(cvt_text_of(nd), nd.name_len, text, len)) return by_short.slots[i];
-    }
-    return 0;
-}
-
 void cvt_node_path(uint32_t n, objid* id) {
     int16_t depth = 0;
     for (uint32_t up = n; up != 0; up = node(up).parent) ++depth;
@@ -329,8 +276,7 @@ void cvt_tree_free() {
     cvt_data.capacity = 0;
     by_number = node_index{};
     number_built = false;
-    by_short = node_index{};
-    short_built = false;
+    cvt_short_table_free();
     by_name.clear();
     by_sorted_number.clear();
 }

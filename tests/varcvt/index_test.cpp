@@ -127,6 +127,10 @@ TEST_F(Index, DamagedIndexesAreIgnored) {
             std::string name;
             ASSERT_EQ(to_sym(p, &name), 0);
         }
+        // Short names go through the table at the end, damaged or not.
+        oid_vec out;
+        to_num("sysUpTime_0", &out);
+        to_num("nothing_0", &out);
     }
     // A damage the checks cannot see (a byte of a number) gives another tree; all others
     // give the parsed one. Either way nothing is read out of bounds (the sanitizer build).
@@ -213,6 +217,56 @@ TEST_F(Index, DamageMetHalfwayGivesTheParsedAnswer) {
     ASSERT_EQ(load_path(path), 0);
     EXPECT_EQ(num("_iso_org_dod_internet_private_enterprises_x_1"),
               (oid_vec{1, 3, 6, 1, 4, 1, 4294967295u, 1}));
+}
+
+// Short names through the table of the index, through an index of earlier versions that
+// has none, and past a damaged table, which sends the conversion back to the parsed text.
+// sysUpTime's number is changed to 9 in the index, a damage no check can see: an answer
+// with 9 comes from the index, one with 3 from the text.
+TEST_F(Index, ShortNamesThroughTheTableOrWithoutIt) {
+    std::string path = indexed(FILE_TEXT);
+    const std::string good = read(path + ".idx");
+    constexpr size_t HEADER = 32, NODE = 36, NUMBER = 4, SLOT = 8, SYSUPTIME = 9, COUNT = 14;
+    const size_t table = HEADER + COUNT * NODE;
+    ASSERT_GT(good.size(), table);
+    std::string renumbered = good;
+    renumbered[HEADER + SYSUPTIME * NODE + NUMBER] = 9;
+    std::string no_free_slot = renumbered;
+    std::string out_of_range = renumbered;
+    for (size_t at = table; at < good.size(); at += SLOT) {
+        // Every slot taken by a node whose hash matches no name; every node of the table
+        // past the end, its hash kept.
+        const uint32_t first_node[2] = {1, 0};
+        const uint32_t past_the_end = 0xFFFFFFFFu;
+        std::memcpy(&no_free_slot[at], first_node, SLOT);
+        if (out_of_range.compare(at, 4, std::string(4, '\0')) != 0) {
+            std::memcpy(&out_of_range[at], &past_the_end, 4);
+        }
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        uint32_t number;
+    } cases[] = {
+        {"with its table", renumbered, 9},
+        {"of earlier versions", renumbered.substr(0, table), 9},
+        {"no free slot", no_free_slot, 3},
+        {"a node out of range", out_of_range, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(path + ".idx", c.bytes);
+        ASSERT_EQ(load_path(path), 0);
+        EXPECT_EQ(num("sysUpTime_0"), cat(MIB, {1, c.number, 0}));
+        objid id{};
+        EXPECT_EQ(cvt_typed_to_num("SYSUPTIME.0", false, &id), 0);
+        EXPECT_EQ(oid_vec(id.subid, id.subid + id.count), cat(MIB, {1, c.number, 0}));
+        ::testing::internal::CaptureStderr();
+        oid_vec out;
+        EXPECT_NE(to_num("sysNothing_0", &out), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "sorry, quick lookup failed on variable sysNothing\n");
+    }
 }
 
 }  // namespace
