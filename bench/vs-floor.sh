@@ -175,7 +175,10 @@ o = {k: statistics.median(v) for k, v in net.items()}
 line = "one-shot, CPU per run net of /bin/true (loops of %d):  agentfetch %s" % (
     loop, ms(o["agentfetch"]))
 if "floor" in o:
-    line += ", floor %s (%.1f x floor)" % (ms(o["floor"]), ratio(net["agentfetch"], net["floor"]))
+    # Net of /bin/true the dynamic floor can cost next to nothing, so a ratio to it says
+    # little: what agentfetch costs above it, round by round, is the figure.
+    over = [a - f for a, f in zip(net["agentfetch"], net["floor"])]
+    line += ", floor %s (agentfetch %s above it)" % (ms(o["floor"]), ms(statistics.median(over)))
 if "static floor" in o:
     line += ", static floor %s" % ms(o["static floor"])
 line += ", snmpget %s (%.3f x snmpget)" % (ms(o["snmpget"]),
@@ -195,10 +198,8 @@ if "floor" in w:
     goal.append("walk step <= 1.10 x floor: %s" % (ratio(step["agentshell"], step["floor"]) <= 1.10))
 goal.append("agentfetch <= 0.20 ms: %s" % (o["agentfetch"] <= 0.20e-3))
 if "floor" in o:
-    # The same goal where the machine is slower or faster: 0.20 ms was set against a dynamic
-    # floor of 0.11 ms.
-    relative = 0.20 / 0.11
-    goal.append("agentfetch <= %.2f x floor: %s" % (
-        relative, ratio(net["agentfetch"], net["floor"]) <= relative))
+    # What the goal allowed above the dynamic floor it was set against (0.11 ms): a figure
+    # for a machine whose floor costs more or less than that one's.
+    goal.append("agentfetch <= 0.09 ms above the floor: %s" % (statistics.median(over) <= 0.09e-3))
 print("goals: " + "; ".join(goal))
 PY

@@ -100,6 +100,9 @@ bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) 
         void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | populate,
                         fd, 0);
         if (at != MAP_FAILED) {
+            // Through an index only names are read, a few scattered pages (see
+            // cvt_index_load).
+            if (*indexed) madvise(at, static_cast<size_t>(st.st_size), MADV_RANDOM);
             *text = static_cast<const char*>(at);
             *len = static_cast<size_t>(st.st_size);
             *mapped = true;

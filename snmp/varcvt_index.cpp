@@ -64,6 +64,9 @@ bool cvt_index_load(const char* path, uint64_t text_size, int64_t text_mtime) {
     if (static_cast<uint64_t>(st.st_size) >= sizeof(index_header)) {
         size = static_cast<size_t>(st.st_size);
         at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        // A run reads a few scattered pages: mapping the pages around each costs more
+        // than it saves.
+        if (at != MAP_FAILED) madvise(at, size, MADV_RANDOM);
     }
     close(fd);
     if (at == MAP_FAILED) return false;
