@@ -3,9 +3,12 @@
 #include "platform/stdfds.h"
 #include "shell/args.h"
 #include "shell/shell.h"
+#include "snmp/varcvt.h"
 
 int main(int argc, char** argv) {
     platform::open_standard_descriptors();
+    // A session outlives edits of the definitions file: it keeps the text it read.
+    cvt_read_into_memory(true);
     shell_args args = parse_shell_args(argc, argv, stderr);
     switch (args.action) {
     case SHELL_RUN: return shell_main(stdin, args.start_agent);

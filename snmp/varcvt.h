@@ -50,6 +50,11 @@ int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max);
 // that does not load whole gets no index), or -1 when the index cannot be written.
 int16_t cvt_write_index(const char* path);
 
+// Makes later loads read the definitions file into memory as it stands, and parse it,
+// rather than map it and its index: for a program that runs long, which a later edit of
+// the file must not reach (a mapped file that is cut short faults on its lost pages).
+void cvt_read_into_memory(bool on);
+
 // Text handed out by cvt_num_to_sym is allocated with malloc; its owner frees it with free().
 
 // Longest node name in the definitions file (SMI's own limit).

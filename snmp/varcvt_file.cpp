@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,6 +31,8 @@ struct search_places {
     std::string second;
 };
 search_places places;
+// Read into memory rather than mapped, and parsed without an index (cvt_read_into_memory).
+bool into_memory = false;
 
 // Anything but a readable regular file (a folder, a FIFO, a device) counts as missing:
 // opened without waiting, checked, and only then read.
@@ -38,14 +41,15 @@ int open_place(bool present, const std::string& path, const char* fallback, stru
     return platform::open_regular(places.overridden ? path.c_str() : fallback, O_RDONLY, 0, st);
 }
 
-// What is not a regular file (a pipe, a device) is read to its end into a growing buffer.
-bool read_stream(int fd, const char** text, size_t* len) {
+// What is not mapped (a pipe, a device, or any file read into memory) is read to its end
+// into a buffer that grows from the expected size.
+bool read_stream(int fd, size_t expected, const char** text, size_t* len) {
     size_t size = 0;
     size_t room = 0;
     char* buffer = nullptr;
     for (;;) {
         if (size == room) {
-            room = room ? room * 2 : 64 * 1024;
+            room = room ? room * 2 : std::max<size_t>(expected + 1, 64 * 1024);
             char* bigger = static_cast<char*>(std::realloc(buffer, room));
             if (!bigger) break;
             buffer = bigger;
@@ -73,6 +77,10 @@ void cvt_default_paths() {
     places = search_places{};
 }
 
+void cvt_read_into_memory(bool on) {
+    into_memory = on;
+}
+
 bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) {
     const char* path = places.overridden ? places.first.c_str() : SNMP_VAR_SYSTEM_PATH;
     const char* installed_index = places.overridden ? nullptr : SNMP_VAR_SYSTEM_INDEX;
@@ -86,7 +94,7 @@ bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) 
     if (fd < 0) return false;
     *mapped = false;
     *indexed = false;
-    if (st.st_size > 0) {
+    if (st.st_size > 0 && !into_memory) {
         // An index beside the file (or the installation's of the system-wide file) gives
         // the tree without parsing; only the names are read from the text then, a few
         // pages of it.
@@ -111,7 +119,7 @@ bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) 
             *indexed = false;
         }
     }
-    bool ok = *mapped || read_stream(fd, text, len);
+    bool ok = *mapped || read_stream(fd, static_cast<size_t>(st.st_size), text, len);
     close(fd);
     return ok;
 }

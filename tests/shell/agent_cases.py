@@ -340,6 +340,34 @@ def interrupt_prompt(binary, address, log, check):
     check.equal("stdout", out, banner() + PROMPT + display() + PROMPT)
 
 
+@case("127.0.4.41", "mib.py")
+def definitions_edited(binary, address, log, check):
+    """The definitions file cut short and rewritten during a session: the shell keeps the
+    names it read at its first conversion and goes on."""
+    folder = tempfile.mkdtemp(prefix="shelldefs.")
+    definitions = os.path.join(folder, "snmp.var")
+    with open(os.path.join(REPO, "snmp.var"), "rb") as f, open(definitions, "wb") as out:
+        out.write(f.read())
+    proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=folder)
+    proc.stdin.write(("agent %s\nquery sysDescr_0\n" % address).encode())
+    proc.stdin.flush()
+    seen = b""
+    while seen.count(PROMPT.encode()) < 3:
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        seen += chunk
+    with open(definitions, "w") as f:
+        f.write("iso 1\n")
+    out, err = proc.communicate(b"query _mgmt_mib_system_sysUpTime_0\nnext ifNumber\nquit\n",
+                                timeout=30)
+    check.equal("stdout", (seen + out).decode("latin-1"),
+                screen(["", DESCR, UPTIME, "_mgmt_mib_interfaces_ifNumber_0\t0x2   2\n"]))
+    check.equal("stderr", err.decode("latin-1"), "")
+    check.equal("status", proc.returncode, 0)
+
+
 @case("127.0.4.40", "v3big.py")
 def v3_large_reply(binary, address, log, check):
     """A version-3 bulk reply longer than 32767 octets is taken in whole."""

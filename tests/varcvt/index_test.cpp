@@ -269,4 +269,31 @@ TEST_F(Index, ShortNamesThroughTheTableOrWithoutIt) {
     }
 }
 
+// Read into memory (a long-running program's choice), a load parses the text as it was read
+// and takes no index: the index beside it here numbers sysUpTime 9, the text 3. The file
+// is then cut short and rewritten, which would fault on the lost pages of a mapping, and
+// the names stay those of the text read.
+TEST_F(Index, ReadIntoMemoryTakesNoIndexAndOutlivesEdits) {
+    std::string text = FILE_TEXT;
+    for (int i = 0; i < 1000; ++i) {
+        text += "iso 1 org 3 filler" + std::to_string(i) + " " + std::to_string(10 + i) + "\n";
+    }
+    text += "iso 1 org 3 dod 6 internet 1 private 4 enterprises 1 last 9\n";
+    std::string path = indexed(text);
+    std::string renumbered = read(path + ".idx");
+    constexpr size_t HEADER = 32, NODE = 36, NUMBER = 4, SYSUPTIME = 9;
+    renumbered[HEADER + SYSUPTIME * NODE + NUMBER] = 9;
+    write(path + ".idx", renumbered);
+    struct into_memory {
+        into_memory() { cvt_read_into_memory(true); }
+        ~into_memory() { cvt_read_into_memory(false); }
+    } scope;
+    ASSERT_EQ(load_path(path), 0);
+    EXPECT_EQ(num("sysUpTime_0"), cat(MIB, {1, 3, 0}));
+    write(path, "iso 1\n");
+    EXPECT_EQ(sym({1, 3, 6, 1, 4, 1, 9}), "_iso_org_dod_internet_private_enterprises_last");
+    EXPECT_EQ(num("filler999_2"), (oid_vec{1, 3, 1009, 2}));
+    EXPECT_EQ(sym(cat(MIB, {1, 1, 0})), "_iso_org_dod_internet_mgmt_mib_system_sysDescr_0");
+}
+
 }  // namespace
