@@ -1,7 +1,8 @@
 // The index beside a definitions file: the tree as the loader built it and its table of
-// short names, so that a run maps it instead of parsing the whole text. It is outside input like the text: the header
-// is checked at once, each node before its first use (a one-shot run reads a few dozen of
-// thousands), and any doubt means the text is parsed (cvt_checked).
+// short names, so that a run maps it instead of parsing the whole text. It is outside
+// input like the text: the header is checked at once, each node before its first use (a
+// one-shot run reads a few dozen of thousands), and any doubt means the text is parsed
+// (cvt_checked).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>

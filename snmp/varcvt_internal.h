@@ -108,14 +108,13 @@ uint32_t cvt_child_by_name(uint32_t parent, const char* part, size_t len);
 // The first node in file order named by the len characters at text; 0 when none.
 uint32_t cvt_short_node(const char* text, size_t len);
 // The short-name table: its size for a tree of count nodes (a power of two, at least twice
-// count, as an index keeps it), the hash of a name (ASCII case folded), the table of the
-// loaded tree made into *slots (false when memory fails), and the table dropped.
+// count, as an index keeps it), the table of the loaded tree made into *slots (false when
+// memory fails), and the table dropped.
 inline size_t cvt_short_table_size(uint32_t count) {
     size_t size = 64;
     while (size < static_cast<size_t>(count) * 2) size *= 2;
     return size;
 }
-uint32_t cvt_short_hash(const char* text, size_t len);
 bool cvt_short_table_make(std::vector<cvt_short_slot>* slots);
 void cvt_short_table_free();
 // The node's numeric path from the root into id.

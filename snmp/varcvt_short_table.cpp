@@ -12,6 +12,15 @@ namespace {
 // The table built for a tree that brought none; cvt_data.short_slots points into it.
 std::vector<cvt_short_slot> built;
 
+uint32_t short_hash(const char* text, size_t len) {
+    // FNV-1a over the folded name: fixed, since indexes keep what it gives.
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < len; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(cvt_fold(text[i]))) * 16777619u;
+    }
+    return hash;
+}
+
 // What a search in the table found.
 enum class probe { found, absent, doubted };
 
@@ -44,15 +53,6 @@ uint32_t scan_all(const char* text, size_t len) {
 
 }  // namespace
 
-uint32_t cvt_short_hash(const char* text, size_t len) {
-    // FNV-1a over the folded name: fixed, since indexes keep what it gives.
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < len; ++i) {
-        hash = (hash ^ static_cast<unsigned char>(cvt_fold(text[i]))) * 16777619u;
-    }
-    return hash;
-}
-
 bool cvt_short_table_make(std::vector<cvt_short_slot>* slots) {
     try {
         slots->assign(cvt_short_table_size(cvt_data.count), cvt_short_slot{});
@@ -61,7 +61,7 @@ bool cvt_short_table_make(std::vector<cvt_short_slot>* slots) {
     }
     for (uint32_t n = 1; n < cvt_data.count; ++n) {
         const cvt_node& nd = cvt_node_at(n);
-        uint32_t hash = cvt_short_hash(cvt_text_of(nd), nd.name_len);
+        uint32_t hash = short_hash(cvt_text_of(nd), nd.name_len);
         size_t at = 0;
         // The first in file order stays: a later node of the same name finds it.
         if (find_slot(slots->data(), slots->size(), cvt_text_of(nd), nd.name_len, hash, &at) ==
@@ -80,8 +80,8 @@ uint32_t cvt_short_node(const char* text, size_t len) {
         cvt_data.short_size = built.size();
     }
     size_t at = 0;
-    switch (find_slot(cvt_data.short_slots, cvt_data.short_size, text, len,
-                      cvt_short_hash(text, len), &at)) {
+    switch (find_slot(cvt_data.short_slots, cvt_data.short_size, text, len, short_hash(text, len),
+                      &at)) {
     case probe::found: return cvt_data.short_slots[at].node;
     case probe::absent: return 0;
     case probe::doubted: break;
