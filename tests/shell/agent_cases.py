@@ -7,6 +7,7 @@ request ids, the reply community, walks that end or do not advance, and interrup
 Each case owns the loopback address 127.0.4.N named beside it."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -294,11 +295,11 @@ def v2c_error_statuses(binary, address, log, check):
             "response error, error status =  17\nresponse error, error status =  16\n", check)
 
 
-def interrupted(binary, stdin, prompts, ready, check):
-    """Starts the shell, reads its output until the given number of prompts is out and
-    ready() holds, sends SIGINT and checks the end. Returns the whole standard output."""
+def started(binary, stdin, prompts, cwd):
+    """Starts the shell in cwd with stdin written to it and reads its output until the
+    given number of prompts is out. Returns the process and what it printed so far."""
     proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=REPO)
+                            stderr=subprocess.PIPE, cwd=cwd)
     proc.stdin.write(stdin.encode())
     proc.stdin.flush()
     seen = b""
@@ -307,6 +308,13 @@ def interrupted(binary, stdin, prompts, ready, check):
         if not chunk:
             break
         seen += chunk
+    return proc, seen
+
+
+def interrupted(binary, stdin, prompts, ready, check):
+    """Starts the shell, reads its output until the given number of prompts is out and
+    ready() holds, sends SIGINT and checks the end. Returns the whole standard output."""
+    proc, seen = started(binary, stdin, prompts, REPO)
     limit = time.monotonic() + 20
     while not ready() and time.monotonic() < limit:
         time.sleep(0.05)
@@ -344,20 +352,10 @@ def interrupt_prompt(binary, address, log, check):
 def definitions_edited(binary, address, log, check):
     """The definitions file cut short and rewritten during a session: the shell keeps the
     names it read at its first conversion and goes on."""
-    folder = tempfile.mkdtemp(prefix="shelldefs.")
+    folder = os.path.dirname(log)  # the case's own folder
     definitions = os.path.join(folder, "snmp.var")
-    with open(os.path.join(REPO, "snmp.var"), "rb") as f, open(definitions, "wb") as out:
-        out.write(f.read())
-    proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=folder)
-    proc.stdin.write(("agent %s\nquery sysDescr_0\n" % address).encode())
-    proc.stdin.flush()
-    seen = b""
-    while seen.count(PROMPT.encode()) < 3:
-        chunk = os.read(proc.stdout.fileno(), 4096)
-        if not chunk:
-            break
-        seen += chunk
+    shutil.copyfile(os.path.join(REPO, "snmp.var"), definitions)
+    proc, seen = started(binary, "agent %s\nquery sysDescr_0\n" % address, 3, folder)
     with open(definitions, "w") as f:
         f.write("iso 1\n")
     out, err = proc.communicate(b"query _mgmt_mib_system_sysUpTime_0\nnext ifNumber\nquit\n",

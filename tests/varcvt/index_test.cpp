@@ -219,18 +219,26 @@ TEST_F(Index, DamageMetHalfwayGivesTheParsedAnswer) {
               (oid_vec{1, 3, 6, 1, 4, 1, 4294967295u, 1}));
 }
 
+// Where an index keeps what the tests below change: its header, its nodes (FILE_TEXT's
+// tree has 14, sysUpTime node 9, and a file that begins with FILE_TEXT numbers them alike),
+// a node's number, and a slot of the short-name table after the nodes.
+constexpr size_t HEADER = 32, NODE = 36, NUMBER = 4, SLOT = 8, SYSUPTIME = 9, COUNT = 14;
+
+// The index with sysUpTime numbered 9 where the text says 3: a damage no check can see,
+// which tells an answer of the index from one of the text.
+std::string with_sysuptime_9(std::string index) {
+    index[HEADER + SYSUPTIME * NODE + NUMBER] = 9;
+    return index;
+}
+
 // Short names through the table of the index, through an index of earlier versions that
 // has none, and past a damaged table, which sends the conversion back to the parsed text.
-// sysUpTime's number is changed to 9 in the index, a damage no check can see: an answer
-// with 9 comes from the index, one with 3 from the text.
 TEST_F(Index, ShortNamesThroughTheTableOrWithoutIt) {
     std::string path = indexed(FILE_TEXT);
     const std::string good = read(path + ".idx");
-    constexpr size_t HEADER = 32, NODE = 36, NUMBER = 4, SLOT = 8, SYSUPTIME = 9, COUNT = 14;
     const size_t table = HEADER + COUNT * NODE;
     ASSERT_GT(good.size(), table);
-    std::string renumbered = good;
-    renumbered[HEADER + SYSUPTIME * NODE + NUMBER] = 9;
+    const std::string renumbered = with_sysuptime_9(good);
     std::string no_free_slot = renumbered;
     std::string out_of_range = renumbered;
     for (size_t at = table; at < good.size(); at += SLOT) {
@@ -270,7 +278,7 @@ TEST_F(Index, ShortNamesThroughTheTableOrWithoutIt) {
 }
 
 // Read into memory (a long-running program's choice), a load parses the text as it was read
-// and takes no index: the index beside it here numbers sysUpTime 9, the text 3. The file
+// and takes no index (with_sysuptime_9 beside it). The file
 // is then cut short and rewritten, which would fault on the lost pages of a mapping, and
 // the names stay those of the text read.
 TEST_F(Index, ReadIntoMemoryTakesNoIndexAndOutlivesEdits) {
@@ -280,10 +288,7 @@ TEST_F(Index, ReadIntoMemoryTakesNoIndexAndOutlivesEdits) {
     }
     text += "iso 1 org 3 dod 6 internet 1 private 4 enterprises 1 last 9\n";
     std::string path = indexed(text);
-    std::string renumbered = read(path + ".idx");
-    constexpr size_t HEADER = 32, NODE = 36, NUMBER = 4, SYSUPTIME = 9;
-    renumbered[HEADER + SYSUPTIME * NODE + NUMBER] = 9;
-    write(path + ".idx", renumbered);
+    write(path + ".idx", with_sysuptime_9(read(path + ".idx")));
     struct into_memory {
         into_memory() { cvt_read_into_memory(true); }
         ~into_memory() { cvt_read_into_memory(false); }
