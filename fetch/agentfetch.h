@@ -90,26 +90,22 @@ int build_request(int32_t req_id, char* const* variables, int count, pdu* reques
 
 }  // namespace fetch
 
-// One GetRequest to port 161 of address and one wait for its reply (or a Trap).
+struct v3_session;
+
+// One GetRequest to port 161 of address and one wait for its reply, a Response.
 // Returns the PDU kind received, or the library's negative error code.
 // version: SNMP_VERSION_1 or SNMP_VERSION_2C (a reply only of that version counts).
 int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request, pdu* reply,
                     int32_t timeout, int32_t version);
-// The same, sent again after each receive time-out while retries remain.
-int16_t fetch_query_retrying(const uint8_t address[4], const fetch_args* args, const pdu* request,
-                             pdu* reply);
-
-struct v3_session;
+// The run's request in the version of the arguments (usm: the session of -v 3), sent again
+// after each receive time-out (or unanswered discovery) while retries remain.
+int16_t fetch_exchange(const uint8_t address[4], const fetch_args* args, v3_session* usm,
+                       const pdu* request, pdu* reply);
 
 // Makes the session of "-v 3" from the command line and the environment (a missing
 // passphrase comes from AGENT_AUTH_PASSPHRASE or AGENT_PRIV_PASSPHRASE). Returns 0, or 1
 // after a one-line message.
 int fetch_v3_setup(fetch_args* args, v3_session* session, FILE* err);
-// One request in a v3 message and the wait for its reply, sent again after each receive
-// time-out while retries remain. Returns the PDU kind, or the library's error code.
-int16_t fetch_query_v3(const uint8_t address[4], const fetch_args* args, v3_session* session,
-                       const pdu* request, pdu* reply);
-
 // Writes one line per binding of reply to out; conversion failures go to err.
 void print_reply(const pdu* reply, FILE* out, FILE* err);
 

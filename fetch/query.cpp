@@ -1,42 +1,49 @@
-// One send and one wait; the same again after a receive time-out while retries remain.
+// The run's one GetRequest through the library's exchange, in every version.
 #include <cstring>
 #include "fetch/agentfetch.h"
-#include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
+#include "snmp/session.h"
 
-int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request, pdu* reply,
-                    int32_t timeout, int32_t version) {
+namespace {
+
+snmp_session session_of(const uint8_t address[4], const char* community, int32_t timeout,
+                        int16_t retries, int32_t version, v3_session* usm) {
+    snmp_session s{};
+    s.version = version;
+    std::memcpy(s.agent, address, sizeof s.agent);
     std::size_t len = std::strlen(community);
-    int16_t community_len = len > 0x7FFF ? 0x7FFF : static_cast<int16_t>(len);
+    s.community = reinterpret_cast<const uint8_t*>(community);
+    s.community_len = len > 0x7FFF ? 0x7FFF : static_cast<int16_t>(len);
+    s.usm = usm;
+    s.timeout = timeout;
     // The send's limit concerns a socket that cannot take the datagram: the transport
     // reports a send time-out for any limit below one second even when the datagram went
     // out, so "-t 0" sends with one second and only the wait ends at once.
-    int32_t send_timeout = timeout < 1 ? 1 : timeout;
-    int16_t rc =
-        snmpsend_version(version, PDU_GET, request->req_id, address, "snmp", request,
-                         reinterpret_cast<const uint8_t*>(community), community_len, send_timeout);
-    if (rc < 0) {
-        return rc;
-    }
-    // A non-zero id makes the wait return only its own reply, or a Trap. The reply's
-    // community and sender are not kept.
-    int32_t awaited = request->req_id;
-    uint8_t sender[4] = {};
-    int16_t reply_community_len = 0;
-    // A Trap fills only its own fields: the request fields must read as "no error".
-    reply->req_id = 0;
-    reply->error_status = 0;
-    reply->error_index = 0;
-    reply->vars.count = 0;
-    return snmprecv_version(version, sender, nullptr, &awaited, nullptr, 0, &reply_community_len,
-                            reply, SNMP_OUTPUT_BUDGET, timeout);
+    s.send_timeout = timeout < 1 ? 1 : timeout;
+    s.retries = retries;
+    return s;
 }
 
-int16_t fetch_query_retrying(const uint8_t address[4], const fetch_args* args, const pdu* request,
-                             pdu* reply) {
-    for (int attempt = 0;; attempt++) {
-        int16_t rc =
-            fetch_query(address, args->community, request, reply, args->timeout, args->version);
-        if (rc != COM_ERR_RECV_TIMEOUT || attempt >= args->retries) return rc;
-    }
+// Only a Response is the reply: anything else the agent's address sends is dropped.
+int16_t exchange(snmp_session& s, const pdu* request, pdu* reply) {
+    const snmp_request get{PDU_GET, request->req_id, &request->vars, 0, 0, false, false};
+    reply_pdu into = reply_over(reply);
+    into.req_id = into.error_status = into.error_index = 0;
+    int16_t kind = snmp_exchange(&s, &get, &into, nullptr);
+    reply_into(into, reply);
+    return kind;
+}
+
+}  // namespace
+
+int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request, pdu* reply,
+                    int32_t timeout, int32_t version) {
+    snmp_session s = session_of(address, community, timeout, 0, version, nullptr);
+    return exchange(s, request, reply);
+}
+
+int16_t fetch_exchange(const uint8_t address[4], const fetch_args* args, v3_session* usm,
+                       const pdu* request, pdu* reply) {
+    snmp_session s =
+        session_of(address, args->community, args->timeout, args->retries, args->version, usm);
+    return exchange(s, request, reply);
 }

@@ -20,15 +20,13 @@ constexpr int status_error_status = 2;
 
 int query_and_print(const fetch_args* args, const uint8_t address[4], int refused, FILE* out,
                     FILE* err) {
-    int16_t rc = args->version == SNMP_VERSION_3
-                     ? fetch_query_v3(address, args, &session, &request_record, &reply_record)
-                     : fetch_query_retrying(address, args, &request_record, &reply_record);
+    int16_t rc = fetch_exchange(address, args, &session, &request_record, &reply_record);
     if (rc < 0) {
         print_snmp_error(rc, err);
         snmpclose();
         return status_failed;
     }
-    // The kind is not examined: a Trap is printed like a reply.
+    // Only a Response ends the wait: the kind needs no look.
     int status = refused > 0 ? status_failed : status_ok;
     if (reply_record.error_status != 0) {
         std::fprintf(err, "error in variable. error status= %d\n",

@@ -1,5 +1,4 @@
-// agentfetch -v 3: the user and keys from the command line and the environment, and the
-// query in v3 messages.
+// agentfetch -v 3: the user and keys from the command line and the environment.
 #include <cstdlib>
 #include <cstring>
 #include "fetch/agentfetch.h"
@@ -70,19 +69,4 @@ int fetch_v3_setup(fetch_args* args, v3_session* session, FILE* err) {
     if (user.level == USM_LEVEL_AUTH) return 0;
     int16_t priv = v.priv >= 0 ? v.priv : USM_PRIV_AES;
     return make_key(&user, true, priv, v.priv_pass, priv_env, err);
-}
-
-int16_t fetch_query_v3(const uint8_t address[4], const fetch_args* args, v3_session* session,
-                       const pdu* request, pdu* reply) {
-    // As in version 1: below one second the send would report a time-out it did not have.
-    int32_t send_timeout = args->timeout < 1 ? 1 : args->timeout;
-    for (int attempt = 0;; attempt++) {
-        int16_t rc = snmpsend_v3(PDU_GET, address, request, session, send_timeout);
-        if (rc == USM_ERR_NO_DISCOVERY && attempt < args->retries) continue;
-        if (rc < 0) return rc;
-        int32_t awaited = request->req_id;
-        pdu_release(reply);
-        rc = snmprecv_v3(&awaited, session, reply, SNMP_OUTPUT_BUDGET, args->timeout);
-        if (rc != COM_ERR_RECV_TIMEOUT || attempt >= args->retries) return rc;
-    }
 }

@@ -1,5 +1,5 @@
 // Feeds arbitrary datagrams through snmpheader and the PDU decoders as a receiver does:
-// snmpparse (version 1), snmpparse_v2 and snmpparse_bulk (version 2c, the latter with room
+// snmpparse (version 1), snmpparse_v2 and snmpparse_reply (version 2c, the latter with room
 // for many bindings); records reused across datagrams, their strings released after each.
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +10,9 @@
 namespace {
 
 pdu record;  // reused like a long-running receiver's
-constexpr int32_t BULK_ROOM = 300;
+constexpr size_t BULK_ROOM = 300;
 var_bind bulk_binds[BULK_ROOM];
-bulk_pdu bulk;
+reply_pdu bulk;
 
 bool oid_in_bounds(const objid& o) {
     return o.count >= 0 && o.count <= OBJID_MAX;
@@ -24,8 +24,8 @@ bool type_known(int16_t type, bool v2) {
 }
 
 // What a caller may rely on in the bindings of a successful decode.
-bool binds_sound(const var_bind* binds, int32_t count, bool v2) {
-    for (int32_t i = 0; i < count; ++i) {
+bool binds_sound(const var_bind* binds, size_t count, bool v2) {
+    for (size_t i = 0; i < count; ++i) {
         const var_bind& b = binds[i];
         if (!oid_in_bounds(b.name)) return false;
         if (!type_known(b.value.type, v2)) return false;
@@ -40,7 +40,7 @@ bool binds_sound(const var_bind* binds, int32_t count, bool v2) {
 bool record_sound(int16_t kind, bool v2) {
     if (record.vars.count < 0 || record.vars.count > VARS_MAX) return false;
     if (kind == PDU_TRAP && !oid_in_bounds(record.enterprise)) return false;
-    return binds_sound(record.vars.binds, record.vars.count, v2);
+    return binds_sound(record.vars.binds, static_cast<size_t>(record.vars.count), v2);
 }
 
 bool v2_kind(int16_t kind) {
@@ -52,15 +52,15 @@ void parse_v2(const uint8_t* pos, int16_t pdu_len) {
     int16_t kind = snmpparse_v2(pdu_len, pos, SNMP_OUTPUT_BUDGET, &record);
     if (kind >= 0 && (!v2_kind(kind) || !record_sound(kind, true))) std::abort();
     pdu_release(&record);
-    bulk = bulk_pdu{0, 0, 0, 0, BULK_ROOM, bulk_binds};
-    kind = snmpparse_bulk(pdu_len, pos, SNMP_BULK_BUDGET, &bulk);
-    if (bulk.count < 0 || bulk.count > BULK_ROOM) std::abort();
+    bulk = reply_pdu{0, 0, 0, 0, BULK_ROOM, bulk_binds};
+    kind = snmpparse_reply(static_cast<size_t>(pdu_len), pos, SNMP_DATAGRAM_MAX, true, &bulk);
+    if (bulk.count > BULK_ROOM) std::abort();
     if (kind >= 0 && (!v2_kind(kind) || !binds_sound(bulk_binds, bulk.count, true))) std::abort();
-    bulk_release(&bulk);
+    reply_release(&bulk);
 }
 
 // The whole input as a bulk reply would be taken: the wide header (32-bit counts) and
-// snmpparse_bulk, whatever the input's length up to a datagram's.
+// snmpparse_reply, whatever the input's length up to a datagram's.
 void parse_wide(const uint8_t* msg, size_t size) {
     if (size > static_cast<size_t>(SNMP_DATAGRAM_MAX)) return;
     char community[SNMP_COMMUNITY_BUF];
@@ -70,11 +70,12 @@ void parse_wide(const uint8_t* msg, size_t size) {
                                      &version, &pdu_len);
     if (offset < 0) return;
     if (pdu_len < 0 || offset + pdu_len > static_cast<int32_t>(size)) std::abort();
-    bulk = bulk_pdu{0, 0, 0, 0, BULK_ROOM, bulk_binds};
-    int16_t kind = snmpparse_bulk(pdu_len, msg + offset, SNMP_BULK_BUDGET, &bulk);
-    if (bulk.count < 0 || bulk.count > BULK_ROOM) std::abort();
+    bulk = reply_pdu{0, 0, 0, 0, BULK_ROOM, bulk_binds};
+    int16_t kind =
+        snmpparse_reply(static_cast<size_t>(pdu_len), msg + offset, SNMP_DATAGRAM_MAX, true, &bulk);
+    if (bulk.count > BULK_ROOM) std::abort();
     if (kind >= 0 && (!v2_kind(kind) || !binds_sound(bulk_binds, bulk.count, true))) std::abort();
-    bulk_release(&bulk);
+    reply_release(&bulk);
 }
 
 }  // namespace

@@ -16,20 +16,17 @@ void dispatch(shell_state* state, const parsed_command* command) {
         if (arg == nullptr)
             diag("no variable specified for query\n(did you mean exit?)\n");
         else
-            query(s->agent, s->community, arg, s->timeout, s->retries, &state->req_counter,
-                  &s->protocol);
+            query(state, arg);
         break;
     case CMD_COMMUNITY: cmd_community(s, arg); break;
     case CMD_TIMEOUT: cmd_timeout(s, arg); break;
     case CMD_MQUERY:
-        mquery(s->agent, s->community, arg, s->timeout, s->retries, &state->req_counter,
-               &s->protocol);
+        mquery(state, arg);
         break;
     case CMD_RETRY: cmd_retry(s, arg); break;
     case CMD_DISPLAY: print_display(s); break;
     case CMD_NEXT:
-        next(s->agent, s->community, arg, s->timeout, s->retries, &state->req_counter,
-             &s->protocol);
+        next(state, arg);
         break;
     case CMD_VERSION: cmd_version(s, arg); break;
     case CMD_BULK: cmd_bulk(s, arg); break;

@@ -3,9 +3,7 @@
 #include <cstring>
 #include "shell/diag.h"
 #include "shell/interrupt.h"
-#include "shell/settings.h"
 #include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
 
 namespace {
 
@@ -25,176 +23,113 @@ int stopped() {
     return -1;
 }
 
-// Where the reply goes: a record of sixteen bindings, or a bulk record (GetBulk).
-struct reply_place {
-    pdu* single;
-    bulk_pdu* bulk;
-    bool sent;  // the first attempt's request is already out
+struct exchange_ctx {
+    const query_style* style;
+    const snmp_request* request;
+    attempt_result outcome;
+    bool stopped;  // Ctrl-C came between two attempts
 };
 
-// What the checks look at, from either record.
-struct reply_view {
-    int32_t error_status;
-    int32_t count;
-};
-
-reply_view view_of(const reply_place& reply) {
-    if (reply.bulk != nullptr) return {reply.bulk->error_status, reply.bulk->count};
-    return {reply.single->error_status, reply.single->vars.count};
-}
-
-attempt_result check_reply(const query_style* style, int16_t kind, int32_t awaited,
-                           const pdu* request, const reply_place& reply) {
-    reply_view got = view_of(reply);
+attempt_result check_reply(const query_style* style, int16_t kind, const snmp_request& request,
+                           const reply_pdu& reply) {
     if (kind != PDU_RESPONSE) {
         diag("%s", style->wrong_kind);
         return ATTEMPT_FAILED;
     }
-    // A GetBulkRequest carries its max-repetitions in the error index's place.
-    if (reply.bulk != nullptr && got.error_status == SNMP_ERR_TOO_BIG && request->error_index > 1)
+    if (request.kind == PDU_GETBULK && reply.error_status == SNMP_ERR_TOO_BIG &&
+        request.max_repetitions > 1)
         return ATTEMPT_TOO_BIG;
-    if (got.error_status != 0) {
-        diag("%s%d\n", style->error_status, static_cast<int>(got.error_status));
+    if (reply.error_status != 0) {
+        diag("%s%d\n", style->error_status, static_cast<int>(reply.error_status));
         return ATTEMPT_FAILED;
     }
-    if (awaited != request->req_id) {
+    if (reply.req_id != request.req_id) {
         diag("%s", style->id_mismatch);
         return ATTEMPT_FAILED;
     }
-    if (got.count < 1) {
+    if (reply.count < 1) {
         diag("reply list was empty\n");
         return style->retry_empty_reply ? ATTEMPT_RETRY : ATTEMPT_FAILED;
     }
     return ATTEMPT_REPLY;
 }
 
-// In version 3 the session sends (after discovery, for an agent new to it).
-int16_t send_message(int16_t kind, const query_call* call, const pdu* request) {
-    const int16_t community_len =
-        static_cast<int16_t>(strnlen(call->community, COMMUNITY_SIZE - 1));
-    interrupt_window_open();
-    int16_t sent =
-        call->protocol.version == SNMP_VERSION_3
-            ? snmpsend_v3(kind, call->agent, request, call->protocol.session, call->timeout)
-            : snmpsend_version(call->protocol.version, kind, request->req_id, call->agent, "snmp",
-                               request, reinterpret_cast<const uint8_t*>(call->community),
-                               community_len, call->timeout);
-    interrupt_window_close();
-    return sent;
-}
-
-// The send half of an attempt; false after a failure (its message is out).
-bool send_request(int16_t kind, const query_call* call, const pdu* request) {
-    if (call->protocol.version == SNMP_VERSION_3 &&
-        (call->protocol.session == nullptr || call->protocol.session->user.name_len == 0)) {
-        diag("no user specified (user name)\n");
-        return false;
-    }
-    int16_t sent = send_message(kind, call, request);
-    if (sent < 0 && !interrupt_stop_pending()) diag_snmp_error(sent);
-    return sent >= 0;
-}
-
-// The wait half: the reply's community becomes the setting (when it fits its 16 bytes);
-// an empty one, which no request can be sent with, leaves the setting as it was. expect:
-// the names a GetResponse must carry, or null.
-int16_t receive_reply(const query_call* call, int32_t* awaited, const reply_place& reply,
-                      const var_list* expect) {
-    uint8_t sender[4];
-    int16_t reply_community_len = 0;
-    char community[COMMUNITY_SIZE];
-    std::memcpy(community, call->community, COMMUNITY_SIZE);
-    snmp_expect_names(expect);
-    interrupt_window_open();
-    v3_session* session = call->protocol.session;
-    int16_t kind =
-        call->protocol.version == SNMP_VERSION_3
-            ? (reply.bulk != nullptr
-                   ? snmprecv_v3_bulk(awaited, session, reply.bulk, SNMP_BULK_BUDGET, call->timeout)
-                   : snmprecv_v3(awaited, session, reply.single, SNMP_OUTPUT_BUDGET, call->timeout))
-        : reply.bulk != nullptr
-            ? snmprecv_bulk(call->protocol.version, sender, awaited, community, COMMUNITY_SIZE,
-                            &reply_community_len, reply.bulk, SNMP_BULK_BUDGET, call->timeout)
-            : snmprecv_version(call->protocol.version, sender, nullptr, awaited, community,
-                               COMMUNITY_SIZE, &reply_community_len, reply.single,
-                               SNMP_OUTPUT_BUDGET, call->timeout);
-    interrupt_window_close();
-    snmp_expect_names(nullptr);
-    if (community[0] != '\0') std::memcpy(call->community, community, COMMUNITY_SIZE);
-    return kind;
-}
-
-attempt_result attempt(const query_style* style, const query_call* call, const pdu* request,
-                       const reply_place& reply, bool sent) {
-    if (reply.bulk != nullptr) {
-        bulk_release(reply.bulk);
-    } else {
-        reply_clear(reply.single);
-    }
-    int16_t kind_sent = reply.bulk != nullptr ? PDU_GETBULK : style->kind;
-    if (!sent && !send_request(kind_sent, call, request)) {
-        if (interrupt_stop_pending()) return ATTEMPT_STOPPED;
-        return style->retry_send_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
-    }
-    int32_t awaited = request->req_id;
-    // query's id repeats from one command to the next: a GetResponse that names other
-    // variables is a late answer to an earlier query.
-    const var_list* expect =
-        style->kind == PDU_GET && reply.bulk == nullptr ? &request->vars : nullptr;
-    int16_t kind = receive_reply(call, &awaited, reply, expect);
-    if (kind < 0 && interrupt_stop_pending()) return ATTEMPT_STOPPED;
-    if (kind == COM_ERR_RECV_TIMEOUT) {
-        if (style->report_timeout) diag_snmp_error(kind);
+// A failed send or wait: its message (a time-out's only where the style says), and a
+// retry event where the style says, but for a request or reply that can never fit.
+attempt_result check_failure(const query_style* style, int16_t rc) {
+    if (interrupt_stop_pending()) return ATTEMPT_STOPPED;
+    if (rc == COM_ERR_RECV_TIMEOUT) {
+        if (style->report_timeout) diag_snmp_error(rc);
         return ATTEMPT_RETRY;
     }
-    if (kind < 0) {
-        diag_snmp_error(kind);
-        return style->retry_recv_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
-    }
-    return check_reply(style, kind, awaited, request, reply);
+    diag_snmp_error(rc);
+    if (rc == COM_ERR_REQUEST_TOO_LONG || rc == COM_ERR_REPLY_TOO_LARGE) return ATTEMPT_FAILED;
+    return style->retry_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
 }
 
-int run_exchange(const query_style* style, const query_call* call, const pdu* request,
-                 const reply_place& reply) {
-    for (int tries = 0;; ++tries) {
-        if (interrupt_stop_pending()) return stopped();
-        attempt_result result = attempt(style, call, request, reply, reply.sent && tries == 0);
-        if (result == ATTEMPT_STOPPED) return stopped();
-        if (result == ATTEMPT_REPLY) return 0;
-        if (result == ATTEMPT_TOO_BIG) return 1;
-        if (result == ATTEMPT_FAILED) return -1;
-        if (tries >= call->retries) {
-            diag("giving up\n");
-            return -1;
-        }
-        diag("%s", style->retry_line);
+snmp_verdict judge(void* p, int16_t result, const reply_pdu* reply) {
+    auto& c = *static_cast<exchange_ctx*>(p);
+    c.outcome = result < 0 ? check_failure(c.style, result)
+                           : check_reply(c.style, result, *c.request, *reply);
+    return c.outcome == ATTEMPT_RETRY ? SNMP_RETRY : SNMP_DONE;
+}
+
+void retry_line(void* p) {
+    diag("%s", static_cast<exchange_ctx*>(p)->style->retry_line);
+}
+
+void window(void*, bool open) {
+    if (open) {
+        interrupt_window_open();
+    } else {
+        interrupt_window_close();
     }
+}
+
+bool go_on(void* p) {
+    bool go = !interrupt_stop_pending();
+    if (!go) static_cast<exchange_ctx*>(p)->stopped = true;
+    return go;
 }
 
 }  // namespace
 
-void reply_init(pdu* reply) {
-    std::memset(reply, 0, sizeof *reply);
+query_call query_call_of(shell_settings* settings, int32_t* counter) {
+    static const uint8_t no_agent[4] = {0, 0, 0, 0};
+    query_call call{};
+    snmp_session& s = call.session;
+    s.version = settings->protocol.version;
+    std::memcpy(s.agent, settings->agent, sizeof s.agent);
+    s.community = reinterpret_cast<const uint8_t*>(settings->community);
+    s.community_len = static_cast<int16_t>(strnlen(settings->community, COMMUNITY_SIZE - 1));
+    s.adopt_community = settings->community;
+    s.adopt_community_size = COMMUNITY_SIZE;
+    s.usm = settings->protocol.session;
+    s.timeout = settings->timeout;
+    s.send_timeout = settings->timeout;
+    s.retries = settings->retries;
+    call.counter = counter;
+    call.max_repetitions = settings->protocol.max_repetitions;
+    call.agent_set = std::memcmp(settings->agent, no_agent, sizeof no_agent) != 0;
+    return call;
 }
 
-void reply_clear(pdu* reply) {
-    pdu_release(reply);
+int exchange(const query_style* style, query_call* call, const snmp_request* request,
+             reply_pdu* reply, snmp_flight* ahead) {
+    if (interrupt_stop_pending()) return stopped();
+    exchange_ctx c{style, request, ATTEMPT_FAILED, false};
+    const snmp_hooks hooks{&c, judge, retry_line, window, go_on};
+    snmp_exchange(&call->session, request, reply, &hooks, ahead);
+    if (c.stopped || c.outcome == ATTEMPT_STOPPED) return stopped();
+    switch (c.outcome) {
+    case ATTEMPT_REPLY: return 0;
+    case ATTEMPT_TOO_BIG: return 1;
+    case ATTEMPT_RETRY: diag("giving up\n"); return -1;
+    default: return -1;
+    }
 }
 
-shell_protocol protocol_of(const shell_protocol* protocol) {
-    if (protocol == nullptr) return {SNMP_VERSION_1, BULK_DEFAULT, nullptr};
-    return *protocol;
-}
-
-int exchange(const query_style* style, const query_call* call, const pdu* request, pdu* reply) {
-    return run_exchange(style, call, request, reply_place{reply, nullptr, false});
-}
-
-int exchange_bulk(const query_style* style, const query_call* call, const pdu* request,
-                  bulk_pdu* reply, bool sent) {
-    return run_exchange(style, call, request, reply_place{nullptr, reply, sent});
-}
-
-bool send_bulk_ahead(const query_call* call, const pdu* request) {
-    return send_message(PDU_GETBULK, call, request) >= 0;
+void send_ahead(query_call* call, const snmp_request* request, snmp_flight* flight) {
+    const snmp_hooks hooks{nullptr, nullptr, nullptr, window, nullptr};
+    snmp_send_ahead(&call->session, request, &hooks, flight);
 }

@@ -5,28 +5,29 @@
 
 namespace {
 
-int single(const query_style* style, const query_call* call, char* arg) {
+int single(const query_style* style, shell_state* state, char* arg) {
+    query_call call = query_call_of(&state->settings, &state->req_counter);
     objid name;
-    pdu request;
-    pdu reply;
-    if (start_request(style, call, arg, &name, &request) < 0) return -1;
-    reply_init(&reply);
-    int rc = exchange(style, call, &request, &reply);
-    if (rc == 0) print_binding(&reply.vars.binds[0]);
-    reply_clear(&reply);
+    pdu names;
+    if (start_request(style, &call, arg, &name, &names) < 0) return -1;
+    // query's id repeats from one command to the next: a GetResponse that names other
+    // variables is a late answer to an earlier query.
+    const snmp_request request{style->kind, names.req_id,           &names.vars, 0,
+                               0,           style->kind == PDU_GET, true};
+    var_bind binds[VARS_MAX] = {};
+    reply_pdu reply{0, 0, 0, 0, VARS_MAX, binds};
+    int rc = exchange(style, &call, &request, &reply);
+    if (rc == 0) print_binding(&reply.binds[0]);
+    reply_release(&reply);
     return rc;
 }
 
 }  // namespace
 
-int query(const uint8_t* agent, char* community, char* arg, int32_t timeout, int16_t retries,
-          int32_t* counter, const shell_protocol* protocol) {
-    query_call call = {agent, community, timeout, retries, counter, protocol_of(protocol)};
-    return single(&style_query, &call, arg);
+int query(shell_state* state, char* arg) {
+    return single(&style_query, state, arg);
 }
 
-int next(const uint8_t* agent, char* community, char* arg, int32_t timeout, int16_t retries,
-         int32_t* counter, const shell_protocol* protocol) {
-    query_call call = {agent, community, timeout, retries, counter, protocol_of(protocol)};
-    return single(&style_next, &call, arg);
+int next(shell_state* state, char* arg) {
+    return single(&style_next, state, arg);
 }

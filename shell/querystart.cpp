@@ -11,12 +11,11 @@
 namespace {
 
 bool check_call(const query_style* style, const query_call* call, const char* arg) {
-    static const uint8_t no_agent[4] = {0, 0, 0, 0};
-    if (call->agent == nullptr || std::memcmp(call->agent, no_agent, sizeof no_agent) == 0) {
+    if (!call->agent_set) {
         diag("no gateway to query\n");
         return false;
     }
-    if (call->community == nullptr) {
+    if (call->session.community == nullptr) {
         diag("%s", style->no_session);
         return false;
     }

@@ -13,9 +13,8 @@ struct query_style {
     bool advance_counter;        // the counter is stepped before each id is made
     const char* build_failed;
     const char* retry_line;
-    bool retry_send_failure;  // a failed send is a retry event (else the end)
-    bool report_timeout;      // a receive time-out prints its error text
-    bool retry_recv_failure;  // another receive failure is a retry event
+    bool retry_failure;   // a failed send, or a receive failure but a time-out, is a retry event
+    bool report_timeout;  // a receive time-out prints its error text
     const char* wrong_kind;
     const char* error_status;  // printed before the status number
     const char* id_mismatch;

@@ -1,6 +1,7 @@
 // SNMP records shared by the whole library, and the message codec: version 1 messages,
 // and the version-2 PDUs and values that community-based SNMPv2c messages carry.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // SNMP's own limit on the sub-identifiers of an object identifier.
@@ -102,16 +103,34 @@ struct pdu {
     var_list vars;
 };
 
-// A request-form PDU whose bindings live in storage of the holder's: the record of a
-// reply with many bindings (GetBulk). The decoder never writes more than capacity
-// entries; a message with more bindings is refused (ASN_ERR_TOO_MANY_VARS).
-struct bulk_pdu {
+// A decoded PDU of the request form (every kind but version 1's Trap): its header fields
+// and its bindings, in capacity entries of the holder's storage. The decoder never writes
+// more than capacity entries; a message with more bindings is refused
+// (ASN_ERR_TOO_MANY_VARS). The sixteen-binding record is one over its own slots.
+struct reply_pdu {
     int32_t req_id;
     int32_t error_status;
     int32_t error_index;
-    int32_t count;     // bindings in use, 0 to capacity
-    int32_t capacity;  // entries of binds
-    var_bind* binds;   // in message order
+    size_t count;     // bindings in use, 0 to capacity
+    size_t capacity;  // entries of binds
+    var_bind* binds;  // in message order
+};
+
+// A request as it goes out: its kind and id, the bindings, and for GetBulk its two counts
+// (which the message carries where other PDUs carry the error status and index).
+struct snmp_request {
+    int16_t kind;  // PDU_GET, PDU_GETNEXT, PDU_SET or PDU_GETBULK
+    int32_t req_id;
+    const var_list* vars;
+    int32_t non_repeaters;    // GetBulk only
+    int32_t max_repetitions;  // GetBulk only
+    // What its wait takes for the reply (the encoder does not look at these).
+    // A Response must name exactly the bindings asked for: a request id that repeats
+    // from one request to the next cannot tell a late answer from the reply otherwise.
+    bool names_must_match;
+    // A PDU of another kind with the awaited id (or a Trap) ends the wait and is handed
+    // over as it is; else only a Response is a reply and the rest is dropped.
+    bool other_kinds_end_wait;
 };
 
 // Encodes the PDU at the end of buf; returns its length or an error code.
@@ -142,14 +161,25 @@ int16_t snmpbuild_v2(int16_t kind, const pdu* record, uint8_t* buf, int16_t size
 // Decodes a version 2 PDU into the record; returns its kind (1 to 4, 6 to 9) or an error
 // code. Counter64 and the exceptions decode as values. Storage as for snmpparse.
 int16_t snmpparse_v2(int16_t pdu_len, const uint8_t* pos, int16_t budget, pdu* record);
-// The same into a record with room for many bindings, with 32-bit counts: a PDU of up to
-// a whole datagram.
-int16_t snmpparse_bulk(int32_t pdu_len, const uint8_t* pos, int32_t budget, bulk_pdu* record);
+// Encodes the request at the end of buf, in version 1's value types or version 2's;
+// returns its length or an error code.
+int16_t snmpbuild_request(const snmp_request* request, bool v2_values, uint8_t* buf, int16_t size);
+// Decodes a PDU of the request form in the given syntax (version 1's value types, or
+// version 2's) into the reply record, whatever its length up to a whole datagram; returns
+// its kind (a version 1 Trap gives ASN_ERR_UNKNOWN_TYPE) or an error code. On failure the
+// fields and the count tell how far the decode got (the count, which entries hold
+// storage). Storage as for snmpparse.
+int16_t snmpparse_reply(size_t pdu_len, const uint8_t* pos, size_t budget, bool v2_values,
+                        reply_pdu* record);
 // snmpheader for a message of up to SNMP_DATAGRAM_MAX octets (in_count, the octets
 // received); returns the PDU's offset or an error code.
 int32_t snmpheader_wide(int32_t in_count, const uint8_t* msg, char* community,
                         int16_t* community_len, int32_t* version, int32_t* pdu_len);
+// A reply record over the sixteen slots of a PDU record, and its header fields and count
+// handed back into that record.
+reply_pdu reply_over(pdu* record);
+void reply_into(const reply_pdu& reply, pdu* record);
 // Releases the string storage of bindings 0 to count - 1 (see pdu_release).
-void bulk_release(bulk_pdu* record);
+void reply_release(reply_pdu* record);
 // Releases the string storage of the first count bindings and nulls those pointers.
-void binds_release(var_bind* binds, int32_t count);
+void binds_release(var_bind* binds, size_t count);

@@ -45,6 +45,9 @@ constexpr error_text error_texts[] = {
     {COM_ERR_NO_HOSTADDR, "communications error: cannot find local host address"},
     {COM_ERR_BAD_VERSION, "communications error: bad protocol version"},
     {COM_ERR_RECV_TIMEOUT, "communications error: receive timeout"},
+    {COM_ERR_REPLY_TOO_LARGE, "communications error: reply too large for a version 1 record"},
+    {COM_ERR_REQUEST_TOO_LONG, "communications error: request too long for one message"},
+    {COM_ERR_STOPPED, "communications error: stopped"},
     {CVT_ERR_NO_FILE, "converter error: no initialization file"},
     {CVT_ERR_BOUNDS, "converter error: numeric variable not in legal bounds"},
     {CVT_ERR_NO_BUFFER, "converter error: no buffer for conversion"},
@@ -69,6 +72,7 @@ constexpr error_text error_texts[] = {
     {USM_ERR_BAD_PARAMETERS, "authentication error: malformed security parameters"},
     {USM_ERR_NO_PROTOCOL,
      "authentication error: the security level needs a protocol and a passphrase"},
+    {USM_ERR_NO_USER, "no user specified (user name)"},
 };
 
 constexpr const char* unknown_text = "error printer error: unknown error type";

@@ -43,6 +43,9 @@ enum : int16_t {
     COM_ERR_NO_HOSTADDR = -53,
     COM_ERR_BAD_VERSION = -54,
     COM_ERR_RECV_TIMEOUT = -55,
+    COM_ERR_REPLY_TOO_LARGE = -56,  // more than the version's records take
+    COM_ERR_REQUEST_TOO_LONG = -57,  // more than a request message may hold
+    COM_ERR_STOPPED = -58,           // the front end stopped the exchange before it began
 
     CVT_ERR_NO_FILE = -60,
     CVT_ERR_BOUNDS = -61,
@@ -67,6 +70,7 @@ enum : int16_t {
     USM_ERR_UNKNOWN_CONTEXT = -90,
     USM_ERR_BAD_PARAMETERS = -91,
     USM_ERR_NO_PROTOCOL = -92,
+    USM_ERR_NO_USER = -93,
 };
 
 // Writes the code's message and a newline to stream; always returns 0.

@@ -1,4 +1,6 @@
 // Request transport: one UDP socket, requests out, replies in, with time-outs in seconds.
+// These are the transport's own calls, for agents as well as managers; a manager's
+// requests go through snmp_exchange (snmp/session.h), which every version shares.
 #pragma once
 #include <cstdint>
 #include "net/socket.h"
@@ -28,20 +30,6 @@ int16_t snmpsend_version(int32_t version, int16_t kind, int32_t req_id, const ui
 int16_t snmprecv_version(int32_t version, uint8_t* sender, const char* service, int32_t* req_id,
                          char* community, int16_t community_size, int16_t* community_len,
                          pdu* record, int16_t budget, int32_t timeout);
-// The same for a reply with many bindings (GetBulk), decoded straight into record: the
-// caller releases (bulk_release) what the record held before the call; a message the
-// wait drops leaves it empty. A reply may fill a whole datagram (SNMP_DATAGRAM_MAX).
-// Needs the socket a send opened.
-int16_t snmprecv_bulk(int32_t version, uint8_t* sender, int32_t* req_id, char* community,
-                      int16_t community_size, int16_t* community_len, bulk_pdu* record,
-                      int32_t budget, int32_t timeout);
-
-// While names is set (until it is set to null), a GetResponse with the awaited id whose
-// bindings do not name exactly these variables, in this order, is dropped like one with
-// another id: it answers an earlier request that used the same id. A GetResponse without
-// bindings is let through. The list must outlive the waits it is set for.
-void snmp_expect_names(const var_list* names);
-
 // Shuts down and closes the transport socket, if any; returns 0.
 int16_t snmpclose();
 

@@ -36,6 +36,23 @@ extern trans_state g_trans;
 // Service name to port in network order; false for an unknown name.
 bool trans_service_port(const char* service, uint16_t* port_net);
 
+// The same endpoint: address and port.
+bool trans_same_endpoint(const net::sockaddr_in& a, const net::sockaddr_in& b);
+
+// What a wait does with one datagram read (len -1 for a failed read, the sender then
+// unknown): a PDU kind to end the wait with, 0 to drop it and wait on, or an error code
+// that ends the wait.
+using trans_datagram_fn = int16_t (*)(void* ctx, const uint8_t* msg, int32_t len,
+                                      const net::sockaddr_in& from);
+
+// The one receive loop: waits up to timeout seconds on the transport socket and hands
+// each datagram to take until it ends the wait. from_only: the one sender taken (the
+// agent a request went to), whose datagrams alone get to take; null takes anyone's.
+// Returns take's result, COM_ERR_RECV_TIMEOUT, or COM_ERR_NO_SOCKET when the socket is
+// closed under the wait.
+int16_t trans_await(const net::sockaddr_in* from_only, int32_t timeout, trans_datagram_fn take,
+                    void* ctx);
+
 // While the sending side's socket s awaits a reply from from, it takes datagrams only from
 // there; from null: from anyone again.
 void trans_limit_senders(int16_t s, const net::sockaddr_in* from);
@@ -48,9 +65,6 @@ int16_t trans_open(const char* service);
 // error code (COM_ERR_SEND_TIMEOUT as snmpsend gives it).
 int16_t trans_send_datagram(const uint8_t* buf, int16_t n, const net::sockaddr_in* to,
                             int32_t timeout);
-
-// False when a GetResponse's bindings are not the names snmp_expect_names set.
-bool trans_names_expected(const var_list& got);
 
 // Seconds of the time-out clock.
 int64_t trans_now();

@@ -1,15 +1,11 @@
 // The sending side's socket limited to the agent it awaits a reply from.
 #include "snmp/trans_internal.h"
 
-namespace {
-
-bool same_peer(const net::sockaddr_in& a, const net::sockaddr_in& b) {
+bool trans_same_endpoint(const net::sockaddr_in& a, const net::sockaddr_in& b) {
     return a.sin_addr == b.sin_addr && a.sin_port == b.sin_port;
 }
 
-}  // namespace
-
-// The host then drops other senders' datagrams itself, as sender_accepted would, and keeps
+// The host then drops other senders' datagrams itself, as the receive loop would, and keeps
 // its route to the agent. Only the sending side's socket (port 0) is limited; the agent
 // side takes requests from anyone. Limiting costs a host call, so a socket is limited from
 // its second wait for the same agent on (a one-shot query never is); a limited socket
@@ -18,7 +14,7 @@ bool same_peer(const net::sockaddr_in& a, const net::sockaddr_in& b) {
 void trans_limit_senders(int16_t s, const net::sockaddr_in* from) {
     bool want = from != nullptr && g_trans.local.sin_port == 0;
     bool have = g_trans.filtered_sock == s;
-    bool same = want && same_peer(*from, g_trans.filtered_from);
+    bool same = want && trans_same_endpoint(*from, g_trans.filtered_from);
     if (!have) {
         if (want && !same) g_trans.filtered_from = *from;  // seen once
         if (!want || !same) return;

@@ -27,10 +27,10 @@ uint8_t* close(int16_t& total, uint8_t* pos, int16_t& space, uint8_t tag) {
 }
 
 // The scoped PDU: context engine ID, context name, PDU. Ends at buf + size.
-uint8_t* put_scoped(int16_t& total, uint8_t* buf, int16_t& space, const v3_out& o, int16_t kind,
-                    const pdu* record) {
+uint8_t* put_scoped(int16_t& total, uint8_t* buf, int16_t& space, const v3_out& o,
+                    const snmp_request* request) {
     int16_t size = space;
-    total = snmpbuild_v2(kind, record, buf, size);
+    total = snmpbuild_request(request, true, buf, size);
     if (total < 0) return nullptr;
     space = static_cast<int16_t>(size - total);
     uint8_t* pos = buf + space;
@@ -110,8 +110,8 @@ bool out_sound(const v3_out& o) {
 
 }  // namespace
 
-int16_t v3_build(const v3_out* out, int16_t kind, const pdu* record, uint8_t* buf, int16_t size) {
-    if (out == nullptr || record == nullptr) return ASN_ERR_NO_INPUT;
+int16_t v3_build(const v3_out* out, const snmp_request* request, uint8_t* buf, int16_t size) {
+    if (out == nullptr || request == nullptr) return ASN_ERR_NO_INPUT;
     if (buf == nullptr) return ASN_ERR_NO_OUTPUT;
     if (size < 0) return ASN_ERR_NEG_OUTPUT;
     if (!out_sound(*out)) return USM_ERR_NO_PROTOCOL;
@@ -119,7 +119,7 @@ int16_t v3_build(const v3_out* out, int16_t kind, const pdu* record, uint8_t* bu
 
     int16_t space = size;
     int16_t total = 0;
-    uint8_t* pos = put_scoped(total, buf, space, o, kind, record);
+    uint8_t* pos = put_scoped(total, buf, space, o, request);
     if (pos == nullptr) return total;
     uint8_t salt[USM_SALT_LEN] = {};
     if ((o.flags & V3_FLAG_PRIV) != 0) {

@@ -69,7 +69,7 @@ struct v3_out {
 // Encodes the PDU as a complete v3 message at the start of buf: scoped PDU, encrypted
 // when the flags ask for privacy, security parameters, header, and the digest filled in
 // last. Returns the message length or an error code.
-int16_t v3_build(const v3_out* out, int16_t kind, const pdu* record, uint8_t* buf, int16_t size);
+int16_t v3_build(const v3_out* out, const snmp_request* request, uint8_t* buf, int16_t size);
 
 // Reads the header and the security parameters of a received message; nothing past the
 // len octets is read. Returns 0, COM_ERR_BAD_VERSION for a message of another version or

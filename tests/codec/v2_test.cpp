@@ -223,34 +223,39 @@ TEST(V2Message, BulkReplyHoldsWhatItsCapacitySays) {
     const bytes p = response_pdu(9, 0, string_bindings(many));
     ASSERT_GT(p.size(), 10000u);
     std::vector<var_bind> storage(many);
-    bulk_pdu rec{0, 0, 0, 0, many, storage.data()};
-    ASSERT_EQ(snmpparse_bulk(static_cast<int16_t>(p.size()), p.data(), SNMP_BULK_BUDGET, &rec),
+    reply_pdu rec{0, 0, 0, 0, static_cast<size_t>(many), storage.data()};
+    ASSERT_EQ(snmpparse_reply(static_cast<size_t>(p.size()), p.data(),
+                              static_cast<size_t>(SNMP_BULK_BUDGET), true, &rec),
               PDU_RESPONSE);
-    EXPECT_EQ(rec.count, many);
+    EXPECT_EQ(rec.count, static_cast<size_t>(many));
     EXPECT_EQ(rec.req_id, 9);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(storage[many - 1].value.string.data)), "ok");
-    bulk_release(&rec);
+    reply_release(&rec);
     EXPECT_EQ(storage[0].value.string.data, nullptr);
 
     // One binding more than the record holds: refused, nothing written past it, and what
     // was decoded is still releasable.
-    rec.capacity = many - 1;
-    EXPECT_EQ(snmpparse_bulk(static_cast<int16_t>(p.size()), p.data(), SNMP_BULK_BUDGET, &rec),
+    rec.capacity = static_cast<size_t>(many - 1);
+    EXPECT_EQ(snmpparse_reply(static_cast<size_t>(p.size()), p.data(),
+                              static_cast<size_t>(SNMP_BULK_BUDGET), true, &rec),
               ASN_ERR_TOO_MANY_VARS);
-    EXPECT_EQ(rec.count, many - 1);
+    EXPECT_EQ(rec.count, static_cast<size_t>(many - 1));
     EXPECT_EQ(storage[many - 1].value.string.data, nullptr);
-    bulk_release(&rec);
+    reply_release(&rec);
 
     // The output budget bounds what is stored, as in version 1.
-    rec.capacity = many;
-    EXPECT_EQ(snmpparse_bulk(static_cast<int16_t>(p.size()), p.data(), SNMP_OUTPUT_BUDGET, &rec),
+    rec.capacity = static_cast<size_t>(many);
+    EXPECT_EQ(snmpparse_reply(static_cast<size_t>(p.size()), p.data(),
+                              static_cast<size_t>(SNMP_OUTPUT_BUDGET), true, &rec),
               ASN_ERR_OUTPUT_SMALL);
-    bulk_release(&rec);
+    reply_release(&rec);
 
-    bulk_pdu none{0, 0, 0, 0, 5, nullptr};
-    EXPECT_EQ(snmpparse_bulk(static_cast<int16_t>(p.size()), p.data(), SNMP_BULK_BUDGET, &none),
+    reply_pdu none{0, 0, 0, 0, 5, nullptr};
+    EXPECT_EQ(snmpparse_reply(static_cast<size_t>(p.size()), p.data(),
+                              static_cast<size_t>(SNMP_BULK_BUDGET), true, &none),
               ASN_ERR_TOO_MANY_VARS);
-    EXPECT_EQ(snmpparse_bulk(static_cast<int16_t>(p.size()), p.data(), SNMP_BULK_BUDGET, nullptr),
+    EXPECT_EQ(snmpparse_reply(static_cast<size_t>(p.size()), p.data(),
+                              static_cast<size_t>(SNMP_BULK_BUDGET), true, nullptr),
               ASN_ERR_NO_OUTPUT);
 }
 
@@ -286,16 +291,19 @@ TEST(V2Message, BulkReplyBeyondSixteenBitCounts) {
     EXPECT_STREQ(community, "public");
     EXPECT_EQ(offset + pdu_len, static_cast<int32_t>(m.size()));
     std::vector<var_bind> storage(many);
-    bulk_pdu rec{0, 0, 0, 0, many, storage.data()};
-    EXPECT_EQ(snmpparse_bulk(pdu_len, m.data() + offset, SNMP_BULK_BUDGET, &rec), PDU_RESPONSE);
-    EXPECT_EQ(rec.count, many);
+    reply_pdu rec{0, 0, 0, 0, static_cast<size_t>(many), storage.data()};
+    EXPECT_EQ(snmpparse_reply(static_cast<size_t>(pdu_len), m.data() + offset,
+                              static_cast<size_t>(SNMP_BULK_BUDGET), true, &rec),
+              PDU_RESPONSE);
+    EXPECT_EQ(rec.count, static_cast<size_t>(many));
     EXPECT_EQ(rec.req_id, 4);
-    bulk_release(&rec);
+    reply_release(&rec);
     // Cut short, or claiming more than was received: refused, never read past the end.
     // (the last string's contents run past the end)
-    EXPECT_EQ(snmpparse_bulk(pdu_len - 1, m.data() + offset, SNMP_BULK_BUDGET, &rec),
+    EXPECT_EQ(snmpparse_reply(static_cast<size_t>(pdu_len - 1), m.data() + offset,
+                              static_cast<size_t>(SNMP_BULK_BUDGET), true, &rec),
               ASN_ERR_TOO_LONG);
-    bulk_release(&rec);
+    reply_release(&rec);
     EXPECT_EQ(snmpheader_wide(static_cast<int32_t>(m.size()) - 1, m.data(), community,
                               &community_len, &version, &pdu_len),
               ASN_ERR_TOO_LONG);

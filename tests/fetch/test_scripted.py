@@ -44,12 +44,26 @@ def handle(request, ctx):
 """)
         self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\tright\n"), r)
 
-    def test_trap_is_printed_as_reply(self):
-        _, r = self.fetch("127.0.3.4", f"""
+    def test_only_a_response_is_the_reply(self):
+        # A Trap, the request sent back unchanged, and a version 2c Report with the id: none
+        # of them answers a GetRequest, so the wait goes on to the Response.
+        cases = [("trap", "1", "trap(varbinds=[({DESCR_OID}, OCTET_STRING, b'from a trap')])"),
+                 ("reflected request", "1", "message(request['community'], GET_REQUEST, "
+                  "request['req_id'], 0, 0, [({DESCR_OID}, NULL, None)])"),
+                 ("v2c trap", "2c", "message(request['community'], SNMPV2_TRAP, "
+                  "request['req_id'], 0, 0, [({DESCR_OID}, OCTET_STRING, b'trap')], version=1)"),
+                 ("v2c report", "2c", "message(request['community'], REPORT, "
+                  "request['req_id'], 0, 0, [({DESCR_OID}, OCTET_STRING, b'report')], "
+                  "version=1)")]
+        for n, (name, version, other) in enumerate(cases):
+            with self.subTest(case=name):
+                address = "127.0.3.%d" % (190 + n)
+                _, r = self.fetch(address, f"""
 def handle(request, ctx):
-    return [trap(varbinds=[({DESCR_OID}, OCTET_STRING, b"from a trap")])]
-""")
-        self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\tfrom a trap\n"), r)
+    other = {other.replace("{DESCR_OID}", DESCR_OID)}
+    return [other, (response(request, [({DESCR_OID}, OCTET_STRING, b"right")]), 0.3)]
+""", ["-v", version, "-t", "5", address, DESCR])
+                self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\tright\n"), r)
 
     def test_malformed_header_ends_the_wait(self):
         cases = [

@@ -10,6 +10,7 @@
 #include "peer.h"
 #include "platform/ostrel.h"
 #include "platform/realmem.h"
+#include "snmp/session.h"
 #include "snmp/snmperr.h"
 #include "snmp/snmptrans.h"
 #include "snmp/trans_internal.h"
@@ -61,6 +62,20 @@ protected:
         pdu_release(&reply_);
         return snmprecv(sender, "snmp", &awaited_, nullptr, 0, nullptr, &reply_, SNMP_OUTPUT_BUDGET,
                         timeout);
+    }
+    // A GetBulkRequest for req_id through the exchange, which sends it once more, and the
+    // wait for its reply into reply (the replies the peer queued before answer it).
+    int16_t exchange_bulk(int32_t req_id, reply_pdu* reply, int32_t timeout, int32_t version) {
+        static pdu names;
+        names = get_request(req_id);
+        snmp_session s{};
+        s.version = version;
+        std::memcpy(s.agent, addr_.data(), sizeof s.agent);
+        s.community = community_octets();
+        s.community_len = 6;
+        s.timeout = s.send_timeout = timeout;
+        const snmp_request bulk{PDU_GETBULK, req_id, &names.vars, 0, 10, false, false};
+        return snmp_exchange(&s, &bulk, reply, nullptr);
     }
     void TearDown() override {
         pdu_release(&reply_);
@@ -527,15 +542,12 @@ TEST_F(Transport, BulkReplyDecodedIntoTheCallersRecord) {
     ASSERT_TRUE(peer_send(peer_, message(1, "public", request_pdu(0xA2, 30, bindings)), us_));
     ASSERT_TRUE(peer_send(peer_, message(1, "public", request_pdu(0xA2, 31, bindings)), us_));
     std::vector<var_bind> storage(many);
-    bulk_pdu bulk{0, 0, 0, 0, many, storage.data()};
-    awaited_ = 31;
-    EXPECT_EQ(snmprecv_bulk(SNMP_VERSION_2C, nullptr, &awaited_, nullptr, 0, nullptr, &bulk,
-                            SNMP_BULK_BUDGET, 2),
-              PDU_RESPONSE);
+    reply_pdu bulk{0, 0, 0, 0, static_cast<size_t>(many), storage.data()};
+    EXPECT_EQ(exchange_bulk(31, &bulk, 2, SNMP_VERSION_2C), PDU_RESPONSE);
     EXPECT_EQ(bulk.req_id, 31);
-    ASSERT_EQ(bulk.count, many);
+    ASSERT_EQ(bulk.count, static_cast<size_t>(many));
     EXPECT_EQ(storage[many - 1].value.type, VT_STRING);
-    bulk_release(&bulk);
+    reply_release(&bulk);
 }
 
 // A bulk reply may fill a whole datagram, beyond the 16-bit counts of version 1.
@@ -551,13 +563,10 @@ TEST_F(Transport, BulkReplyOfAWholeDatagram) {
     ASSERT_GT(big.size(), 32767u);
     ASSERT_TRUE(peer_send(peer_, big, us_));
     std::vector<var_bind> storage(many);
-    bulk_pdu bulk{0, 0, 0, 0, many, storage.data()};
-    awaited_ = 41;
-    EXPECT_EQ(snmprecv_bulk(SNMP_VERSION_2C, nullptr, &awaited_, nullptr, 0, nullptr, &bulk,
-                            SNMP_BULK_BUDGET, 2),
-              PDU_RESPONSE);
-    EXPECT_EQ(bulk.count, many);
-    bulk_release(&bulk);
+    reply_pdu bulk{0, 0, 0, 0, static_cast<size_t>(many), storage.data()};
+    EXPECT_EQ(exchange_bulk(41, &bulk, 2, SNMP_VERSION_2C), PDU_RESPONSE);
+    EXPECT_EQ(bulk.count, static_cast<size_t>(many));
+    reply_release(&bulk);
     // The same datagram is no reply for a record of sixteen bindings: skipped unread.
     ASSERT_TRUE(peer_send(peer_, big, us_));
     awaited_ = 41;
@@ -578,10 +587,8 @@ TEST_F(Transport, VersionsOtherThanOneAndTwoCRefused) {
                                    &reply_, SNMP_OUTPUT_BUDGET, 0),
                   COM_ERR_BAD_VERSION);
     }
-    bulk_pdu bulk{0, 0, 0, 0, 0, nullptr};
-    EXPECT_EQ(snmprecv_bulk(SNMP_VERSION_1, nullptr, &awaited_, nullptr, 0, nullptr, &bulk,
-                            SNMP_BULK_BUDGET, 0),
-              COM_ERR_BAD_VERSION);
+    reply_pdu none{0, 0, 0, 0, 0, nullptr};
+    EXPECT_EQ(exchange_bulk(1, &none, 0, 2), COM_ERR_BAD_VERSION);
     // A Trap has no place in a version 2c message.
     EXPECT_EQ(snmpsend_version(SNMP_VERSION_2C, PDU_TRAP, 1, addr_.data(), "snmp", &request,
                                community_octets(), 6, 1),

@@ -44,7 +44,8 @@ TEST(V3Build, DiscoveryMessageOctetForOctet) {
     pdu_ptr probe(new pdu{});
     probe->req_id = 2;
     uint8_t buf[484];
-    int16_t n = v3_build(&out, PDU_GET, probe.get(), buf, sizeof buf);
+    const snmp_request get{PDU_GET, probe->req_id, &probe->vars, 0, 0, false, false};
+    int16_t n = v3_build(&out, &get, buf, sizeof buf);
     ASSERT_GT(n, 0);
     EXPECT_EQ(octets(buf, buf + n), discovery_msg);
 }
@@ -78,7 +79,8 @@ struct secured : ::testing::Test {
         v3_out out{};
         v3_out_fill(&out, &user, &engine, msg_id, 42, now);
         pdu_ptr request = get_request(77);
-        len = v3_build(&out, PDU_GET, request.get(), buf, sizeof buf);
+        const snmp_request get{PDU_GET, request->req_id, &request->vars, 0, 0, false, false};
+        len = v3_build(&out, &get, buf, sizeof buf);
         ASSERT_GT(len, 0);
     }
 

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <cstring>
 #include "snmp/snmpv3.h"
-#include "snmp/trans_v3.h"
 
 namespace {
 
@@ -41,8 +40,6 @@ void v3_session_init(v3_session* s) {
     s->seeded = false;
     s->next_msg_id = 1;
     s->next_salt = 0;
-    s->request = nullptr;
-    s->resent = false;
     v3_session_forget(s);
 }
 
@@ -56,14 +53,14 @@ void v3_session_wipe(v3_session* s) {
     v3_user_wipe(&s->user);
 }
 
-int32_t trans_v3_msg_id(v3_session* s) {
+int32_t v3_session_msg_id(v3_session* s) {
     if (!s->seeded) seed(s);
     int32_t id = s->next_msg_id;
     s->next_msg_id = id >= static_cast<int32_t>(MSG_ID_SPAN) ? 1 : id + 1;
     return id;
 }
 
-int16_t trans_v3_slot(v3_session* s, const uint8_t* agent) {
+int16_t v3_session_slot(v3_session* s, const uint8_t* agent) {
     for (int16_t i = 0; i < V3_SESSION_AGENTS; ++i)
         if (s->engines[i].known && std::memcmp(s->agents[i], agent, 4) == 0) return i;
     int16_t slot = s->next_slot;
