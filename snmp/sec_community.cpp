@@ -52,6 +52,15 @@ bool is_trap(int16_t kind) {
     return kind == PDU_TRAP || kind == PDU_V2TRAP;
 }
 
+// A version 1 reply that decodes, but not within the output budget of version 1's records:
+// the agent answered, with more than can be taken.
+bool beyond_budget(const uint8_t* pos, int32_t pdu_len, reply_pdu* scratch) {
+    int16_t kind = snmpparse_reply(static_cast<size_t>(pdu_len), pos, SNMP_DATAGRAM_MAX, false,
+                                   scratch);
+    sec_drop(scratch);
+    return kind == PDU_RESPONSE;
+}
+
 int16_t community_take(sec_wait& w, const uint8_t* msg, int32_t len) {
     snmp_session& s = *w.session;
     const snmp_request& request = *w.flight->request;
@@ -81,9 +90,11 @@ int16_t community_take(sec_wait& w, const uint8_t* msg, int32_t len) {
     int16_t kind = snmpparse_reply(static_cast<size_t>(pdu_len), pos, budget,
                                    s.version != SNMP_VERSION_1, w.reply);
     if (kind < 0) {
-        int16_t end = sec_decode_failure(kind, *w.reply, request.req_id);
+        bool awaited = w.reply->req_id == request.req_id;
         sec_drop(w.reply);
-        return end;
+        return awaited && s.version == SNMP_VERSION_1 && beyond_budget(pos, pdu_len, w.reply)
+                   ? static_cast<int16_t>(COM_ERR_REPLY_TOO_LARGE)
+                   : static_cast<int16_t>(0);
     }
     bool answers = w.reply->req_id == request.req_id;
     if (kind == PDU_RESPONSE && answers &&

@@ -39,6 +39,3 @@ net::sockaddr_in sec_agent_endpoint(const snmp_session* session);
 void sec_drop(reply_pdu* reply);
 // Whether a Response names exactly the bindings the request asked for.
 bool sec_names_match(const snmp_request& request, const reply_pdu& reply);
-// What a decode failure of a message with the awaited id means: a reply larger than the
-// output budget ends the wait with its own error; anything else is dropped (0).
-int16_t sec_decode_failure(int16_t rc, const reply_pdu& reply, int32_t awaited);

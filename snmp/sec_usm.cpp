@@ -122,9 +122,8 @@ int16_t usm_take(sec_wait& w, const uint8_t* msg, int32_t len) {
     int16_t kind =
         snmpparse_reply(static_cast<size_t>(pdu_len), pos, SNMP_DATAGRAM_MAX, true, w.reply);
     if (kind < 0) {
-        int16_t end = f.discovery ? 0 : sec_decode_failure(kind, *w.reply, request.req_id);
         sec_drop(w.reply);
-        return end;
+        return 0;
     }
     if (kind == PDU_REPORT) return on_report(w, h);
     // A reply at another level than the request's, or to another request: dropped.

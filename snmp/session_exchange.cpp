@@ -120,11 +120,6 @@ bool sec_names_match(const snmp_request& request, const reply_pdu& reply) {
     return true;
 }
 
-int16_t sec_decode_failure(int16_t rc, const reply_pdu& reply, int32_t awaited) {
-    if (reply.req_id != awaited) return 0;
-    return rc == ASN_ERR_OUTPUT_SMALL ? static_cast<int16_t>(COM_ERR_REPLY_TOO_LARGE) : 0;
-}
-
 int16_t snmp_exchange(snmp_session* session, const snmp_request* request, reply_pdu* reply,
                       const snmp_hooks* hooks, snmp_flight* ahead) {
     if (session == nullptr) return COM_ERR_NO_SESSION;

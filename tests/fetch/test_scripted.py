@@ -100,6 +100,30 @@ def handle(request, ctx):
 """)
         self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\tright\n"), r)
 
+    def test_reply_beyond_the_version_1_budget(self):
+        # 3,200 octets of sysDescr: more than a version 1 record takes, so the wait ends
+        # saying so, once and without a retry; version 2c takes what a datagram holds.
+        big = "x" * 3200
+        scenario = f"""
+def handle(request, ctx):
+    return [response(request, [({DESCR_OID}, OCTET_STRING, b"{big}")])]
+"""
+        agent, r = self.fetch("127.0.3.194", scenario, ["-r", "2", "-t", "5", "127.0.3.194", DESCR])
+        self.assertEqual((r.rc, r.err, r.out),
+                         (1, "communications error: reply too large for a version 1 record\n",
+                          ""), r)
+        self.assertEqual(len(agent.requests()), 1)
+        _, r = self.fetch("127.0.3.195", scenario, ["-v", "2c", "-t", "5", "127.0.3.195", DESCR])
+        self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\t" + big + "\n"), r)
+
+    def test_request_too_long_is_not_sent(self):
+        name = "1.3.6.1.2.1.1.1" + ".4294967295" * 90
+        agent, r = self.fetch("127.0.3.196", "def handle(request, ctx):\n    return []\n",
+                              ["-t", "1", "127.0.3.196", name])
+        self.assertEqual((r.rc, r.err, r.out),
+                         (1, "communications error: request too long for one message\n", ""), r)
+        self.assertEqual(agent.requests(), [])
+
     def test_empty_reply_prints_nothing(self):
         _, r = self.fetch("127.0.3.7", """
 def handle(request, ctx):
