@@ -82,6 +82,7 @@ int32_t sendto(int16_t s, const void* buf, int32_t len, uint16_t flags, const so
     if (n == -1) {
         if (kernel_error == ostrel::kc_no_address) return fail(NET_EADDRNOTAVAIL);
         if (kernel_error == ostrel::kc_end_of_receive) return fail(NET_ESHUTDOWN);
+        if (kernel_error == ostrel::kc_would_block) return fail(NET_EWOULDBLOCK);
         return fail(-1);
     }
     if (n != len) return fail(NET_EMSGSIZE);

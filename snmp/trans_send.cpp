@@ -1,6 +1,5 @@
 // snmpsend: encode, authenticate, wrap and send one PDU within the time-out.
 #include <cstring>
-#include "net/kernel_binding.h"
 #include "snmp/snmperr.h"
 #include "snmp/snmptrans.h"
 #include "snmp/trans_internal.h"
@@ -35,10 +34,10 @@ int16_t find_destination(int32_t req_id, const uint8_t* destination, const char*
     return SNMP_OK;
 }
 
-// sendto failed because the kernel would have had to wait (code 21, left unmapped by
-// the socket layer): the socket was reported writable, but the host's buffer was full.
+// sendto failed because the kernel would have had to wait: the socket was reported
+// writable, but the host's buffer was full.
 bool send_would_block() {
-    return net::net_errno == -1 && net::kernel_error == ostrel::kc_would_block;
+    return net::net_errno == net::NET_EWOULDBLOCK;
 }
 
 // Sends until one sendto took the whole message. The elapsed time is measured only in

@@ -110,7 +110,7 @@ TEST_F(Mapping, BindConnectFailures) {
 }
 
 TEST_F(Mapping, SendtoFailuresArePrintedNever) {
-    const code_errno rows[] = {{7, 49}, {19, 58}, {21, -1}, {10, -1}};
+    const code_errno rows[] = {{7, 49}, {19, 58}, {21, 35}, {10, -1}};
     int16_t s = bound();
     net::sockaddr_in dest{};
     dest.sin_family = 2;
