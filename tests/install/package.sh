@@ -75,6 +75,14 @@ if [ "$(id -u)" -eq 0 ]; then
     logged "$log" dpkg --root="$dpkgroot" --force-depends -i "$deb"
     dpkg --root="$dpkgroot" -s agenttools | grep '^ /etc/snmp.var ' >/dev/null ||
         fail "dpkg did not register /etc/snmp.var as a conffile"
+    # A purge takes the index that "mib2var -i /etc/snmp.var" wrote, as well as the file.
+    # (The scripts run outside the scratch root, which holds no shell: the postrm
+    # names its files under $DPKG_ROOT.)
+    touch "$dpkgroot/etc/snmp.var.idx"
+    logged "$log" dpkg --root="$dpkgroot" --force-script-chrootless --force-depends -P agenttools
+    for left in etc/snmp.var etc/snmp.var.idx usr/bin/agentfetch usr/share/agenttools; do
+        [ ! -e "$dpkgroot/$left" ] || fail "dpkg -P left /$left"
+    done
 else
     echo "not root: dpkg -i into a scratch database left out"
 fi
