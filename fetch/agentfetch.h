@@ -68,9 +68,9 @@ extern const int fetch_option_count;
 
 // Reads the options (any order, before the agent), the agent and the variables. On a
 // wrong count, a bad option or a bad option value writes its message and the usage
-// line to err and returns 1; else fills args and returns 0.
-// Every passphrase argument is wiped before it returns; a query's passphrases are kept
-// in copies of its own (args->v3), until fetch_wipe_passphrases or the exit.
+// line to err and returns 1; else fills args and returns 0. Either way every passphrase
+// argument is wiped before it returns; a query's passphrases live on in copies of their
+// own (args->v3) until fetch_wipe_passphrases or the exit.
 int parse_fetch_args(int argc, char* const* argv, fetch_args* args, FILE* err);
 // Wipes and frees the copies of the passphrases; args->v3 no longer may read them.
 void fetch_wipe_passphrases();
