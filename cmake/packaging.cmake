@@ -34,7 +34,17 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # The definitions file is the user's to edit: dpkg keeps local changes on upgrade.
 set(agenttools_conffiles ${CMAKE_BINARY_DIR}/cpack/conffiles)
 file(WRITE ${agenttools_conffiles} "${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var\n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${agenttools_conffiles})
+# The index that "mib2var -i" writes beside it after an edit is in no file list of the
+# package: a purge removes it with the file it describes ($DPKG_ROOT: dpkg's root for a
+# script run outside a chroot, empty otherwise).
+set(agenttools_postrm ${CMAKE_BINARY_DIR}/cpack/postrm)
+file(WRITE ${agenttools_postrm}
+     "#!/bin/sh\n"
+     "set -e\n"
+     "if [ \"$1\" = purge ]; then\n"
+     "    rm -f \"\${DPKG_ROOT:-}${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var.idx\"\n"
+     "fi\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${agenttools_conffiles} ${agenttools_postrm})
 
 # Nettle is loaded only when SNMPv3 needs it (snmp/nettle_load.cpp), so dpkg-shlibdeps does
 # not see it: the package that holds it is named here, and the computed dependencies are
@@ -77,3 +87,12 @@ else()
 endif()
 
 include(CPack)
+
+# "cmake --build BUILD --target uninstall" removes an installation from source: the files
+# of the last "cmake --install" (its manifest), an index written beside the definitions
+# file, and the folders the removal leaves empty, up to the standard ones of the layout.
+add_custom_target(uninstall
+                  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+                          "-DKEEP=${CMAKE_INSTALL_PREFIX};${CMAKE_INSTALL_FULL_BINDIR};${CMAKE_INSTALL_FULL_SYSCONFDIR};${CMAKE_INSTALL_FULL_DATAROOTDIR};${CMAKE_INSTALL_FULL_MANDIR};${CMAKE_INSTALL_FULL_DATAROOTDIR}/doc"
+                          -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
+                  VERBATIM)

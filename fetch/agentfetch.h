@@ -26,7 +26,7 @@ struct fetch_v3_args {
     const char* user;     // "-u"
     int16_t level;        // "-l", USM_LEVEL_*
     int16_t auth;         // "-a", USM_AUTH_*
-    char* auth_pass;      // "-A" (wiped from the command line once its key is made)
+    char* auth_pass;      // "-A": a copy, its argument wiped once the options are read
     int16_t priv;         // "-x", USM_PRIV_*
     char* priv_pass;      // "-X" (likewise)
     const char* context;  // "-n"
@@ -68,8 +68,12 @@ extern const int fetch_option_count;
 
 // Reads the options (any order, before the agent), the agent and the variables. On a
 // wrong count, a bad option or a bad option value writes its message and the usage
-// line to err and returns 1; else fills args and returns 0.
+// line to err and returns 1; else fills args and returns 0. Either way every passphrase
+// argument is wiped before it returns; a query's passphrases live on in copies of their
+// own (args->v3) until fetch_wipe_passphrases or the exit.
 int parse_fetch_args(int argc, char* const* argv, fetch_args* args, FILE* err);
+// Wipes and frees the copies of the passphrases; args->v3 no longer may read them.
+void fetch_wipe_passphrases();
 
 // The help text (every option, the name forms, the exit statuses) and the version line.
 void print_fetch_help(FILE* out);

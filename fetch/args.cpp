@@ -1,7 +1,9 @@
 // Command line of agentfetch: options in any order, then the agent and the variables.
+#include <cstdlib>
 #include <cstring>
 #include "fetch/agentfetch.h"
 #include "snmp/snmpv3.h"
+#include "snmp/usm.h"
 
 namespace {
 
@@ -51,18 +53,61 @@ int take_option(const fetch_option* o, int argc, char* const* argv, int* at, fet
     return o->set(args, o->name, value, err) != 0 ? refused(err) : 0;
 }
 
-}  // namespace
+// Copies of the passphrases the command line gave. Their arguments are wiped once the
+// options are read, so that no other user reads them in /proc/PID/cmdline during the wait;
+// the copies last until fetch_wipe_passphrases (the keys are made) or the exit.
+char* held_pass[2];
 
-int parse_fetch_args(int argc, char* const* argv, fetch_args* args, FILE* err) {
-    args->action = FETCH_QUERY;
-    args->community = "public";
-    args->timeout = fetch_timeout;
-    args->retries = fetch_retries;
-    args->version = SNMP_VERSION_1;
-    args->v3 = fetch_v3_args{nullptr, -1, -1, nullptr, -1, nullptr, nullptr, false};
-    args->agent = nullptr;
-    args->variables = nullptr;
-    args->variable_count = 0;
+void wipe_text(char* text) {
+    if (text != nullptr) usm_wipe(text, std::strlen(text));
+}
+
+void drop_held() {
+    for (char*& p : held_pass) {
+        if (p == nullptr) continue;
+        wipe_text(p);
+        std::free(p);
+        p = nullptr;
+    }
+}
+
+// Moves the passphrase argument *pass into held: a copy in memory, the argument wiped.
+// False when memory for the copy ran out (the argument is wiped all the same).
+bool hold(char** pass, char*& held) {
+    if (*pass == nullptr) return true;
+    std::size_t len = std::strlen(*pass);
+    held = static_cast<char*>(std::malloc(len + 1));
+    if (held != nullptr) std::memcpy(held, *pass, len + 1);
+    usm_wipe(*pass, len);
+    *pass = held;
+    return held != nullptr;
+}
+
+// Wipes every passphrase argument; with keep, copies those of args first and points args
+// at the copies. 0, or 1 after a message when memory for a copy ran out.
+int hold_passphrases(fetch_args* args, bool keep, FILE* err) {
+    static bool registered = false;
+    drop_held();
+    if (!registered) registered = std::atexit(drop_held) == 0;
+    if (!keep) {
+        wipe_text(args->v3.auth_pass);
+        wipe_text(args->v3.priv_pass);
+        args->v3.auth_pass = nullptr;
+        args->v3.priv_pass = nullptr;
+        return 0;
+    }
+    bool ok = hold(&args->v3.auth_pass, held_pass[0]);
+    ok = hold(&args->v3.priv_pass, held_pass[1]) && ok;
+    if (ok) return 0;
+    std::fprintf(err, "out of memory for the passphrases\n");
+    drop_held();
+    args->v3.auth_pass = nullptr;
+    args->v3.priv_pass = nullptr;
+    return 1;
+}
+
+// The options, the agent and the variables into args; 0, or 1 after the messages.
+int read_args(int argc, char* const* argv, fetch_args* args, FILE* err) {
     // Help and version stand alone; a lone other argument is a wrong count.
     const fetch_option* only = argc == 2 ? find_option(argv[1]) : nullptr;
     if (only != nullptr && only->value == OPTION_FLAG)
@@ -84,4 +129,26 @@ int parse_fetch_args(int argc, char* const* argv, fetch_args* args, FILE* err) {
     args->variables = argv + at + 1;
     args->variable_count = argc - at - 1;
     return 0;
+}
+
+}  // namespace
+
+void fetch_wipe_passphrases() {
+    drop_held();
+}
+
+int parse_fetch_args(int argc, char* const* argv, fetch_args* args, FILE* err) {
+    args->action = FETCH_QUERY;
+    args->community = "public";
+    args->timeout = fetch_timeout;
+    args->retries = fetch_retries;
+    args->version = SNMP_VERSION_1;
+    args->v3 = fetch_v3_args{nullptr, -1, -1, nullptr, -1, nullptr, nullptr, false};
+    args->agent = nullptr;
+    args->variables = nullptr;
+    args->variable_count = 0;
+    int rc = read_args(argc, argv, args, err);
+    // Only a query that goes ahead makes keys; otherwise the arguments are just wiped.
+    bool keep = rc == 0 && args->action == FETCH_QUERY;
+    return hold_passphrases(args, keep, err) != 0 ? 1 : rc;
 }

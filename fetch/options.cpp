@@ -2,6 +2,7 @@
 #include <cstring>
 #include "fetch/agentfetch.h"
 #include "snmp/snmpv3.h"
+#include "snmp/usm.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ int set_snmp_version(fetch_args* args, const char*, const char* value, FILE* err
 }
 
 int set_user(fetch_args* args, const char* name, const char* value, FILE* err) {
+    // An empty name would go out as a user the agent cannot have.
+    if (value[0] == '\0') {
+        std::fprintf(err, "option %s: no user specified\n", name);
+        return 1;
+    }
     if (std::strlen(value) > static_cast<std::size_t>(USM_USER_MAX)) {
         std::fprintf(err, "option %s: a user name has at most %d characters\n", name, USM_USER_MAX);
         return 1;
@@ -109,15 +115,22 @@ int set_priv(fetch_args* args, const char* name, const char* value, FILE* err) {
     return unknown_name(name, "privacy protocol", value, list, err);
 }
 
-// The passphrases are the command line's own storage, so that they can be wiped there.
+// The passphrases are the command line's own storage, so that they can be wiped there
+// (parse_fetch_args does so once the options are read). A passphrase given again
+// replaces the earlier one, whose text is wiped at once: nothing will read it.
+void replace_pass(char** held, const char* value) {
+    if (*held != nullptr) usm_wipe(*held, std::strlen(*held));
+    *held = const_cast<char*>(value);
+}
+
 int set_auth_pass(fetch_args* args, const char*, const char* value, FILE*) {
-    args->v3.auth_pass = const_cast<char*>(value);
+    replace_pass(&args->v3.auth_pass, value);
     args->v3.given = true;
     return 0;
 }
 
 int set_priv_pass(fetch_args* args, const char*, const char* value, FILE*) {
-    args->v3.priv_pass = const_cast<char*>(value);
+    replace_pass(&args->v3.priv_pass, value);
     args->v3.given = true;
     return 0;
 }

@@ -34,7 +34,7 @@ int key_failed(int16_t rc, const char* which, FILE* err) {
     return 1;
 }
 
-// Makes one key and wipes the passphrase where the command line held it.
+// Makes one key and wipes the passphrase the command line gave.
 int make_key(v3_user* user, bool priv, int16_t proto, char* given, const char* env, FILE* err) {
     const char* which = priv ? "privacy" : "authentication";
     char* pass = passphrase(given, env);
@@ -51,10 +51,8 @@ int make_key(v3_user* user, bool priv, int16_t proto, char* given, const char* e
     return rc < 0 ? key_failed(rc, which, err) : 0;
 }
 
-}  // namespace
-
-int fetch_v3_setup(fetch_args* args, v3_session* session, FILE* err) {
-    fetch_v3_args& v = args->v3;
+// The user and its keys from args into session; 0, or 1 after a message.
+int setup_user(const fetch_v3_args& v, v3_session* session, FILE* err) {
     if (v.user == nullptr) {
         std::fprintf(err, "-v 3 needs a user name (-u user)\n");
         return 1;
@@ -69,4 +67,15 @@ int fetch_v3_setup(fetch_args* args, v3_session* session, FILE* err) {
     if (user.level == USM_LEVEL_AUTH) return 0;
     int16_t priv = v.priv >= 0 ? v.priv : USM_PRIV_AES;
     return make_key(&user, true, priv, v.priv_pass, priv_env, err);
+}
+
+}  // namespace
+
+int fetch_v3_setup(fetch_args* args, v3_session* session, FILE* err) {
+    int rc = setup_user(args->v3, session, err);
+    // The keys are made: no passphrase is needed again, used or not.
+    fetch_wipe_passphrases();
+    args->v3.auth_pass = nullptr;
+    args->v3.priv_pass = nullptr;
+    return rc;
 }

@@ -4,9 +4,14 @@
 // of a library they never call. So the library is not linked: each Nettle function the USM
 // code calls is defined here with Nettle's own declaration and forwards to the library,
 // opened by its shared-object name on first use; its data objects (the hash and cipher
-// descriptions) are looked up by name. Where the library cannot be loaded, the objects are
-// missing (the USM code then reports a crypto error) and no function is reached.
+// descriptions) are looked up by name. Every function and object is resolved when the
+// library is loaded: where the library cannot be loaded, or lacks any one of them (a
+// partial or foreign libnettle.so.8 earlier on the search path), none is taken, the
+// objects are missing, the USM code reports a crypto error before it sends anything, and
+// no function is reached. A library taken in part could send a MAC never computed, or a
+// request meant to be enciphered in plaintext.
 #include <dlfcn.h>
+#include <cstring>
 #include <nettle/cbc.h>
 #include <nettle/cfb.h>
 #include <nettle/des.h>
@@ -20,17 +25,48 @@
 
 namespace {
 
-// The library this build was compiled against, by its shared-object name.
-void* nettle_library() {
-    static void* const handle = ::dlopen(NETTLE_SONAME, RTLD_NOW | RTLD_LOCAL);
-    return handle;
+// Every symbol the USM code reaches: the functions forwarded below, then the hash and
+// cipher descriptions (snmp/usm_crypto.cpp, snmp/usm_priv.cpp).
+constexpr const char* nettle_symbols[] = {
+    "nettle_hmac_set_key", "nettle_hmac_update", "nettle_hmac_digest", "nettle_memeql_sec",
+    "nettle_des_set_key",  "nettle_des_encrypt", "nettle_des_decrypt", "nettle_cbc_encrypt",
+    "nettle_cbc_decrypt",  "nettle_cfb_encrypt", "nettle_cfb_decrypt", "nettle_md5",
+    "nettle_sha1",         "nettle_sha224",      "nettle_sha256",      "nettle_sha384",
+    "nettle_sha512",       "nettle_aes128",      "nettle_aes192",      "nettle_aes256",
+};
+constexpr std::size_t nettle_symbol_count = sizeof nettle_symbols / sizeof nettle_symbols[0];
+
+// The addresses of nettle_symbols, all of them or none.
+struct nettle_table {
+    void* address[nettle_symbol_count];
+};
+
+nettle_table load_nettle() {
+    nettle_table table{};
+    // The library this build was compiled against, by its shared-object name.
+    void* lib = ::dlopen(NETTLE_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return table;
+    for (std::size_t i = 0; i < nettle_symbol_count; i++) {
+        table.address[i] = ::dlsym(lib, nettle_symbols[i]);
+        if (table.address[i] != nullptr) continue;
+        ::dlclose(lib);
+        return nettle_table{};
+    }
+    return table;  // the library stays loaded for the life of the process
+}
+
+const nettle_table& nettle() {
+    static const nettle_table table = load_nettle();
+    return table;
 }
 
 }  // namespace
 
 const void* usm_nettle_object(const char* name) {
-    void* lib = nettle_library();
-    return lib != nullptr ? ::dlsym(lib, name) : nullptr;
+    for (std::size_t i = 0; i < nettle_symbol_count; i++) {
+        if (std::strcmp(name, nettle_symbols[i]) == 0) return nettle().address[i];
+    }
+    return nullptr;  // not one of the symbols resolved at load
 }
 
 // Defines name with the parameters of its Nettle declaration: the loaded function is looked

@@ -16,8 +16,9 @@ union usm_hash_ctx {
     sha512_ctx sha512;
 };
 
-// A data object of the loaded Nettle by its symbol name; null where the library or the
-// object is missing. The first call loads the library.
+// A data object (or function) of the loaded Nettle by its symbol name; null where the
+// library is missing, lacks any symbol the USM code uses, or name is not one of those.
+// The first call loads the library and resolves them all.
 const void* usm_nettle_object(const char* name);
 
 // The hash of an authentication protocol into *hash: USM_ERR_NO_PROTOCOL for none or

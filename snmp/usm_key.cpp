@@ -36,22 +36,27 @@ int16_t usm_password_to_key(int16_t auth, const char* passphrase, std::size_t le
     if (int16_t rc = usm_hash(auth, &hash); rc != SNMP_OK) return rc;
     if (ku == nullptr) return USM_ERR_NO_PROTOCOL;
     if (passphrase == nullptr || len < USM_PASSPHRASE_MIN) return USM_ERR_SHORT_PASSPHRASE;
-    if (len > CHUNK_TARGET) return USM_ERR_BAD_PARAMETERS;
-    // A chunk of whole repetitions: every chunk is the same, so it is built once.
+    // A chunk of whole repetitions: every chunk is the same, so it is built once. A
+    // passphrase longer than the chunk is its own chunk (RFC 3414 sets no longest one).
     uint8_t chunk[2 * CHUNK_TARGET];
-    std::size_t reps = (CHUNK_TARGET + len - 1) / len;
-    std::size_t chunk_len = reps * len;
-    for (std::size_t i = 0; i < reps; ++i) std::memcpy(chunk + i * len, passphrase, len);
+    const uint8_t* piece = reinterpret_cast<const uint8_t*>(passphrase);
+    std::size_t chunk_len = len;
+    if (len <= CHUNK_TARGET) {
+        std::size_t reps = (CHUNK_TARGET + len - 1) / len;
+        chunk_len = reps * len;
+        for (std::size_t i = 0; i < reps; ++i) std::memcpy(chunk + i * len, passphrase, len);
+        piece = chunk;
+    }
 
     usm_hash_ctx ctx;
     hash->init(&ctx);
     for (std::size_t done = 0; done < STRETCH_OCTETS; done += chunk_len) {
         std::size_t n = STRETCH_OCTETS - done < chunk_len ? STRETCH_OCTETS - done : chunk_len;
-        hash->update(&ctx, n, chunk);
+        hash->update(&ctx, n, piece);
     }
     hash->digest(&ctx, hash->digest_size, ku->octets);
     usm_wipe(&ctx, sizeof ctx);
-    usm_wipe(chunk, chunk_len);
+    if (piece == chunk) usm_wipe(chunk, chunk_len);
     ku->len = static_cast<int16_t>(hash->digest_size);
     return SNMP_OK;
 }
@@ -89,7 +94,8 @@ int16_t usm_priv_key(int16_t auth, int16_t priv, const usm_key* kul, usm_key* ke
         usm_key next{};
         digest_of(hash, block.octets, static_cast<std::size_t>(block.len), nullptr, 0, nullptr, 0,
                   &next);
-        int16_t take = next.len < USM_KEY_MAX - out.len ? next.len : USM_KEY_MAX - out.len;
+        auto take = static_cast<int16_t>(next.len < USM_KEY_MAX - out.len ? next.len
+                                                                          : USM_KEY_MAX - out.len);
         std::memcpy(out.octets + out.len, next.octets, static_cast<std::size_t>(take));
         out.len = static_cast<int16_t>(out.len + take);
         block = next;

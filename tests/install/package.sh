@@ -75,6 +75,14 @@ if [ "$(id -u)" -eq 0 ]; then
     logged "$log" dpkg --root="$dpkgroot" --force-depends -i "$deb"
     dpkg --root="$dpkgroot" -s agenttools | grep '^ /etc/snmp.var ' >/dev/null ||
         fail "dpkg did not register /etc/snmp.var as a conffile"
+    # A purge takes the index that "mib2var -i /etc/snmp.var" wrote, as well as the file.
+    # (The scripts run outside the scratch root, which holds no shell: the postrm
+    # names its files under $DPKG_ROOT.)
+    touch "$dpkgroot/etc/snmp.var.idx"
+    logged "$log" dpkg --root="$dpkgroot" --force-script-chrootless --force-depends -P agenttools
+    for left in etc/snmp.var etc/snmp.var.idx usr/bin/agentfetch usr/share/agenttools; do
+        [ ! -e "$dpkgroot/$left" ] || fail "dpkg -P left /$left"
+    done
 else
     echo "not root: dpkg -i into a scratch database left out"
 fi
@@ -84,6 +92,12 @@ expect_files "$root" usr/bin/agentfetch usr/bin/agentshell etc/snmp.var \
     usr/share/man/man1/agentfetch.1.gz usr/share/man/man1/agentshell.1.gz \
     usr/share/man/man5/snmp.var.5.gz usr/share/doc/agenttools/copyright \
     usr/share/doc/agenttools/changelog.gz
+# mib2var, its page and the index it makes, where the build had libsmi for it.
+if [ -x "$build/mib2var/mib2var" ]; then
+    expect_files "$root" usr/bin/mib2var usr/share/man/man1/mib2var.1.gz \
+        usr/share/agenttools/snmp.var.idx
+    dpkg-deb -f "$deb" Depends | grep libsmi >/dev/null || fail "Depends does not name libsmi"
+fi
 # As Debian's policy has them: pages and changelog compressed at the best level, without a
 # name or time stamp; the programs stripped.
 for doc in usr/share/man/man1/agentfetch.1.gz usr/share/man/man1/agentshell.1.gz \
