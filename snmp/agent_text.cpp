@@ -61,6 +61,17 @@ std::size_t colons(const char* text) {
     return n;
 }
 
+// The characters an IPv6 literal is made of, up to its %scope (the scope is the host
+// layer's to know).
+bool ipv6_literal(const char* host) {
+    const char* p = host;
+    for (; *p != '\0' && *p != '%'; ++p) {
+        bool hex = (*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f') || (*p >= 'A' && *p <= 'F');
+        if (!hex && *p != ':' && *p != '.') return false;
+    }
+    return p != host && (*p != '%' || p[1] != '\0');
+}
+
 // [ADDRESS] or [ADDRESS]:PORT.
 bool take_bracketed(const char* text, agent_text* out) {
     const char* close = std::strchr(text, ']');
@@ -104,13 +115,14 @@ bool agent_text_split(const char* text, agent_text* out) {
     } else {
         ok = take_host_port(text, out);
     }
-    if (!ok) return false;
+    if (!ok || (ipv6 && !ipv6_literal(out->host))) return false;
     if (ipv6 && !named) t = AGENT_UDP6;
     // An IPv6 literal needs an IPv6 transport.
     if (ipv6 && !agent_transport_ipv6(t)) return false;
     out->transport = t;
-    out->form = ipv6 ? AGENT_HOST_IPV6 : is_letter(out->host[0]) ? AGENT_HOST_NAME
-                                                               : AGENT_HOST_DOTTED;
+    out->form = ipv6                      ? AGENT_HOST_IPV6
+                : is_letter(out->host[0]) ? AGENT_HOST_NAME
+                                          : AGENT_HOST_DOTTED;
     // An IPv4 address cannot be reached over an IPv6 transport.
     if (out->form == AGENT_HOST_DOTTED && agent_transport_ipv6(t)) return false;
     out->plain = !named && !ipv6 && std::strchr(text, ':') == nullptr;
