@@ -67,7 +67,7 @@ attempt_result check_failure(const query_style* style, int16_t rc) {
     return style->retry_failure ? ATTEMPT_RETRY : ATTEMPT_FAILED;
 }
 
-snmp_verdict judge(void* p, int16_t result, const reply_pdu* reply) {
+snmp_verdict judge_attempt(void* p, int16_t result, const reply_pdu* reply) {
     auto& c = *static_cast<exchange_ctx*>(p);
     c.outcome = result < 0 ? check_failure(c.style, result)
                            : check_reply(c.style, result, *c.request, *reply);
@@ -78,7 +78,7 @@ void retry_line(void* p) {
     diag("%s", static_cast<exchange_ctx*>(p)->style->retry_line);
 }
 
-void window(void*, bool open) {
+void interrupt_window(void*, bool open) {
     if (open) {
         interrupt_window_open();
     } else {
@@ -86,7 +86,7 @@ void window(void*, bool open) {
     }
 }
 
-bool go_on(void* p) {
+bool not_interrupted(void* p) {
     bool go = !interrupt_stop_pending();
     if (!go) static_cast<exchange_ctx*>(p)->stopped = true;
     return go;
@@ -118,7 +118,7 @@ int exchange(const query_style* style, query_call* call, const snmp_request* req
              reply_pdu* reply, snmp_flight* ahead) {
     if (interrupt_stop_pending()) return stopped();
     exchange_ctx c{style, request, ATTEMPT_FAILED, false};
-    const snmp_hooks hooks{&c, judge, retry_line, window, go_on};
+    const snmp_hooks hooks{&c, judge_attempt, retry_line, interrupt_window, not_interrupted};
     snmp_exchange(&call->session, request, reply, &hooks, ahead);
     if (c.stopped || c.outcome == ATTEMPT_STOPPED) return stopped();
     switch (c.outcome) {
@@ -130,6 +130,6 @@ int exchange(const query_style* style, query_call* call, const snmp_request* req
 }
 
 void send_ahead(query_call* call, const snmp_request* request, snmp_flight* flight) {
-    const snmp_hooks hooks{nullptr, nullptr, nullptr, window, nullptr};
+    const snmp_hooks hooks{nullptr, nullptr, nullptr, interrupt_window, nullptr};
     snmp_send_ahead(&call->session, request, &hooks, flight);
 }

@@ -26,12 +26,12 @@ bool too_long(int16_t rc) {
     return rc == ASN_ERR_END_OF_INPUT || rc == ASN_ERR_TOO_LONG;
 }
 
-int16_t take(void* ctx, const uint8_t* msg, int32_t len, const net::sockaddr_in&) {
+int16_t take_by_model(void* ctx, const uint8_t* msg, int32_t len, const net::sockaddr_in&) {
     sec_wait& w = *static_cast<sec_wait*>(ctx);
     return model_of(w.session).take(w, msg, len);
 }
 
-void window(const snmp_hooks* hooks, bool open) {
+void hook_window(const snmp_hooks* hooks, bool open) {
     if (hooks != nullptr && hooks->window != nullptr) hooks->window(hooks->ctx, open);
 }
 
@@ -39,16 +39,16 @@ void window(const snmp_hooks* hooks, bool open) {
 int16_t send_flight(snmp_session* s, snmp_flight* f, const snmp_hooks* hooks) {
     if (!known_version(s->version)) return COM_ERR_BAD_VERSION;
     if (f->request == nullptr || f->request->vars == nullptr) return ASN_ERR_NO_INPUT;
-    window(hooks, true);
+    hook_window(hooks, true);
     int16_t rc = SNMP_OK;
     if (g_trans.sock < 0) rc = trans_open(nullptr);
     if (rc == SNMP_OK) rc = model_of(s).prepare(s, f);
     if (rc == SNMP_OK) rc = sec_send(s, f);
-    window(hooks, false);
+    hook_window(hooks, false);
     return rc;
 }
 
-snmp_verdict judge(const snmp_hooks* hooks, int16_t result, const reply_pdu* reply) {
+snmp_verdict hook_judge(const snmp_hooks* hooks, int16_t result, const reply_pdu* reply) {
     if (hooks != nullptr && hooks->judge != nullptr) return hooks->judge(hooks->ctx, result, reply);
     bool retry = result == COM_ERR_RECV_TIMEOUT || result == USM_ERR_NO_DISCOVERY;
     return retry ? SNMP_RETRY : SNMP_DONE;
@@ -62,9 +62,9 @@ int16_t attempt(snmp_session* s, snmp_flight* f, reply_pdu* reply, const snmp_ho
         if (rc < 0) return rc;
     }
     f->sent = false;  // a retry sends anew
-    window(hooks, true);
+    hook_window(hooks, true);
     int16_t kind = sec_await(s, f, reply);
-    window(hooks, false);
+    hook_window(hooks, false);
     return kind;
 }
 
@@ -88,7 +88,7 @@ int16_t sec_await(snmp_session* s, snmp_flight* f, reply_pdu* reply) {
     sec_wait w{s, f, reply};
     const net::sockaddr_in from = sec_agent_endpoint(s);
     // Discovery belongs to the send: it waits as long as a send may.
-    return trans_await(&from, f->discovery ? s->send_timeout : s->timeout, take, &w);
+    return trans_await(&from, f->discovery ? s->send_timeout : s->timeout, take_by_model, &w);
 }
 
 net::sockaddr_in sec_agent_endpoint(const snmp_session* s) {
@@ -130,7 +130,7 @@ int16_t snmp_exchange(snmp_session* session, const snmp_request* request, reply_
     for (int tries = 0;; ++tries) {
         if (hooks != nullptr && hooks->go_on != nullptr && !hooks->go_on(hooks->ctx)) return result;
         result = attempt(session, &flight, reply, hooks);
-        if (judge(hooks, result, reply) == SNMP_DONE || tries >= session->retries) return result;
+        if (hook_judge(hooks, result, reply) == SNMP_DONE || tries >= session->retries) return result;
         if (hooks != nullptr && hooks->on_retry != nullptr) hooks->on_retry(hooks->ctx);
     }
 }

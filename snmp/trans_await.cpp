@@ -4,7 +4,7 @@
 #include "snmp/snmperr.h"
 #include "snmp/trans_internal.h"
 
-int16_t trans_await(const net::sockaddr_in* from_only, int32_t timeout, trans_datagram_fn take,
+int16_t trans_await(const net::sockaddr_in* from_only, int32_t timeout, trans_datagram_fn handle,
                     void* ctx) {
     // The host drops other senders' datagrams itself from the second wait on the same agent.
     trans_limit_senders(static_cast<int16_t>(g_trans.sock), from_only);
@@ -24,7 +24,7 @@ int16_t trans_await(const net::sockaddr_in* from_only, int32_t timeout, trans_da
             net::bsd_recvfrom(s, g_recv_area.datagram, net::datagram_max, 0, &from, &from_len);
         // A reply comes only from where the request went; checked before any parsing.
         if (got >= 0 && from_only != nullptr && !trans_same_endpoint(from, *from_only)) continue;
-        int16_t result = take(ctx, g_recv_area.datagram, got < 0 ? -1 : got, from);
+        int16_t result = handle(ctx, g_recv_area.datagram, got < 0 ? -1 : got, from);
         if (result != 0) return result;
     }
 }

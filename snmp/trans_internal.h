@@ -46,11 +46,11 @@ using trans_datagram_fn = int16_t (*)(void* ctx, const uint8_t* msg, int32_t len
                                       const net::sockaddr_in& from);
 
 // The one receive loop: waits up to timeout seconds on the transport socket and hands
-// each datagram to take until it ends the wait. from_only: the one sender taken (the
-// agent a request went to), whose datagrams alone get to take; null takes anyone's.
-// Returns take's result, COM_ERR_RECV_TIMEOUT, or COM_ERR_NO_SOCKET when the socket is
+// each datagram to handle until it ends the wait. from_only: the one sender taken (the
+// agent a request went to), whose datagrams alone are handed on; null takes anyone's.
+// Returns handle's result, COM_ERR_RECV_TIMEOUT, or COM_ERR_NO_SOCKET when the socket is
 // closed under the wait.
-int16_t trans_await(const net::sockaddr_in* from_only, int32_t timeout, trans_datagram_fn take,
+int16_t trans_await(const net::sockaddr_in* from_only, int32_t timeout, trans_datagram_fn handle,
                     void* ctx);
 
 // While the sending side's socket s awaits a reply from from, it takes datagrams only from
