@@ -202,13 +202,12 @@ int16_t receive(recv_call& call, const char* service, int32_t timeout) {
     // A reply comes only from where the request went; a wait for any id takes anyone's.
     bool reply = *call.req_id != 0 && g_trans.have_last_dest;
     trans_limit_senders(static_cast<int16_t>(g_trans.sock), reply ? &g_trans.last_dest : nullptr);
-    const int64_t start = trans_now();
+    const int64_t start = trans_clock_ns();
     for (;;) {
         int16_t s = static_cast<int16_t>(g_trans.sock);
         if (s < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
-        bool late = trans_now() - start >= timeout;
-        if (!trans_wait_pass(s, false, late)) {
-            if (trans_now() - start >= timeout) return COM_ERR_RECV_TIMEOUT;
+        if (!trans_wait_pass(s, false, start, timeout)) {
+            if (trans_elapsed(start) >= timeout) return COM_ERR_RECV_TIMEOUT;
             continue;
         }
         if (handle_datagram(call, s) == verdict::done) return call.result;

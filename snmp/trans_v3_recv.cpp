@@ -61,9 +61,8 @@ int16_t wait_message(v3_wait& w) {
     for (;;) {
         int16_t sock = static_cast<int16_t>(g_trans.sock);
         if (sock < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
-        bool late = trans_now() - w.start >= w.timeout;
-        if (!trans_wait_pass(sock, false, late)) {
-            if (trans_now() - w.start >= w.timeout) return COM_ERR_RECV_TIMEOUT;
+        if (!trans_wait_pass(sock, false, w.start, w.timeout)) {
+            if (trans_elapsed(w.start) >= w.timeout) return COM_ERR_RECV_TIMEOUT;
             continue;
         }
         int16_t kind = take_datagram(w, sock);
@@ -101,7 +100,7 @@ int16_t receive(v3_session* s, int32_t awaited, bulk_pdu* record, pdu* single, i
               &s->engines[s->slot],
               record,
               budget,
-              trans_now(),
+              trans_clock_ns(),
               timeout,
               {}};
     for (;;) {
@@ -135,7 +134,7 @@ int16_t trans_v3_discovery_reply(v3_session* s, int32_t msg_id, int32_t timeout)
     bulk_pdu report{0, 0, 0, 0, VARS_MAX, binds};
     v3_engine blank{};
     v3_wait w{
-        s, {msg_id, USM_LEVEL_NOAUTH}, &blank, &report, SNMP_OUTPUT_BUDGET, trans_now(), timeout,
+        s, {msg_id, USM_LEVEL_NOAUTH}, &blank, &report, SNMP_OUTPUT_BUDGET, trans_clock_ns(), timeout,
         {}};
     for (;;) {
         int16_t kind = wait_message(w);
