@@ -14,10 +14,6 @@
 
 namespace {
 
-// Names of the input's lines looked up in it, each lookup a pass over the whole input: a
-// few are as good as many at finding a wrong answer, and cost far less.
-constexpr size_t names_looked_up = 1;
-
 // A broken rule ends the run (libFuzzer keeps the input).
 void require(bool ok) {
     if (!ok) std::abort();
@@ -27,30 +23,37 @@ const char* text_of(const uint8_t* data) {
     return reinterpret_cast<const char*>(data);
 }
 
-// What the lookups look for: the first line itself, and the first names the lines hold
-// after their address, up to a comment (blank-separated words).
+// What the lookup looks for: the first name a line holds after its address, up to a
+// comment (blank-separated words); else the first line itself. Kept from input to input,
+// so that their storage is reused.
 struct wanted {
-    std::vector<std::string> names;
-    bool first_line_seen = false;
+    std::string first_line;
+    std::string name;
+    bool lines_seen = false;
+    bool named = false;
 
+    void clear() {
+        lines_seen = named = false;
+    }
     void note(const char* line) {
-        if (!first_line_seen) {
-            first_line_seen = true;
-            names.emplace_back(line);
+        if (!lines_seen) {
+            lines_seen = true;
+            first_line.assign(line);
         }
         constexpr char blanks[] = " \t\r\n\v\f";
         size_t end = std::strcspn(line, "#");
-        bool address = true;  // the first word is the address
-        for (size_t at = std::strspn(line, blanks); at < end && full() == false;) {
-            size_t n = std::strcspn(line + at, blanks);
-            if (at + n > end) n = end - at;
-            if (!address) names.emplace_back(line + at, n);
-            address = false;
-            at += n;
-            at += std::strspn(line + at, blanks);
-        }
+        size_t at = std::strspn(line, blanks);
+        at += std::strcspn(line + at, blanks);  // the address
+        at += std::strspn(line + at, blanks);
+        if (at >= end) return;
+        size_t n = std::strcspn(line + at, blanks);
+        name.assign(line + at, at + n > end ? end - at : n);
+        named = true;
     }
-    bool full() const { return names.size() >= 1 + names_looked_up; }
+    bool full() const { return named; }
+    const std::string* looked_up() const {
+        return named ? &name : lines_seen ? &first_line : nullptr;
+    }
 };
 
 // The lines straight from the buffer must be getline's over the same bytes, line for
@@ -88,12 +91,15 @@ void check_lookup(const uint8_t* data, size_t size, const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    wanted w;
+    static wanted w;
+    w.clear();
     check_lines(data, size, w);
-    // One lookup: the first name a line holds, else the first line itself.
-    if (!w.names.empty()) check_lookup(data, size, w.names.size() > 1 ? w.names[1] : w.names[0]);
-    // The input as the name service configuration.
-    platform::file_lines config(text_of(data), size);
-    platform::read_files_first_in(config);
+    if (const std::string* name = w.looked_up()) check_lookup(data, size, *name);
+    // The input as the name service configuration. The reader acts only on lines that name
+    // its databases; an input without either name would only be split into lines once more.
+    if (::memmem(data, size, "hosts:", 6) != nullptr || ::memmem(data, size, "passwd:", 7) != nullptr) {
+        platform::file_lines config(text_of(data), size);
+        platform::read_files_first_in(config);
+    }
     return 0;
 }

@@ -109,16 +109,16 @@ bool hosts_file_line(file_lines& f, const char* host, answer& out) {
         line[std::strcspn(line, "#")] = 0;
         char* p = line;
         const char* address = next_field(p);
-        uint32_t addr = 0;
-        if (address == nullptr || !hosts_address(address, addr)) continue;
+        if (address == nullptr) continue;
         const char* first = next_field(p);
-        for (const char* name = first; name != nullptr; name = next_field(p)) {
-            if (!same_name(name, host, host_len)) continue;
-            if (++matches == 1) {
-                out = answer{0, addr, {}};
-                put_text(out.canon, sizeof out.canon, first);
-            }
-            break;
+        const char* name = first;
+        while (name != nullptr && !same_name(name, host, host_len)) name = next_field(p);
+        // The address is read only on a line that names host: most lines do not.
+        uint32_t addr = 0;
+        if (name == nullptr || !hosts_address(address, addr)) continue;
+        if (++matches == 1) {
+            out = answer{0, addr, {}};
+            put_text(out.canon, sizeof out.canon, first);
         }
     }
     return matches == 1;
