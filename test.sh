@@ -35,7 +35,7 @@ sanitizer_tests=(ctest --test-dir build/sanitize --output-on-failure -j"$tests_a
                  -LE release-tree)
 fuzz_build() {
     CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
-        >/dev/null
+        -DWERROR=ON >/dev/null
     cmake --build build/fuzz -j"$jobs"
 }
 

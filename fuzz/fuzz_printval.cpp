@@ -16,66 +16,90 @@
 
 namespace {
 
-FILE* null_stream = nullptr;
+// The printer's output goes here, a memory stream opened once: room for the longest text
+// an input can give (a string of 32767 octets in hexadecimal), written straight through.
+char sink_room[1 << 20];
+FILE* sink = nullptr;
 
 bool printable(uint8_t b) {
     return b >= 0x20 && b <= 0x7E;
 }
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
+// Appends the formatted text to out.
+void format(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void format(std::string& out, const char* fmt, ...) {
     char buf[64];
     va_list args;
     va_start(args, fmt);
     int n = std::vsnprintf(buf, sizeof buf, fmt, args);
     va_end(args);
-    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    out.append(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-// The text the value must have. Sub-identifiers are accepted in signed or in unsigned
-// decimal (objid_signed picks one).
-std::string expected(const var_value& v, bool objid_signed) {
-    std::string out;
+// The text the value must have, into out (kept from run to run, so that its storage is
+// reused). Sub-identifiers are accepted in signed or in unsigned decimal (objid_signed
+// picks one).
+void expected(const var_value& v, bool objid_signed, std::string& out) {
+    out.clear();
     switch (v.type) {
     case VT_INTEGER:
-        return format("0x%" PRIx32 "   %" PRId32, static_cast<uint32_t>(v.integer), v.integer);
+        format(out, "0x%" PRIx32 "   %" PRId32, static_cast<uint32_t>(v.integer), v.integer);
+        return;
     case VT_STRING: {
-        if (v.string.data == nullptr) return "";
+        if (v.string.data == nullptr) return;
         bool text = true;
         for (uint16_t i = 0; i < v.string.len && text; ++i) text = printable(v.string.data[i]);
-        if (text) return std::string(reinterpret_cast<const char*>(v.string.data), v.string.len);
-        for (uint16_t i = 0; i < v.string.len; ++i) out += format("%x ", v.string.data[i]);
-        return out;
+        if (text) {
+            out.assign(reinterpret_cast<const char*>(v.string.data), v.string.len);
+            return;
+        }
+        for (uint16_t i = 0; i < v.string.len; ++i) format(out, "%x ", v.string.data[i]);
+        return;
     }
     case VT_OBJID:
         for (int i = 0; i < v.oid.count; ++i) {
-            out += objid_signed ? format("%" PRId32 " ", static_cast<int32_t>(v.oid.subid[i]))
-                                : format("%" PRIu32 " ", v.oid.subid[i]);
+            if (objid_signed) {
+                format(out, "%" PRId32 " ", static_cast<int32_t>(v.oid.subid[i]));
+            } else {
+                format(out, "%" PRIu32 " ", v.oid.subid[i]);
+            }
         }
-        return out;
-    case VT_NULL: return "NULL";
+        return;
+    case VT_NULL: out = "NULL"; return;
     case VT_IPADDR:
-        return format("%d.%d.%d.%d", v.ipaddr[0], v.ipaddr[1], v.ipaddr[2], v.ipaddr[3]);
+        format(out, "%d.%d.%d.%d", v.ipaddr[0], v.ipaddr[1], v.ipaddr[2], v.ipaddr[3]);
+        return;
     case VT_COUNTER:
     case VT_GAUGE:
-    case VT_TIMETICKS: return format("0x%" PRIx32 "   %" PRIu32, v.unsigned32, v.unsigned32);
-    case VT_OPAQUE: return "unprintable (opaque)";
-    case VT_COUNTER64: return format("0x%" PRIx64 "   %" PRIu64, v.unsigned64, v.unsigned64);
-    case VT_NO_SUCH_OBJECT: return "noSuchObject";
-    case VT_NO_SUCH_INSTANCE: return "noSuchInstance";
-    case VT_END_OF_MIB_VIEW: return "endOfMibView";
-    default: return "unknown value type";
+    case VT_TIMETICKS:
+        format(out, "0x%" PRIx32 "   %" PRIu32, v.unsigned32, v.unsigned32);
+        return;
+    case VT_OPAQUE: out = "unprintable (opaque)"; return;
+    case VT_COUNTER64:
+        format(out, "0x%" PRIx64 "   %" PRIu64, v.unsigned64, v.unsigned64);
+        return;
+    case VT_NO_SUCH_OBJECT: out = "noSuchObject"; return;
+    case VT_NO_SUCH_INSTANCE: out = "noSuchInstance"; return;
+    case VT_END_OF_MIB_VIEW: out = "endOfMibView"; return;
+    default: out = "unknown value type"; return;
     }
 }
 
+bool same_text(const std::string& want, const char* got, size_t len) {
+    return want.size() == len && std::memcmp(want.data(), got, len) == 0;
+}
+
 void check(const var_value* v) {
-    char* printed = nullptr;
-    size_t printed_len = 0;
-    FILE* mem = open_memstream(&printed, &printed_len);
-    if (mem == nullptr) std::abort();
-    if (print_value(v, mem) != 0) std::abort();
-    std::fclose(mem);
-    print_value(v, null_stream);
+    static std::string want;
+    std::rewind(sink);
+    if (print_value(v, sink) != 0) std::abort();
+    long end = std::ftell(sink);
+    if (std::ferror(sink) != 0 || end < 0 || static_cast<size_t>(end) >= sizeof sink_room - 1) {
+        std::abort();
+    }
+    const char* printed = sink_room;
+    auto printed_len = static_cast<size_t>(end);
+    sink_room[printed_len] = '\0';
 
     char* composed = value_text(v);
     if (v == nullptr) {
@@ -84,13 +108,17 @@ void check(const var_value* v) {
         if (composed != nullptr && std::strcmp(composed, "no value") != 0) std::abort();
     } else {
         if (composed == nullptr) std::abort();  // memory does not run out here
-        std::string got(printed, printed_len);
-        if (std::strlen(composed) != printed_len || got != composed) std::abort();
-        if (got != expected(*v, false) && got != expected(*v, true)) std::abort();
-        if (got.find('\n') != std::string::npos) std::abort();
+        if (std::strlen(composed) != printed_len || std::memcmp(printed, composed, printed_len) != 0) {
+            std::abort();
+        }
+        expected(*v, false, want);
+        if (!same_text(want, printed, printed_len)) {
+            expected(*v, true, want);
+            if (!same_text(want, printed, printed_len)) std::abort();
+        }
+        if (std::memchr(printed, '\n', printed_len) != nullptr) std::abort();
     }
     std::free(composed);
-    std::free(printed);
 }
 
 // Consecutive BER values from the start of the input, until one does not decode.
@@ -159,8 +187,9 @@ void raw_values(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    null_stream = std::fopen("/dev/null", "w");
-    if (null_stream == nullptr) std::abort();
+    sink = ::fmemopen(sink_room, sizeof sink_room, "w");
+    if (sink == nullptr) std::abort();
+    std::setvbuf(sink, nullptr, _IONBF, 0);
     return 0;
 }
 

@@ -11,13 +11,27 @@ namespace platform {
 
 file_lines::file_lines(const char* path)
     : fd(::open(path, O_RDONLY | O_CLOEXEC)), buf(own_block), room(block), begin(0), end(0),
-      at_end(fd < 0) {}
+      at_end(fd < 0), source(nullptr), source_left(0) {}
+
+file_lines::file_lines(const char* data, size_t size)
+    : fd(-1), buf(own_block), room(block), begin(0), end(0), at_end(size == 0), source(data),
+      source_left(size) {}
 
 file_lines::~file_lines() {
     if (fd >= 0) ::close(fd);
 }
 
 namespace {
+
+// One read of up to asked bytes into to: from the file, or from memory.
+ssize_t read_some(file_lines& f, char* to, size_t asked) {
+    if (f.source == nullptr) return ::read(f.fd, to, asked);
+    size_t n = asked < f.source_left ? asked : f.source_left;
+    std::memcpy(to, f.source, n);
+    f.source += n;
+    f.source_left -= n;
+    return static_cast<ssize_t>(n);
+}
 
 // Moves the unread bytes to the front; when they fill the buffer (a line longer than it),
 // doubles it. False when no larger buffer can be had.
@@ -65,7 +79,7 @@ char* next_line(file_lines& f) {
         // A read that fills less than it may has met the end of the (regular) file: no
         // second read only to learn that.
         size_t asked = f.room - 1 - f.end;
-        ssize_t n = ::read(f.fd, f.buf + f.end, asked);
+        ssize_t n = read_some(f, f.buf + f.end, asked);
         if (n > 0) f.end += static_cast<size_t>(n);
         if (n <= 0 || static_cast<size_t>(n) < asked) f.at_end = true;
     }

@@ -15,6 +15,9 @@ struct file_lines {
 
     // Opens path; fd < 0 when it cannot be opened, which reads as a file without lines.
     explicit file_lines(const char* path);
+    // The lines of size bytes at data, read as a file holding them would be, a
+    // buffer-full at a time (the fuzz target feeds its inputs so, without a file).
+    file_lines(const char* data, size_t size);
     ~file_lines();
     file_lines(const file_lines&) = delete;
     file_lines& operator=(const file_lines&) = delete;
@@ -25,6 +28,8 @@ struct file_lines {
     size_t begin;  // the unread bytes are buf[begin, end)
     size_t end;
     bool at_end;  // nothing more to read: end of file, or a read error
+    const char* source;  // for lines from memory: what is still unread there, else null
+    size_t source_left;
     std::unique_ptr<char[]> grown;
     char own_block[block];
 };

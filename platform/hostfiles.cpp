@@ -42,13 +42,17 @@ FILE* open_lines(const char* path, char (&buf)[small_file]) {
     return f;
 }
 
+// The white space of the C locale (ascii_space), for the C library's scans: a line may
+// be long, and they pass it faster than a loop over its characters.
+constexpr char white_space[] = " \t\n\v\f\r";
+
 // Cuts the next field off p: leading white space skipped, the field ends at white space,
 // which is overwritten with NUL. Null when none is left.
 char* next_field(char*& p) {
-    while (*p != 0 && ascii_space(*p)) ++p;
+    p += std::strspn(p, white_space);
     if (*p == 0) return nullptr;
     char* start = p;
-    while (*p != 0 && !ascii_space(*p)) ++p;
+    p += std::strcspn(p, white_space);
     if (*p != 0) *p++ = 0;
     return start;
 }
@@ -88,25 +92,33 @@ bool hosts_address(const char* text, uint32_t& addr) {
     return IN6_IS_ADDR_LOOPBACK(&six);
 }
 
+// Whether name is host but for case: the same length, and the same bytes (the usual
+// match, compared at once) or the same letters in another case.
+bool same_name(const char* name, const char* host, size_t host_len) {
+    return std::strlen(name) == host_len &&
+           (std::memcmp(name, host, host_len) == 0 || ascii_case_equal_n(name, host, host_len));
+}
+
 // Whether the lines of the hosts file that name host (ignoring case) are exactly one;
 // then out is its answer: the line's address and first name.
 bool hosts_file_line(file_lines& f, const char* host, answer& out) {
     int matches = 0;
+    size_t host_len = std::strlen(host);
     char* line = nullptr;
     while (matches <= 1 && (line = next_line(f)) != nullptr) {
         line[std::strcspn(line, "#")] = 0;
         char* p = line;
         const char* address = next_field(p);
-        uint32_t addr = 0;
-        if (address == nullptr || !hosts_address(address, addr)) continue;
+        if (address == nullptr) continue;
         const char* first = next_field(p);
-        for (const char* name = first; name != nullptr; name = next_field(p)) {
-            if (!ascii_case_equal(name, host)) continue;
-            if (++matches == 1) {
-                out = answer{0, addr, {}};
-                put_text(out.canon, sizeof out.canon, first);
-            }
-            break;
+        const char* name = first;
+        while (name != nullptr && !same_name(name, host, host_len)) name = next_field(p);
+        // The address is read only on a line that names host: most lines do not.
+        uint32_t addr = 0;
+        if (name == nullptr || !hosts_address(address, addr)) continue;
+        if (++matches == 1) {
+            out = answer{0, addr, {}};
+            put_text(out.canon, sizeof out.canon, first);
         }
     }
     return matches == 1;
@@ -120,6 +132,10 @@ files_first read_files_first() {
 
 files_first read_files_first_from(const char* path) {
     file_lines f(path);
+    return read_files_first_in(f);
+}
+
+files_first read_files_first_in(file_lines& f) {
     int host_lines = 0, passwd_lines = 0;
     bool hosts = false, passwd = false;
     while (char* line = next_line(f)) {
@@ -133,13 +149,24 @@ bool hosts_file_answer(const char* host, answer& out) {
     return hosts_file_answer_from("/etc/hosts", host, out);
 }
 
-bool hosts_file_answer_from(const char* path, const char* host, answer& out) {
+namespace {
+
+// Names the resolver answers itself: empty, IPv6 or numeric IPv4.
+bool resolver_own(const char* host) {
     in_addr numeric{};
-    if (host[0] == 0 || std::strchr(host, ':') != nullptr || ::inet_aton(host, &numeric) != 0) {
-        return false;
-    }
+    return host[0] == 0 || std::strchr(host, ':') != nullptr || ::inet_aton(host, &numeric) != 0;
+}
+
+}  // namespace
+
+bool hosts_file_answer_from(const char* path, const char* host, answer& out) {
+    if (resolver_own(host)) return false;
     file_lines f(path);
     return hosts_file_line(f, host, out);
+}
+
+bool hosts_file_answer_in(file_lines& f, const char* host, answer& out) {
+    return !resolver_own(host) && hosts_file_line(f, host, out);
 }
 
 bool passwd_file_name(uid_t uid, char* out, int32_t size) {

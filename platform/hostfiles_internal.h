@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/file_lines.h"
 #include "platform/resolver_internal.h"
 
 namespace platform {
@@ -24,6 +25,8 @@ struct files_first {
 files_first read_files_first();
 // The same from the configuration file at path (for tests and the fuzz target).
 files_first read_files_first_from(const char* path);
+// The same from the configuration's lines (the fuzz target reads them from memory).
+files_first read_files_first_in(file_lines& f);
 
 // The resolver's answer for host read from the hosts file, where the resolver would take
 // it from there: not for numeric names (the resolver reads those itself), nor for a name
@@ -32,6 +35,8 @@ bool hosts_file_answer(const char* host, answer& out);
 
 // The same from the hosts file at path (for tests and the fuzz target).
 bool hosts_file_answer_from(const char* path, const char* host, answer& out);
+// The same from the hosts file's lines.
+bool hosts_file_answer_in(file_lines& f, const char* host, answer& out);
 
 // The name of the password file's first entry for uid, as the database reads the file:
 // entries named with a leading '+' or '-' (compatibility markers) do not count.

@@ -68,7 +68,9 @@ realmem build_host_memory() {
         entry[0] = 0xE9;
         entry[1] = 6;
         entry[2] = 0;
-        for (int i = 0; i < 6; ++i) entry[ostrel::signature_offset + i] = ostrel::signature[i];
+        for (std::size_t i = 0; i < 6; ++i) {
+            entry[ostrel::signature_offset + i] = static_cast<uint8_t>(ostrel::signature[i]);
+        }
         map_bytes(mem, kernel_seg, kernel_off, entry);
         write_vector(mem, host_kernel_vector, kernel_seg, kernel_off);
         set_int_handler(host_kernel_vector, ostrel_interrupt);

@@ -8,13 +8,12 @@ int16_t trans_await(const net::sockaddr_in* from_only, int32_t timeout, trans_da
                     void* ctx) {
     // The host drops other senders' datagrams itself from the second wait on the same agent.
     trans_limit_senders(static_cast<int16_t>(g_trans.sock), from_only);
-    const int64_t start = trans_now();
+    const int64_t start = trans_clock_ns();
     for (;;) {
         int16_t s = static_cast<int16_t>(g_trans.sock);
         if (s < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
-        bool late = trans_now() - start >= timeout;
-        if (!trans_wait_pass(s, false, late)) {
-            if (trans_now() - start >= timeout) return COM_ERR_RECV_TIMEOUT;
+        if (!trans_wait_pass(s, false, start, timeout)) {
+            if (trans_elapsed(start) >= timeout) return COM_ERR_RECV_TIMEOUT;
             continue;
         }
         net::sockaddr_in& from = g_recv_area.from;

@@ -66,13 +66,20 @@ int16_t trans_open(const char* service);
 int16_t trans_send_datagram(const uint8_t* buf, int16_t n, const net::sockaddr_in* to,
                             int32_t timeout);
 
-// Seconds of the time-out clock.
+// The time-out clock: the host's monotonic clock in nanoseconds, which a step of the wall
+// clock does not move. A wait starts with a reading of it.
+int64_t trans_clock_ns();
+// Whole seconds of the same clock (the agent's engine time is estimated on it).
 int64_t trans_now();
+// Whole seconds passed since start (a trans_clock_ns reading): a wait of timeout seconds
+// is over once this reaches timeout.
+int64_t trans_elapsed(int64_t start);
 
-// One pass of a wait: looks at the socket (for reading or writing) and, unless
-// look_only, lets the host wait until it is ready, a signal arrives, or the seconds
-// clock next ticks. Polls the keyboard. Returns true when the socket is ready.
-bool trans_wait_pass(int16_t sock, bool for_write, bool look_only);
+// One pass of a wait of timeout seconds begun at start: looks at the socket (for reading
+// or writing) and, while the time-out has not ended, lets the host wait until it is
+// ready, a signal arrives, or the time-out ends. Polls the keyboard. Returns true when
+// the socket is ready.
+bool trans_wait_pass(int16_t sock, bool for_write, int64_t start, int32_t timeout);
 
 // Scratch storage of the receiving side, static so that no call puts 64 KiB on the stack.
 // Each page of it costs a fault the first time it is written: the small parts come first,

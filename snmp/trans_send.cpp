@@ -45,7 +45,7 @@ bool send_would_block() {
 // Returns 0 when sent, 1 when the loop gave up, or an error code.
 int16_t send_loop(const uint8_t* buf, int16_t n, const net::sockaddr_in* to, int32_t timeout,
                   int64_t* elapsed) {
-    const int64_t start = trans_now();
+    const int64_t start = trans_clock_ns();
     *elapsed = 0;
     // A socket limited to an earlier agent follows the request, so that the reply gets in.
     if (g_trans.filtered_sock == g_trans.sock) {
@@ -54,8 +54,7 @@ int16_t send_loop(const uint8_t* buf, int16_t n, const net::sockaddr_in* to, int
     for (;;) {
         int16_t s = static_cast<int16_t>(g_trans.sock);
         if (s < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
-        bool late = trans_now() - start >= timeout;
-        if (trans_wait_pass(s, true, late)) {
+        if (trans_wait_pass(s, true, start, timeout)) {
             int32_t sent = net::sendto(s, buf, n, 0, to, sizeof(net::sockaddr_in));
             if (sent == n) return 0;
             if (sent >= 0) continue;
@@ -63,7 +62,7 @@ int16_t send_loop(const uint8_t* buf, int16_t n, const net::sockaddr_in* to, int
             // The host's send buffer was full after all: a pass in which the socket
             // could not take the message, like one in which it was not writable.
         }
-        *elapsed = trans_now() - start;
+        *elapsed = trans_elapsed(start);
         if (*elapsed >= timeout) return 1;
     }
 }

@@ -1,14 +1,18 @@
-// One pass of a transport wait. The host waits in select until the socket is ready, a
-// signal (SIGINT) interrupts it, or the whole-second clock that time-outs are counted on
-// next ticks; so a wait costs no CPU and still notices its time-out on the right second.
+// One pass of a transport wait, and the clock its time-out is counted on. The clock is the
+// host's monotonic one, read to the nanosecond: a wait of N seconds lasts N seconds from
+// its start, neither ending at the next whole second before that nor stretched by a step
+// of the wall clock. The host waits in select until the socket is ready, a signal
+// (SIGINT) interrupts it, or the time-out ends; so a wait costs no CPU and ends on time.
 #include <ctime>
 #include "platform/dos.h"
 #include "snmp/trans_internal.h"
 
 namespace {
 
-constexpr long NANOS_PER_SECOND = 1000000000L;
-constexpr long NANOS_PER_MILLI = 1000000L;
+constexpr int64_t NANOS_PER_SECOND = 1000000000;
+constexpr int64_t NANOS_PER_MICRO = 1000;
+// A pass waits no longer than this; the caller's loop passes again.
+constexpr int64_t PASS_MAX = 86400 * NANOS_PER_SECOND;
 
 // Keyboard-status poll: on DOS it gave the console's break check its chance during a
 // wait; on the host it does nothing, since SIGINT interrupts the host wait by itself.
@@ -16,40 +20,49 @@ void poll_keyboard() {
     platform::keyboard_poll();
 }
 
-// Time limit reaching to the next tick of the seconds clock, in whole milliseconds
-// rounded up: select counts milliseconds, and the pass must not wake just before the tick.
-net::timeval until_next_tick() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    long millis = (NANOS_PER_SECOND - ts.tv_nsec + NANOS_PER_MILLI - 1) / NANOS_PER_MILLI;
+// The end of a wait of timeout seconds begun at start (a trans_clock_ns reading).
+int64_t deadline_of(int64_t start, int32_t timeout) {
+    return start + static_cast<int64_t>(timeout) * NANOS_PER_SECOND;
+}
+
+// Time limit reaching to the deadline, in microseconds rounded up (select counts
+// milliseconds of its own; a pass that wakes a little early is followed by a short one).
+net::timeval until_deadline(int64_t deadline) {
+    int64_t left = deadline - trans_clock_ns();
     net::timeval tv{};
-    if (millis >= 1000) {
-        tv.tv_sec = 1;
-    } else {
-        tv.tv_usec = static_cast<uint32_t>(millis * 1000);
-    }
+    if (left <= 0) return tv;
+    if (left > PASS_MAX) left = PASS_MAX;
+    int64_t micros = (left + NANOS_PER_MICRO - 1) / NANOS_PER_MICRO;
+    tv.tv_sec = static_cast<int32_t>(micros / 1000000);
+    tv.tv_usec = static_cast<uint32_t>(micros % 1000000);
     return tv;
 }
 
 }  // namespace
 
-// The seconds of the same clock the pass limit is computed from, so both agree on when
-// a second ends (time() may lag a coarse tick behind it).
-int64_t trans_now() {
+int64_t trans_clock_ns() {
     timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec);
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * NANOS_PER_SECOND + ts.tv_nsec;
 }
 
-bool trans_wait_pass(int16_t sock, bool for_write, bool look_only) {
+int64_t trans_now() {
+    return trans_clock_ns() / NANOS_PER_SECOND;
+}
+
+int64_t trans_elapsed(int64_t start) {
+    int64_t passed = trans_clock_ns() - start;
+    return passed > 0 ? passed / NANOS_PER_SECOND : 0;
+}
+
+bool trans_wait_pass(int16_t sock, bool for_write, int64_t start, int32_t timeout) {
     if (sock < 0 || sock > 31) {
         poll_keyboard();
         return false;  // no bit in a 32-bit readiness set
     }
     uint32_t bit = 1u << sock;
     uint32_t set = bit;
-    net::timeval limit{};
-    if (!look_only) limit = until_next_tick();
+    net::timeval limit = until_deadline(deadline_of(start, timeout));
     int16_t n = net::select(static_cast<int16_t>(sock + 1), for_write ? nullptr : &set,
                             for_write ? &set : nullptr, nullptr, &limit);
     poll_keyboard();

@@ -94,8 +94,8 @@ int16_t usm_priv_key(int16_t auth, int16_t priv, const usm_key* kul, usm_key* ke
         usm_key next{};
         digest_of(hash, block.octets, static_cast<std::size_t>(block.len), nullptr, 0, nullptr, 0,
                   &next);
-        auto take = static_cast<int16_t>(next.len < USM_KEY_MAX - out.len ? next.len
-                                                                          : USM_KEY_MAX - out.len);
+        int16_t room = static_cast<int16_t>(USM_KEY_MAX - out.len);
+        int16_t take = next.len < room ? next.len : room;
         std::memcpy(out.octets + out.len, next.octets, static_cast<std::size_t>(take));
         out.len = static_cast<int16_t>(out.len + take);
         block = next;

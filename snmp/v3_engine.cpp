@@ -42,6 +42,9 @@ int16_t v3_engine_learn(v3_engine* engine, const v3_user* user, const v3_header*
     return rc;
 }
 
+// The agent's time now: what it gave, plus the seconds passed here since. now and the
+// stamp are seconds of the monotonic clock (trans_now), so a step of the wall clock does
+// not move the estimate out of the agent's time window.
 int32_t v3_engine_time(const v3_engine* engine, int64_t now) {
     int64_t t = engine->time + (now > engine->stamp ? now - engine->stamp : 0);
     return static_cast<int32_t>(t > ENGINE_TIME_MAX ? ENGINE_TIME_MAX : t);

@@ -74,6 +74,16 @@ bool cvt_typed_is_path(const char* typed, bool other_is_path) {
 
 namespace {
 
+// Whether an identifier goes on the wire as it reads: the first sub-identifier carries two
+// arcs, the first 0, 1 or 2, the second below 40 under 0 and 1 (and 80 + the second within
+// 32 bits under 2); an identifier of one arc or none would go out as another.
+bool encodable(const objid& id) {
+    if (id.count < 2) return false;
+    uint32_t first = id.subid[0], second = id.subid[1];
+    if (first < 2) return second < 40;
+    return first == 2 && second <= UINT32_MAX - 80;
+}
+
 int16_t typed_once(const char* typed, bool other_is_path, objid* id) {
     id->count = 0;
     int16_t rc = cvt_ensure_loaded();
@@ -90,5 +100,7 @@ int16_t typed_once(const char* typed, bool other_is_path, objid* id) {
 int16_t cvt_typed_to_num(const char* typed, bool other_is_path, objid* id) {
     if (!typed) return CVT_ERR_NO_NAME;
     if (!id) return CVT_ERR_NO_BUFFER;
-    return cvt_checked([&] { return typed_once(typed, other_is_path, id); });
+    int16_t rc = cvt_checked([&] { return typed_once(typed, other_is_path, id); });
+    if (rc == SNMP_OK && !encodable(*id)) return CVT_ERR_BOUNDS;
+    return rc;
 }

@@ -89,9 +89,9 @@ TEST(AsnPutLength, RefusesNullPositionAndShortSpace) {
     EXPECT_EQ(asn_put_length(count, nullptr, space), nullptr);
     EXPECT_EQ(count, ASN_ERR_NO_OUTPUT);
 
-    auto r = run_put(2, [](int16_t& count, uint8_t* p, int16_t& space) {
-        count = 300;  // needs three octets
-        return asn_put_length(count, p, space);
+    auto r = run_put(2, [](int16_t& length, uint8_t* p, int16_t& room) {
+        length = 300;  // needs three octets
+        return asn_put_length(length, p, room);
     });
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.count, ASN_ERR_END_OF_INPUT);

@@ -73,10 +73,6 @@ TEST(AsnGetObjid, DecodesSysDescrAndLargeArcs) {
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(same_oid(o, make_oid({1, 3, 200, 0x7FF})));
 
-    // The first octet alone makes both first arcs, its high bit not examined.
-    r = get_oid({0x06, 0x01, 0xFF}, o, budget);
-    ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(same_oid(o, make_oid({6, 15})));
 }
 
 TEST(AsnGetObjid, EmptyKeepsDestination) {
@@ -88,12 +84,91 @@ TEST(AsnGetObjid, EmptyKeepsDestination) {
     EXPECT_EQ(budget, 100);
 }
 
-TEST(AsnGetObjid, UnfinishedLastSubidIsNotCounted) {
-    objid o{};
-    int16_t budget = 100;
-    auto r = get_oid({0x06, 0x03, 0x2B, 0x06, 0x81}, o, budget);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(o.count, 3);
+struct get_oid_case {
+    bytes input;
+    objid expect;
+};
+
+// The first sub-identifier gives the first two arcs: 40 * a + b under arcs 0 and 1, and
+// 80 + b for arc 2, whose second arc has no bound of 39 (so the first sub-identifier may
+// take several octets).
+TEST(AsnGetObjid, FirstTwoArcsByX690) {
+    const get_oid_case cases[] = {
+        {{0x06, 0x01, 0x00}, make_oid({0, 0})},
+        {{0x06, 0x01, 0x27}, make_oid({0, 39})},
+        {{0x06, 0x01, 0x28}, make_oid({1, 0})},
+        {{0x06, 0x01, 0x4F}, make_oid({1, 39})},
+        {{0x06, 0x01, 0x50}, make_oid({2, 0})},
+        {{0x06, 0x01, 0x78}, make_oid({2, 40})},
+        {{0x06, 0x01, 0x7F}, make_oid({2, 47})},
+        {{0x06, 0x03, 0x88, 0x37, 0x01}, make_oid({2, 999, 1})},
+        {{0x06, 0x02, 0x81, 0x34}, make_oid({2, 100})},
+        {{0x06, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}, make_oid({2, 0xFFFFFFFFu - 80})},
+        {{0x06, 0x06, 0x2B, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}, make_oid({1, 3, 0xFFFFFFFFu})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.input));
+        objid o{};
+        int16_t budget = 100;
+        auto r = get_oid(c.input, o, budget);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.consumed, c.input.size());
+        EXPECT_TRUE(same_oid(o, c.expect));
+    }
+}
+
+// What does not fit a sub-identifier of 32 bits, or ends inside one, is malformed: it
+// is refused, not wrapped or cut to another identifier.
+TEST(AsnGetObjid, RefusesOverflowAndUnfinished) {
+    const bytes cases[] = {
+        {0x06, 0x06, 0x2B, 0x90, 0x80, 0x80, 0x80, 0x00},        // 2^32
+        {0x06, 0x07, 0x2B, 0x81, 0x80, 0x80, 0x80, 0x80, 0x00},  // 2^35
+        {0x06, 0x05, 0x90, 0x80, 0x80, 0x80, 0x00},              // the first one 2^32
+        {0x06, 0x03, 0x2B, 0x06, 0x81},                          // the last one unfinished
+        {0x06, 0x01, 0xFF},                                      // the first one unfinished
+        {0x06, 0x02, 0x88, 0x80},
+    };
+    for (const auto& input : cases) {
+        SCOPED_TRACE(::testing::PrintToString(input));
+        objid o{};
+        int16_t budget = 100;
+        auto r = get_oid(input, o, budget);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.in, ASN_ERR_BAD_STRUCTURE);
+    }
+}
+
+// Whatever the encoder writes decodes back to the same arcs.
+TEST(AsnObjid, EncoderAndDecoderAgree) {
+    const objid cases[] = {
+        make_oid({2, 999, 1}), make_oid({2, 40}), make_oid({0, 0}), make_oid({1, 39, 0}),
+        make_oid({0, 39, 0xFFFFFFFFu}), make_oid({2, 0xFFFFFFFFu - 80, 7}), sys_descr,
+    };
+    for (const auto& o : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<uint32_t>(o.subid, o.subid + o.count)));
+        auto w = put_oid(o);
+        ASSERT_TRUE(w.ok);
+        objid back{};
+        int16_t budget = 100;
+        auto r = get_oid(w.written, back, budget);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.consumed, w.written.size());
+        EXPECT_TRUE(same_oid(back, o));
+    }
+}
+
+// First arcs that one sub-identifier cannot carry are not written as another identifier.
+TEST(AsnPutObjid, RefusesArcsThatDoNotCombine) {
+    const objid cases[] = {
+        make_oid({3, 1}), make_oid({0, 40}), make_oid({1, 40, 1}),
+        make_oid({2, 0xFFFFFFFFu - 79}), make_oid({0xFFFFFFFFu, 0}),
+    };
+    for (const auto& o : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<uint32_t>(o.subid, o.subid + o.count)));
+        auto w = put_oid(o);
+        EXPECT_FALSE(w.ok);
+        EXPECT_EQ(w.count, ASN_ERR_BAD_STRUCTURE);
+    }
 }
 
 struct get_oid_error_case {

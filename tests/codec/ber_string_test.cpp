@@ -99,7 +99,7 @@ TEST(AsnPutString, Failures) {
     EXPECT_EQ(r.count, ASN_ERR_TOO_LONG);
 
     octet_string three{3, reinterpret_cast<uint8_t*>(text.data())};
-    for (int16_t size : {2, 3, 4}) {  // contents, length, then tag do not fit
+    for (int16_t size : std::initializer_list<int16_t>{2, 3, 4}) {  // contents, length, then tag do not fit
         r = run_put(size, [&](int16_t& count, uint8_t* p, int16_t& space) {
             return asn_put_string(count, p, space, &three, ASN_OCTET_STRING);
         });
@@ -178,7 +178,7 @@ TEST(AsnIpaddr, EncodeKeepsMessageOrder) {
     });
     EXPECT_EQ(w.written, (bytes{0x40, 0x04, 192, 168, 1, 2}));
     EXPECT_EQ(w.count, 6);
-    for (int16_t size : {3, 5}) {
+    for (int16_t size : std::initializer_list<int16_t>{3, 5}) {
         w = run_put(size, [&](int16_t& count, uint8_t* p, int16_t& space) {
             return asn_put_ipaddr(count, p, space, addr);
         });

@@ -134,7 +134,7 @@ TEST(Message, TrapFillsTheTrapForm) {
     pdu_ptr back = new_pdu();
     received r = receive(m.message, *back);
     ASSERT_EQ(r.kind, PDU_TRAP);
-    EXPECT_EQ(m.message[r.header], 0xA4);
+    EXPECT_EQ(m.message[static_cast<size_t>(r.header)], 0xA4);
     EXPECT_TRUE(same_oid(back->enterprise, rec->enterprise));
     EXPECT_EQ(bytes(back->agent_addr, back->agent_addr + 4), bytes(addr, addr + 4));
     EXPECT_EQ(back->generic_trap, 6);
@@ -303,7 +303,7 @@ TEST(Message, CommunityCopyStopsAtZeroOctet) {
 
 TEST(Message, OtherVersionsPassTheHeader) {
     pdu_box rec = get_request_record();
-    for (int16_t version : {1, 3, 255}) {
+    for (int16_t version : std::initializer_list<int16_t>{1, 3, 255}) {
         built m = build_message(PDU_GET, *rec, "public", version);
         EXPECT_EQ(m.message[4], static_cast<uint8_t>(version));
         pdu_ptr back = new_pdu();

@@ -164,12 +164,12 @@ TEST(V2Message, KindsPerVersion) {
         EXPECT_EQ(snmpparse_v2(n2, buf + SNMP_MSG_SIZE - n2, SNMP_OUTPUT_BUDGET, back.get()), kind);
     }
     // A version 1 Trap does not decode as version 2, nor the v2 kinds as version 1.
-    for (uint8_t tag : {0xA4, 0xA9, 0x30}) {
+    for (uint8_t tag : std::initializer_list<uint8_t>{0xA4, 0xA9, 0x30}) {
         const bytes p = {tag, 0x00};
         pdu_ptr back = new_pdu();
         EXPECT_EQ(snmpparse_v2(2, p.data(), SNMP_OUTPUT_BUDGET, back.get()), ASN_ERR_UNKNOWN_TYPE);
     }
-    for (uint8_t tag : {0xA5, 0xA6, 0xA7, 0xA8}) {
+    for (uint8_t tag : std::initializer_list<uint8_t>{0xA5, 0xA6, 0xA7, 0xA8}) {
         const bytes p = {tag, 0x00};
         pdu_ptr back = new_pdu();
         EXPECT_EQ(snmpparse(2, p.data(), SNMP_OUTPUT_BUDGET, back.get()), ASN_ERR_UNKNOWN_TYPE);

@@ -5,7 +5,7 @@
 namespace {
 
 TEST(AsnPutValue, UnknownTypeCodesRefused) {
-    for (int16_t type : {9, -1, 100}) {
+    for (int16_t type : std::initializer_list<int16_t>{9, -1, 100}) {
         SCOPED_TRACE(type);
         var_value v{};
         v.type = type;

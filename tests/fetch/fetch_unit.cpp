@@ -70,7 +70,7 @@ TEST(FetchArgs, OptionsAgentAndVariables) {
         EXPECT_EQ(args.retries, r.retries);
         EXPECT_STREQ(args.agent, r.agent);
         EXPECT_EQ(args.variable_count, r.variables);
-        EXPECT_EQ(args.variables[0], argv[argv.size() - 1 - r.variables]);
+        EXPECT_EQ(args.variables[0], argv[argv.size() - 1 - static_cast<size_t>(r.variables)]);
         EXPECT_EQ(err.text(), "");
     }
 }

@@ -35,7 +35,6 @@ TEST_F(Typed, EveryForm) {
         // Dotted numbers, with or without the leading point.
         {"1.3.6.1.2.1.1.1.0", true, 0, cat(SYSTEM, {1, 0})},
         {".1.3.6.1.2.1.1.1.0", false, 0, cat(SYSTEM, {1, 0})},
-        {"0", true, 0, {0}},
         {"1.3.6.1.4.1.4294967295", true, 0, {1, 3, 6, 1, 4, 1, 4294967295u}},
         {"1.3.6.1.4.1.4294967296", true, CVT_ERR_BOUNDS, {1, 3, 6, 1, 4, 1}},
         {"1..3", true, CVT_ERR_UNKNOWN_VAR, {1}},
@@ -62,6 +61,33 @@ TEST_F(Typed, EveryForm) {
         EXPECT_EQ(typed(c.text, c.other_is_path, &got), c.rc) << c.text;
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(got, c.expected) << c.text;
+    }
+}
+
+// An identifier that would go on the wire as another one (or as none) is refused before
+// anything is sent.
+TEST_F(Typed, RefusesWhatCannotBeEncodedAsGiven) {
+    const struct {
+        const char* text;
+        int16_t rc;
+    } cases[] = {
+        {"0", CVT_ERR_BOUNDS},
+        {"1", CVT_ERR_BOUNDS},
+        {".2", CVT_ERR_BOUNDS},
+        {"4294967295.1", CVT_ERR_BOUNDS},
+        {"3.1", CVT_ERR_BOUNDS},
+        {"0.40", CVT_ERR_BOUNDS},
+        {"1.40.1", CVT_ERR_BOUNDS},
+        {"2.4294967216", CVT_ERR_BOUNDS},
+        {"0.39", 0},
+        {"1.39.7", 0},
+        {"2.40", 0},
+        {"2.999.1", 0},
+        {"2.4294967215", 0},
+    };
+    for (const auto& c : cases) {
+        oid_vec got;
+        EXPECT_EQ(typed(c.text, true, &got), c.rc) << c.text;
     }
 }
 
