@@ -154,7 +154,7 @@ char* inet_ntop6(const uint8_t* addr, char* buf, int16_t size) {
         n += static_cast<size_t>(std::snprintf(text + n, sizeof text - n, "%s%x", sep, groups[i]));
     }
     if (mapped) {
-        std::snprintf(text + n, sizeof text - n, "%u.%u.%u.%u", addr[12], addr[13], addr[14],
+        std::snprintf(text + n, sizeof text - n, ":%u.%u.%u.%u", addr[12], addr[13], addr[14],
                       addr[15]);
     }
     if (std::strlen(text) >= static_cast<size_t>(size)) return nullptr;

@@ -68,7 +68,7 @@ struct kernel_desc {
     host_end peer{};              // the filter's peer
     bool inet6 = false;           // an IPv6 end point: its blocks are endpoint6_block
     bool connecting = false;      // a stream whose connection is being made
-    int conn_err = 0;             // the errno of a stream's failed connection, 0 for none
+    int conn_err = 0;  // a stream's failure (connection, or reset a probe met), 0 for none
 };
 
 // Errors that a connected host socket reports for an ICMP message about an earlier

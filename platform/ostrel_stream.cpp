@@ -114,7 +114,11 @@ void stream_read(int_regs& regs, kernel_desc& d) {
     }
     ssize_t n = probe ? ::recv(d.fd, &octet, 1, flags | MSG_PEEK)
                       : ::recv(d.fd, regs.ds, static_cast<size_t>(regs.cx), flags);
-    if (n < 0) return stream_fail(regs, errno);
+    int err = n < 0 ? errno : 0;
+    // The host reports a failure once, peek or not: what a probe took is kept for the
+    // reads that follow.
+    if (probe && err != 0 && err != EAGAIN && err != EWOULDBLOCK && err != EINTR) d.conn_err = err;
+    if (n < 0) return stream_fail(regs, err);
     if (n == 0) return ostrel_fail(regs, ostrel::kc_end_of_receive);
     regs.cx = probe ? 0 : static_cast<int32_t>(n);
     regs.ax = regs.cx;
