@@ -99,7 +99,8 @@ inline constexpr int16_t opt_linger_size = 4;
 // Descriptors run from 0 to descriptor_count - 1; readiness masks have one bit each.
 inline constexpr int descriptor_count = 32;
 
-// Largest payload of one UDP datagram over IPv4; the kernel takes no larger one.
+// Largest payload of one UDP datagram over IPv4; the kernel takes no larger one, over
+// IPv6 neither.
 inline constexpr int32_t datagram_max = 65507;
 
 // Endpoint block of fn_connect, fn_writeto and fn_read: remote address (network order),
