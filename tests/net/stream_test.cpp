@@ -190,8 +190,8 @@ TEST_P(Stream, ConnectArgumentsAndSecondConnect) {
 
 INSTANTIATE_TEST_SUITE_P(Families, Stream,
                          testing::Values(family_case{"inet", false}, family_case{"inet6", true}),
-                         [](const testing::TestParamInfo<family_case>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<family_case>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 }  // namespace
