@@ -56,7 +56,16 @@ int16_t net_connect(int16_t desc, int16_t ktype, ostrel::endpoint_block* block) 
     r.bx = desc;
     r.dx = ktype;
     r.ds = block;
-    return invoke(r) ? 0 : -1;
+    return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
+}
+
+int16_t net_connect6(int16_t desc, int16_t ktype, ostrel::endpoint6_block* block) {
+    ensure_kernel();
+    int_regs r = call(ostrel::fn_connect6);
+    r.bx = desc;
+    r.dx = ktype;
+    r.ds = block;
+    return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
 }
 
 int32_t net_write(int16_t desc, const void* buf, int32_t len, uint16_t flags) {
@@ -83,6 +92,30 @@ int32_t net_writeto(int16_t desc, const void* buf, int32_t len, ostrel::endpoint
 
 int32_t net_read(int16_t desc, void* buf, int32_t len, ostrel::endpoint_block* block,
                  uint16_t flags) {
+    ensure_kernel();
+    int_regs r = call(ostrel::fn_read);
+    r.bx = desc;
+    r.ds = buf;
+    r.cx = len;
+    r.es = block;
+    r.dx = flags;
+    return invoke(r) ? r.cx : -1;
+}
+
+int32_t net_writeto6(int16_t desc, const void* buf, int32_t len, ostrel::endpoint6_block* block,
+                     uint16_t flags) {
+    ensure_kernel();
+    int_regs r = call(ostrel::fn_writeto);
+    r.bx = desc;
+    r.ds = const_cast<void*>(buf);
+    r.cx = len;
+    r.es = block;
+    r.dx = flags;
+    return invoke(r) ? r.ax : -1;
+}
+
+int32_t net_read6(int16_t desc, void* buf, int32_t len, ostrel::endpoint6_block* block,
+                  uint16_t flags) {
     ensure_kernel();
     int_regs r = call(ostrel::fn_read);
     r.bx = desc;
@@ -127,6 +160,14 @@ int16_t net_peer(int16_t desc, const ostrel::endpoint_block* block) {
     return invoke(r) ? 0 : -1;
 }
 
+int16_t net_peer6(int16_t desc, const ostrel::endpoint6_block* block) {
+    ensure_kernel();
+    int_regs r = call(ostrel::fn_peer);
+    r.bx = desc;
+    r.ds = const_cast<ostrel::endpoint6_block*>(block);
+    return invoke(r) ? 0 : -1;
+}
+
 int16_t net_setopt(int16_t desc, int16_t sel1, int16_t sel2, uint32_t value, int16_t size) {
     ensure_kernel();
     int_regs r = call(ostrel::fn_setopt);
@@ -164,6 +205,23 @@ int16_t net_addrtoname(uint32_t address, char* buf, int16_t size) {
     r.ds = buf;
     r.cx = size;
     return invoke(r) ? 0 : -1;
+}
+
+int16_t net_lookup(const char* name, int16_t family, ostrel::host_address* out, int16_t max) {
+    ensure_kernel();
+    int_regs r = call(ostrel::fn_lookup);
+    r.ds = const_cast<char*>(name);
+    r.dx = family;
+    r.es = out;
+    r.cx = max;
+    return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
+}
+
+uint32_t net_scope(const char* name) {
+    ensure_kernel();
+    int_regs r = call(ostrel::fn_scope);
+    r.ds = const_cast<char*>(name);
+    return invoke(r) ? r.value : 0;
 }
 
 void reset_kernel_state() {

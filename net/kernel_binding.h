@@ -39,12 +39,19 @@ void kernel_exit();
 // Kernel operations. Failures return -1 (0 for net_nametoaddr) and set the error state.
 int16_t net_getdesc();
 int16_t net_checkdesc(int16_t desc);
+// 0, or for a stream ostrel::conn_underway (1) while its connection is being made.
 int16_t net_connect(int16_t desc, int16_t ktype, ostrel::endpoint_block* block);
+int16_t net_connect6(int16_t desc, int16_t ktype, ostrel::endpoint6_block* block);
 int32_t net_write(int16_t desc, const void* buf, int32_t len, uint16_t flags);
 int32_t net_writeto(int16_t desc, const void* buf, int32_t len, ostrel::endpoint_block* block,
                     uint16_t flags);
 int32_t net_read(int16_t desc, void* buf, int32_t len, ostrel::endpoint_block* block,
                  uint16_t flags);
+// The same for IPv6 descriptors (opened by net_connect6).
+int32_t net_writeto6(int16_t desc, const void* buf, int32_t len, ostrel::endpoint6_block* block,
+                     uint16_t flags);
+int32_t net_read6(int16_t desc, void* buf, int32_t len, ostrel::endpoint6_block* block,
+                  uint16_t flags);
 int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask);
 // Waits in the host until a descriptor of the masks may be ready, ms milliseconds (-1 for
 // no limit) have passed, or a signal arrives: 0, or 1 when a signal ended the wait. It
@@ -55,10 +62,16 @@ int16_t net_abort(int16_t desc);
 int16_t net_setopt(int16_t desc, int16_t sel1, int16_t sel2, uint32_t value, int16_t size);
 // Datagrams of desc only from the remote address and port of block; null: from anyone.
 int16_t net_peer(int16_t desc, const ostrel::endpoint_block* block);
+int16_t net_peer6(int16_t desc, const ostrel::endpoint6_block* block);
 int16_t net_release(int16_t desc);
 int16_t net_releaseall();
 uint32_t net_nametoaddr(const char* name, char* buf, int16_t size);
 int16_t net_addrtoname(uint32_t address, char* buf, int16_t size);
+// Up to max addresses of name in family (ostrel::lookup_*): their count, or -1.
+int16_t net_lookup(const char* name, int16_t family, ostrel::host_address* out, int16_t max);
+// The interface index of an IPv6 scope (a name or a decimal index), or 0 (and the error
+// state) for an interface the host does not have.
+uint32_t net_scope(const char* name);
 
 // The configuration record (ostrel::config_size bytes) through the kernel's device.
 bool get_ipconfig(uint8_t* area);

@@ -1,5 +1,6 @@
 // Sending: sendto (datagrams to an address) and bsd_send (connected sockets).
 #include <cstdio>
+#include <cstring>
 
 #include "net/nperror.h"
 #include "net/socket.h"
@@ -37,8 +38,9 @@ bool send_flags(const socket_entry& e, uint16_t flags, const char* who, uint16_t
 }
 
 // The destination block of sendto; false with net_errno set when there is none.
-bool destination(const socket_entry& e, const sockaddr_in* to, int16_t tolen,
+bool destination(const socket_entry& e, const void* to_name, int16_t tolen,
                  ostrel::endpoint_block& block) {
+    const auto* to = static_cast<const sockaddr_in*>(to_name);
     bool connected = (e.state & ss_connected) != 0;
     int16_t err = 0;
     if (tolen == 16) {
@@ -63,9 +65,52 @@ bool destination(const socket_entry& e, const sockaddr_in* to, int16_t tolen,
     return err == 0;
 }
 
+// The same for an IPv6 socket: a sockaddr_in6 of length 28, or none for the connected peer.
+bool destination6(const socket_entry& e, const void* to_name, int16_t tolen,
+                  ostrel::endpoint6_block& block) {
+    bool connected = (e.state & ss_connected) != 0;
+    int16_t err = 0;
+    block = ostrel::endpoint6_block{};
+    if (tolen == 28) {
+        const auto* to = static_cast<const sockaddr_in6*>(to_name);
+        if (to == nullptr)
+            err = NET_EFAULT;
+        else if (to->sin6_family != family_inet6)
+            err = NET_EAFNOSUPPORT;
+        else if (connected)
+            err = NET_EISCONN;
+        else {
+            std::memcpy(block.remote_addr, to->sin6_addr, sizeof block.remote_addr);
+            block.scope_id = to->sin6_scope_id;
+            block.remote_port = htons(to->sin6_port);
+            block.local_port = e.block.local_port;
+        }
+    } else if (to_name != nullptr) {
+        err = NET_EFAULT;
+    } else if (!connected) {
+        err = NET_ENOTCONN;
+    }
+    block.protocol = e.block.protocol;
+    if (err != 0) net_errno = err;
+    return err == 0;
+}
+
+// The kernel's writeto with the destination of (to, tolen) in the socket's family.
+int32_t write_to(const socket_entry& e, const void* buf, int32_t len, const void* to,
+                 int16_t tolen, uint16_t xfer) {
+    if (e.family == family_inet6) {
+        ostrel::endpoint6_block block{};
+        if (!destination6(e, to, tolen, block)) return -2;
+        return net_writeto6(e.desc, buf, len, &block, xfer);
+    }
+    ostrel::endpoint_block block{};
+    if (!destination(e, to, tolen, block)) return -2;
+    return net_writeto(e.desc, buf, len, &block, xfer);
+}
+
 }  // namespace
 
-int32_t sendto(int16_t s, const void* buf, int32_t len, uint16_t flags, const sockaddr_in* to,
+int32_t sendto(int16_t s, const void* buf, int32_t len, uint16_t flags, const void* to,
                int16_t tolen) {
     socket_entry* e = lookup_socket(s);
     if (e == nullptr) return -1;
@@ -75,10 +120,9 @@ int32_t sendto(int16_t s, const void* buf, int32_t len, uint16_t flags, const so
     if (len < 0) return fail(NET_EINVAL);
     uint16_t xfer = 0;
     if (!send_flags(*e, flags, "sendto", xfer)) return -1;
-    ostrel::endpoint_block block{};
-    if (!destination(*e, to, tolen, block)) return -1;
     if ((e->options & so_broadcast) != 0) xfer |= ostrel::xfer_broadcast;
-    int32_t n = net_writeto(e->desc, buf, len, &block, xfer);
+    int32_t n = write_to(*e, buf, len, to, tolen, xfer);
+    if (n == -2) return -1;  // no destination: net_errno set
     if (n == -1) {
         if (kernel_error == ostrel::kc_no_address) return fail(NET_EADDRNOTAVAIL);
         if (kernel_error == ostrel::kc_end_of_receive) return fail(NET_ESHUTDOWN);

@@ -1,4 +1,5 @@
 // Creating, binding, shutting down and closing sockets.
+#include <cstring>
 #include <new>
 
 #include "net/nperror.h"
@@ -44,7 +45,10 @@ bool port_in_use(int16_t s, const socket_entry& e, uint16_t port) {
     for (int i = 0; i < socket_slots; ++i) {
         const socket_entry* other = socket_table[i];
         if (i == s || other == nullptr) continue;
-        if (other->block.local_port == port && other->ktype == e.ktype) return true;
+        if (other->block.local_port == port && other->ktype == e.ktype &&
+            other->family == e.family) {
+            return true;
+        }
     }
     return false;
 }
@@ -80,10 +84,11 @@ int16_t socket(int16_t domain, int16_t type, int16_t protocol) {
         for (socket_entry*& slot : socket_table) slot = nullptr;
         table_ready = true;
     }
-    if (domain != family_inet) return fail(NET_EAFNOSUPPORT);
+    if (domain != family_inet && domain != family_inet6) return fail(NET_EAFNOSUPPORT);
     uint8_t ktype = 0;
     int16_t proto = 0;
     if (!kernel_type(type, ktype, proto)) return fail(NET_ESOCKTNOSUPPORT);
+    if (domain == family_inet6 && type == sock_raw) return fail(NET_ESOCKTNOSUPPORT);
     if (protocol != 0 && protocol != proto) return fail(NET_EPROTOTYPE);
     int16_t d = net_getdesc();
     if (d == -1) return fail(NET_EMFILE);
@@ -98,28 +103,37 @@ int16_t socket(int16_t domain, int16_t type, int16_t protocol) {
     e->desc = d;
     e->state = ss_open;
     e->options = so_default;
-    e->family = static_cast<int8_t>(family_inet);
+    e->family = static_cast<int8_t>(domain);
     e->ktype = ktype;
     e->block.protocol = static_cast<uint8_t>(proto);
     socket_table[d] = e;
     return d;
 }
 
-int16_t bsd_bind(int16_t s, const sockaddr_in* name, int16_t namelen) {
+int16_t bsd_bind(int16_t s, const void* name, int16_t namelen) {
     socket_entry* e = lookup_socket(s);
     if (e == nullptr) return -1;
     if (name == nullptr) return fail(NET_EFAULT);
-    if (static_cast<int16_t>(e->family) != name->sin_family) return fail(NET_EAFNOSUPPORT);
-    if ((e->state & ss_bound) != 0 || namelen != 16) return fail(NET_EINVAL);
-    uint16_t port = htons(name->sin_port);
+    if (static_cast<int16_t>(e->family) != family_of(name)) return fail(NET_EAFNOSUPPORT);
+    bool inet6 = e->family == family_inet6;
+    if ((e->state & ss_bound) != 0 || namelen != (inet6 ? 28 : 16)) return fail(NET_EINVAL);
+    uint16_t port = inet6 ? htons(static_cast<const sockaddr_in6*>(name)->sin6_port)
+                          : htons(static_cast<const sockaddr_in*>(name)->sin_port);
     if ((e->options & so_noscan) == 0 && port_in_use(s, *e, port)) return fail(NET_EADDRINUSE);
     e->block.remote_addr = 0;
     e->block.remote_port = 0;
     e->block.local_port = port;
-    e->local_addr = name->sin_addr;
-    if (e->ktype == ostrel::ktype_dgram &&
+    if (!inet6) e->local_addr = static_cast<const sockaddr_in*>(name)->sin_addr;
+    if (e->ktype == ostrel::ktype_dgram && !inet6 &&
         net_connect(e->desc, ostrel::ktype_dgram, &e->block) == -1) {
         return connect_failed();
+    }
+    if (e->ktype == ostrel::ktype_dgram && inet6) {
+        std::memset(e->remote6, 0, sizeof e->remote6);
+        e->scope6 = 0;
+        ostrel::endpoint6_block block = block6_of(*e);
+        if (net_connect6(e->desc, ostrel::ktype_dgram, &block) == -1) return connect_failed();
+        e->block.local_port = block.local_port;
     }
     e->state |= ss_bound | ss_may_send | ss_may_receive;
     return 0;

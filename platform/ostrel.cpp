@@ -12,6 +12,7 @@ bool dispatch_desc(int_regs& regs) {
     switch (regs.function) {
     case ostrel::fn_checkdesc:
     case ostrel::fn_connect:
+    case ostrel::fn_connect6:
     case ostrel::fn_write:
     case ostrel::fn_writeto:
     case ostrel::fn_read:
@@ -27,6 +28,7 @@ bool dispatch_desc(int_regs& regs) {
     switch (regs.function) {
     case ostrel::fn_checkdesc: regs.ax = 0; break;
     case ostrel::fn_connect: op_connect(regs, *d); break;
+    case ostrel::fn_connect6: op_connect6(regs, *d); break;
     case ostrel::fn_write: op_write(regs, *d); break;
     case ostrel::fn_writeto: op_writeto(regs, *d); break;
     case ostrel::fn_read: op_read(regs, *d); break;
@@ -51,6 +53,8 @@ void ostrel_interrupt(int_regs& regs) {
     case ostrel::fn_wait: op_wait(regs); break;
     case ostrel::fn_nametoaddr: op_nametoaddr(regs); break;
     case ostrel::fn_addrtoname: op_addrtoname(regs); break;
+    case ostrel::fn_lookup: op_lookup(regs); break;
+    case ostrel::fn_scope: op_scope(regs); break;
     default: ostrel_fail(regs, ostrel::kc_bad_call); break;
     }
 }

@@ -19,6 +19,15 @@ inline constexpr uint8_t fn_wait = 0x0F;
 // and port of the block (DS), or again from anyone with a null block; sends to that peer
 // cost the host less.
 inline constexpr uint8_t fn_peer = 0x10;
+// The host's own: fn_connect for IPv6, its block (DS) an endpoint6_block. Every block of
+// the descriptor's later calls (fn_writeto, fn_read, fn_peer) is an endpoint6_block too.
+inline constexpr uint8_t fn_connect6 = 0x11;
+// The host's own: the addresses of a host name (DS) in one family or both (DX, lookup_*),
+// up to CX records of host_address into ES; AX their count.
+inline constexpr uint8_t fn_lookup = 0x12;
+// The host's own: the interface index (value) of an IPv6 scope, given by the interface's name
+// or by its index in decimal (DS); an interface the host does not have fails.
+inline constexpr uint8_t fn_scope = 0x14;
 inline constexpr uint8_t fn_connect = 0x13;
 inline constexpr uint8_t fn_eof = 0x18;
 inline constexpr uint8_t fn_abort = 0x19;
@@ -43,6 +52,8 @@ inline constexpr uint8_t kc_no_address = 7;
 inline constexpr uint8_t kc_net_unreachable = 9;
 inline constexpr uint8_t kc_host_unreachable = 10;
 inline constexpr uint8_t kc_proto_inactive = 11;
+// A stream's peer refused the connection: nobody listens on its port.
+inline constexpr uint8_t kc_no_listener = 12;
 inline constexpr uint8_t kc_timeout = 13;
 inline constexpr uint8_t kc_host_unknown = 14;
 inline constexpr uint8_t kc_bad_response = 16;
@@ -62,6 +73,16 @@ inline constexpr int16_t ktype_raw = 1;
 inline constexpr int16_t ktype_dgram = 3;
 inline constexpr int16_t ktype_stream = 4;
 
+// fn_connect and fn_connect6 on a stream (DX ktype_stream) connect without waiting: AX
+// conn_done when the connection stands, conn_underway when it is being made. Readiness to
+// write reports that it ended; fn_connect on the descriptor again then says how (AX
+// conn_done, or the failure: kc_no_listener, kc_timeout, kc_net_unreachable, ...).
+// A stream's fn_read delivers what has arrived (kc_end_of_receive once the peer has
+// closed and all is read, kc_conn_reset after a reset); its fn_write takes what the host
+// has room for (AX the count, kc_would_block for none).
+inline constexpr int32_t conn_done = 0;
+inline constexpr int32_t conn_underway = 1;
+
 // Transfer flags of fn_write, fn_writeto and fn_read (DX). A probe is a zero-length read
 // that only asks whether a read would succeed.
 inline constexpr uint16_t xfer_urgent = 0x01;
@@ -78,7 +99,8 @@ inline constexpr int16_t opt_linger_size = 4;
 // Descriptors run from 0 to descriptor_count - 1; readiness masks have one bit each.
 inline constexpr int descriptor_count = 32;
 
-// Largest payload of one UDP datagram over IPv4; the kernel takes no larger one.
+// Largest payload of one UDP datagram over IPv4; the kernel takes no larger one, over
+// IPv6 neither.
 inline constexpr int32_t datagram_max = 65507;
 
 // Endpoint block of fn_connect, fn_writeto and fn_read: remote address (network order),
@@ -88,6 +110,29 @@ struct endpoint_block {
     uint16_t remote_port;
     uint16_t local_port;
     uint8_t protocol;
+};
+
+// Endpoint block of an IPv6 descriptor (fn_connect6): remote address (network order), its
+// scope (interface index, 0 for none), remote and local port (host order), IP protocol.
+struct endpoint6_block {
+    uint8_t remote_addr[16];
+    uint32_t scope_id;
+    uint16_t remote_port;
+    uint16_t local_port;
+    uint8_t protocol;
+};
+
+// Families of fn_lookup (DX) and of its records.
+inline constexpr int16_t lookup_any = 0;
+inline constexpr int16_t lookup_inet = 4;
+inline constexpr int16_t lookup_inet6 = 6;
+
+// One address of fn_lookup: an IPv4 address in the first 4 octets of addr, or an IPv6
+// one with its scope; network order.
+struct host_address {
+    int16_t family;  // lookup_inet or lookup_inet6
+    uint8_t addr[16];
+    uint32_t scope_id;
 };
 
 // Detection: the kernel's handler carries this signature (without its NUL) this many

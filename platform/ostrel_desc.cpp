@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/ostrel_internal.h"
@@ -71,11 +72,34 @@ bool tie_socket(int_regs& regs, int fd, ostrel::endpoint_block& block, bool& has
 
 }  // namespace
 
+namespace {
+
+// A stream's second fn_connect asks how its connection went; any other end point is tied
+// once.
+bool stream_asked(const kernel_desc& d, int32_t ktype, bool inet6) {
+    return d.fd >= 0 && d.ktype == ostrel::ktype_stream && ktype == ostrel::ktype_stream &&
+           d.inet6 == inet6;
+}
+
+void note_datagram_socket(kernel_desc& d, int fd, bool has_peer, bool inet6) {
+    d.fd = fd;
+    d.ktype = ostrel::ktype_dgram;
+    d.has_peer = has_peer;
+    d.inet6 = inet6;
+    kernel_masks.with_socket |= desc_bit(d);
+    kernel_masks.dgram |= desc_bit(d);
+    kernel_masks.send_blocked &= ~desc_bit(d);
+}
+
+}  // namespace
+
 void op_connect(int_regs& regs, kernel_desc& d) {
     auto* block = static_cast<ostrel::endpoint_block*>(regs.ds);
     if (block == nullptr) return ostrel_fail(regs, ostrel::kc_bad_argument);
+    if (regs.dx == ostrel::ktype_stream && (d.fd < 0 || stream_asked(d, regs.dx, false)))
+        return stream_connect(regs, d, false, block, nullptr);
     if (d.fd >= 0) return ostrel_fail(regs, ostrel::kc_illegal_op);
-    // Only datagram end points reach the host; stream and raw ones are not offered.
+    // Datagram and stream end points reach the host; raw ones are not offered.
     if (regs.dx != ostrel::ktype_dgram) return ostrel_fail(regs, ostrel::kc_illegal_op);
     if (block->protocol != IPPROTO_UDP) return ostrel_fail(regs, ostrel::kc_proto_inactive);
     // Blocking, for the host wait's read (ostrel_ready.cpp); every other call says
@@ -88,12 +112,31 @@ void op_connect(int_regs& regs, kernel_desc& d) {
         ::close(fd);
         return;
     }
-    d.fd = fd;
-    d.ktype = regs.dx;
-    d.has_peer = has_peer;
-    kernel_masks.with_socket |= desc_bit(d);
-    kernel_masks.dgram |= desc_bit(d);
-    kernel_masks.send_blocked &= ~desc_bit(d);
+    note_datagram_socket(d, fd, has_peer, false);
+    regs.ax = 0;
+}
+
+void op_connect6(int_regs& regs, kernel_desc& d) {
+    auto* block = static_cast<ostrel::endpoint6_block*>(regs.ds);
+    if (block == nullptr) return ostrel_fail(regs, ostrel::kc_bad_argument);
+    if (regs.dx == ostrel::ktype_stream && (d.fd < 0 || stream_asked(d, regs.dx, true)))
+        return stream_connect(regs, d, true, nullptr, block);
+    if (d.fd >= 0 || regs.dx != ostrel::ktype_dgram) return ostrel_fail(regs, ostrel::kc_illegal_op);
+    if (block->protocol != IPPROTO_UDP) return ostrel_fail(regs, ostrel::kc_proto_inactive);
+    // Blocking, as the IPv4 datagram sockets are (see op_connect).
+    int fd = ::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return ostrel_fail_errno(regs, errno);
+    int err = bind_any(fd, AF_INET6, block->local_port);
+    host_end peer = remote_end(*block);
+    if (err == 0 && peer.len != 0 &&
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&peer.sa), peer.len) != 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        ::close(fd);
+        return ostrel_fail_errno(regs, err);
+    }
+    note_datagram_socket(d, fd, peer.len != 0, true);
     regs.ax = 0;
 }
 
@@ -136,7 +179,7 @@ namespace {
 // Back to datagrams from anyone. Dissolving the host socket's connection also gives up
 // the port the host chose at the bind, so the socket is bound to that port again.
 bool take_from_anyone(int_regs& regs, kernel_desc& d) {
-    sockaddr_in local{};
+    sockaddr_storage local{};
     socklen_t len = sizeof local;
     sockaddr none{};
     none.sa_family = AF_UNSPEC;
@@ -146,8 +189,13 @@ bool take_from_anyone(int_regs& regs, kernel_desc& d) {
         return false;
     }
     d.filtered = false;
-    local.sin_addr.s_addr = INADDR_ANY;  // what tie_socket bound
-    if (::bind(d.fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+    // What the end point was bound to at first: all local addresses.
+    if (d.inet6) {
+        reinterpret_cast<sockaddr_in6*>(&local)->sin6_addr = in6addr_any;
+    } else {
+        reinterpret_cast<sockaddr_in*>(&local)->sin_addr.s_addr = INADDR_ANY;
+    }
+    if (::bind(d.fd, reinterpret_cast<sockaddr*>(&local), len) != 0) {
         ostrel_fail_errno(regs, errno);
         return false;
     }
@@ -159,24 +207,30 @@ bool take_from_anyone(int_regs& regs, kernel_desc& d) {
 // Connecting the host socket lets the host drop other senders' datagrams itself and keep
 // the route to the peer; the socket layer still sees an end point that is not connected.
 void op_peer(int_regs& regs, kernel_desc& d) {
-    const auto* block = static_cast<const ostrel::endpoint_block*>(regs.ds);
     if (d.fd < 0) return ostrel_fail(regs, ostrel::kc_no_bound_address);
     if (d.has_peer || d.ktype != ostrel::ktype_dgram)
         return ostrel_fail(regs, ostrel::kc_illegal_op);
     regs.ax = 0;
-    if (block == nullptr) {
+    if (regs.ds == nullptr) {
         if (d.filtered) take_from_anyone(regs, d);
         return;
     }
-    if (d.filtered && d.peer_addr == block->remote_addr && d.peer_port == block->remote_port)
-        return;
-    sockaddr_in peer = inet_address(block->remote_addr, block->remote_port);
-    if (::connect(d.fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    host_end peer{};
+    if (d.inet6) {
+        peer = remote_end(*static_cast<const ostrel::endpoint6_block*>(regs.ds));
+    } else {
+        const auto* block = static_cast<const ostrel::endpoint_block*>(regs.ds);
+        sockaddr_in sa = inet_address(block->remote_addr, block->remote_port);
+        std::memcpy(&peer.sa, &sa, sizeof sa);
+        peer.len = sizeof sa;
+    }
+    if (d.filtered && same_end(d.peer, peer)) return;
+    if (peer.len == 0) return ostrel_fail(regs, ostrel::kc_bad_argument);
+    if (::connect(d.fd, reinterpret_cast<const sockaddr*>(&peer.sa), peer.len) != 0) {
         return ostrel_fail_errno(regs, errno);
     }
     d.filtered = true;
-    d.peer_addr = block->remote_addr;
-    d.peer_port = block->remote_port;
+    d.peer = peer;
 }
 
 bool ostrel_owns_fd(int fd) {

@@ -1,6 +1,8 @@
 // The host kernel's descriptor table and operations, shared by its source files: private
 // to platform/ostrel_*.cpp and its tests.
 #pragma once
+#include <sys/socket.h>
+
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -21,6 +23,37 @@ unsigned ostrel_config_filled();
 // service reads that first, as the record's domain fill takes it.
 void local_name_answer(const char* host, answer& out);
 
+// A remote end as the host's socket calls take it; len 0 for none.
+struct host_end {
+    sockaddr_storage sa;
+    socklen_t len;
+};
+
+// The remote end that a block names: an endpoint_block, or an endpoint6_block for an
+// IPv6 descriptor. len 0 when the block's remote address and port are both zero.
+host_end remote_end(const ostrel::endpoint_block& block);
+host_end remote_end(const ostrel::endpoint6_block& block);
+
+// True when a and b are the same address, port (and scope).
+bool same_end(const host_end& a, const host_end& b);
+
+// A datagram's sender as the caller's block receives it: an IPv4 address in the first 4
+// octets of addr (network order), an IPv6 one with its scope.
+struct source_end {
+    uint8_t addr[16];
+    uint32_t scope;
+    uint16_t port;  // host order
+};
+
+// The sender that the host gave (from, len) for a socket of the family: false when it
+// gave none of that family.
+bool read_source(const sockaddr_storage& from, socklen_t len, bool inet6, source_end& out);
+
+// Binds the host socket fd of the family (AF_INET or AF_INET6) to port on all local
+// addresses and puts the port the host chose into port. An IPv6 socket carries IPv6 only.
+// 0, or the errno of the failure.
+int bind_any(int fd, int family, uint16_t& port);
+
 // A free entry as it is value-initialized; op_getdesc holds one by setting held.
 struct kernel_desc {
     bool held = false;
@@ -32,8 +65,10 @@ struct kernel_desc {
     int32_t recv_limit_ms = 0;    // SO_RCVTIMEO of the host socket, 0 for none
     bool recv_timed_out = false;  // the host wait's last read ended by that limit
     bool filtered = false;        // the host socket is connected to the peer below (fn_peer)
-    uint32_t peer_addr = 0;       // network order
-    uint16_t peer_port = 0;       // host order
+    host_end peer{};              // the filter's peer
+    bool inet6 = false;           // an IPv6 end point: its blocks are endpoint6_block
+    bool connecting = false;      // a stream whose connection is being made
+    int conn_err = 0;  // a stream's failure (connection, or reset a probe met), 0 for none
 };
 
 // Errors that a connected host socket reports for an ICMP message about an earlier
@@ -73,8 +108,7 @@ struct kept_datagram {
     int desc;  // -1 when nothing is kept
     int err;   // the read's errno, 0 for a datagram
     int32_t len;
-    uint32_t from_addr;  // network order
-    uint16_t from_port;  // host order
+    source_end from;  // zero when the host named no sender
 };
 extern kept_datagram kept;
 extern uint8_t kept_bytes[ostrel::datagram_max];
@@ -97,6 +131,7 @@ kernel_desc* held_desc(int_regs& regs);
 
 void op_getdesc(int_regs& regs);
 void op_connect(int_regs& regs, kernel_desc& d);
+void op_connect6(int_regs& regs, kernel_desc& d);
 void op_release(kernel_desc& d);
 void op_releaseall();
 void op_eof(int_regs& regs, kernel_desc& d);
@@ -110,5 +145,14 @@ void op_poll(int_regs& regs);
 void op_wait(int_regs& regs);
 void op_nametoaddr(int_regs& regs);
 void op_addrtoname(int_regs& regs);
+void op_lookup(int_regs& regs);
+void op_scope(int_regs& regs);
+
+// Streams (ostrel_stream.cpp): block is the endpoint_block or endpoint6_block of
+// fn_connect or fn_connect6 on a stream descriptor, opened (d.fd < 0) or asked about.
+void stream_connect(int_regs& regs, kernel_desc& d, bool inet6, ostrel::endpoint_block* block4,
+                    ostrel::endpoint6_block* block6);
+void stream_read(int_regs& regs, kernel_desc& d);
+void stream_write(int_regs& regs, kernel_desc& d);
 
 }  // namespace platform

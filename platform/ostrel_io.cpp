@@ -1,5 +1,6 @@
 // Datagram transfer on held descriptors, never blocking. A read delivers first what the
-// host wait has already read for the descriptor (ostrel_ready.cpp).
+// host wait has already read for the descriptor (ostrel_ready.cpp). Streams go to
+// ostrel_stream.cpp.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,7 +13,7 @@
 
 namespace platform {
 
-kept_datagram kept = {-1, 0, 0, 0, 0};
+kept_datagram kept = {-1, 0, 0, {}};
 uint8_t kept_bytes[ostrel::datagram_max];
 
 namespace {
@@ -50,26 +51,23 @@ int send_flags(int32_t flags) {
     return host;
 }
 
-ssize_t host_send(const kernel_desc& d, const int_regs& regs, const sockaddr_in* to) {
+ssize_t host_send(const kernel_desc& d, const int_regs& regs, const host_end* to) {
     auto len = static_cast<size_t>(regs.cx);
     if (to == nullptr) return ::send(d.fd, regs.ds, len, send_flags(regs.dx));
-    return ::sendto(d.fd, regs.ds, len, send_flags(regs.dx), reinterpret_cast<const sockaddr*>(to),
-                    sizeof *to);
+    return ::sendto(d.fd, regs.ds, len, send_flags(regs.dx),
+                    reinterpret_cast<const sockaddr*>(&to->sa), to->len);
 }
 
 // Sends one datagram; to is null for the connected peer. A datagram too large for UDP
 // is not taken at all (count 0), which the socket layer reports as a size error.
-void send_datagram(int_regs& regs, kernel_desc& d, const sockaddr_in* to) {
+void send_datagram(int_regs& regs, kernel_desc& d, const host_end* to) {
     if (regs.cx > ostrel::datagram_max) {
         regs.ax = 0;
         return;
     }
     follow_broadcast(d, regs.dx);
     // To the peer of a filtered socket without the address: the host keeps its route.
-    if (to != nullptr && d.filtered && to->sin_addr.s_addr == d.peer_addr &&
-        ntohs(to->sin_port) == d.peer_port) {
-        to = nullptr;
-    }
+    if (to != nullptr && d.filtered && same_end(*to, d.peer)) to = nullptr;
     ssize_t n = host_send(d, regs, to);
     if (n < 0 && d.filtered && icmp_reported(errno)) n = host_send(d, regs, to);  // reported now
     int err = n < 0 ? errno : 0;
@@ -83,23 +81,30 @@ void send_datagram(int_regs& regs, kernel_desc& d, const sockaddr_in* to) {
     }
 }
 
-void put_source(int_regs& regs, uint32_t addr, uint16_t port) {
+void put_source(int_regs& regs, const kernel_desc& d, const source_end& from) {
+    if (regs.es == nullptr) return;
+    if (d.inet6) {
+        auto* block = static_cast<ostrel::endpoint6_block*>(regs.es);
+        std::memcpy(block->remote_addr, from.addr, sizeof block->remote_addr);
+        block->scope_id = from.scope;
+        block->remote_port = from.port;
+        return;
+    }
     auto* block = static_cast<ostrel::endpoint_block*>(regs.es);
-    if (block == nullptr) return;
-    block->remote_addr = addr;
-    block->remote_port = port;
+    std::memcpy(&block->remote_addr, from.addr, sizeof block->remote_addr);
+    block->remote_port = from.port;
 }
 
 // Delivers the kept datagram as a host read would: cut to the buffer, the rest of it
 // lost; a peek leaves it kept.
-void deliver_kept(int_regs& regs) {
+void deliver_kept(int_regs& regs, const kernel_desc& d) {
     bool peek = (regs.dx & ostrel::xfer_peek) != 0;
     const kept_datagram got = kept;
     if (!peek) kept.desc = -1;
     if (got.err != 0) return ostrel_fail_errno(regs, got.err);
     int32_t n = got.len < regs.cx ? got.len : regs.cx;
     if (n > 0) std::memcpy(regs.ds, kept_bytes, static_cast<size_t>(n));
-    put_source(regs, got.from_addr, got.from_port);
+    put_source(regs, d, got.from);
     regs.cx = n;
     regs.ax = n;
 }
@@ -109,37 +114,37 @@ void deliver_kept(int_regs& regs) {
 void op_write(int_regs& regs, kernel_desc& d) {
     if (!valid_buffer(regs, regs.ds, regs.cx)) return;
     if (!d.has_peer) return ostrel_fail(regs, ostrel::kc_not_established);
+    if (d.ktype == ostrel::ktype_stream) return stream_write(regs, d);
     forget_wait();
     send_datagram(regs, d, nullptr);
 }
 
 void op_writeto(int_regs& regs, kernel_desc& d) {
-    const auto* block = static_cast<const ostrel::endpoint_block*>(regs.es);
-    if (block == nullptr || !valid_buffer(regs, regs.ds, regs.cx)) {
+    if (regs.es == nullptr || !valid_buffer(regs, regs.ds, regs.cx)) {
         return ostrel_fail(regs, ostrel::kc_bad_argument);
     }
     if (d.fd < 0) return ostrel_fail(regs, ostrel::kc_no_bound_address);
+    if (d.ktype == ostrel::ktype_stream) return stream_write(regs, d);  // to its peer only
     forget_wait();
-    if (block->remote_addr == 0 && block->remote_port == 0) {
+    host_end to = d.inet6 ? remote_end(*static_cast<const ostrel::endpoint6_block*>(regs.es))
+                          : remote_end(*static_cast<const ostrel::endpoint_block*>(regs.es));
+    if (to.len == 0) {
         if (!d.has_peer) return ostrel_fail(regs, ostrel::kc_not_established);
         return send_datagram(regs, d, nullptr);
     }
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(block->remote_port);
-    to.sin_addr.s_addr = block->remote_addr;
     send_datagram(regs, d, &to);
 }
 
 void op_read(int_regs& regs, kernel_desc& d) {
     if (!valid_buffer(regs, regs.ds, regs.cx)) return;
     if (d.fd < 0) return ostrel_fail(regs, ostrel::kc_no_bound_address);
+    if (d.ktype == ostrel::ktype_stream) return stream_read(regs, d);
     forget_wait();  // what the wait saw may be read away now
-    if (kept_among(desc_bit(d)) != 0) return deliver_kept(regs);
+    if (kept_among(desc_bit(d)) != 0) return deliver_kept(regs, d);
     int flags = MSG_DONTWAIT;
     if (regs.dx & ostrel::xfer_peek) flags |= MSG_PEEK;
     if (regs.dx & ostrel::xfer_urgent) flags |= MSG_OOB;
-    sockaddr_in from{};
+    sockaddr_storage from{};
     socklen_t fromlen = sizeof from;
     ssize_t n = ::recvfrom(d.fd, regs.ds, static_cast<size_t>(regs.cx), flags,
                            reinterpret_cast<sockaddr*>(&from), &fromlen);
@@ -149,9 +154,8 @@ void op_read(int_regs& regs, kernel_desc& d) {
                        reinterpret_cast<sockaddr*>(&from), &fromlen);
     }
     if (n < 0) return ostrel_fail_errno(regs, errno);
-    if (fromlen >= sizeof from && from.sin_family == AF_INET) {
-        put_source(regs, from.sin_addr.s_addr, ntohs(from.sin_port));
-    }
+    source_end source{};
+    if (read_source(from, fromlen, d.inet6, source)) put_source(regs, d, source);
     regs.cx = static_cast<int32_t>(n);
     regs.ax = regs.cx;
 }

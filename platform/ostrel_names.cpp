@@ -1,4 +1,4 @@
-// The kernel's host lookups through the host's resolver. The local host's name always
+// The kernel's host lookups through the host's resolver, and IPv6 scopes by interface. The local host's name always
 // resolves, so that a machine without a hosts entry for itself still works; its lookup
 // takes the answer that the configuration record's domain fill got (resolver_internal.h),
 // or else reads the hosts file as that fill does.
@@ -113,6 +113,44 @@ void op_addrtoname(int_regs& regs) {
     } else {
         return ostrel_fail(regs, resolver_code(rc));
     }
+    regs.ax = 0;
+}
+
+// Both families at once or one of them; no special case for the local name (that is
+// fn_nametoaddr's, for IPv4 only).
+void op_lookup(int_regs& regs) {
+    const auto* name = static_cast<const char*>(regs.ds);
+    auto* out = static_cast<ostrel::host_address*>(regs.es);
+    if (name == nullptr || out == nullptr || regs.cx <= 0) {
+        return ostrel_fail(regs, ostrel::kc_bad_argument);
+    }
+    if (regs.dx != ostrel::lookup_any && regs.dx != ostrel::lookup_inet &&
+        regs.dx != ostrel::lookup_inet6) {
+        return ostrel_fail(regs, ostrel::kc_bad_argument);
+    }
+    int32_t count = 0;
+    int rc = resolve_all(name, static_cast<int16_t>(regs.dx), out, regs.cx, count);
+    if (rc != 0) return ostrel_fail(regs, resolver_code(rc));
+    regs.ax = count;
+}
+
+void op_scope(int_regs& regs) {
+    const auto* name = static_cast<const char*>(regs.ds);
+    if (name == nullptr || name[0] == 0) return ostrel_fail(regs, ostrel::kc_bad_argument);
+    unsigned index = 0;
+    bool numeric = true;
+    for (const char* p = name; *p != 0 && numeric; ++p) {
+        numeric = *p >= '0' && *p <= '9' && index <= 0xFFFFFFFu;
+        if (numeric) index = index * 10u + static_cast<unsigned>(*p - '0');
+    }
+    char known[IF_NAMESIZE];
+    if (!numeric) {
+        index = ::if_nametoindex(name);
+    } else if (index != 0 && ::if_indextoname(index, known) == nullptr) {
+        index = 0;
+    }
+    if (index == 0) return ostrel_fail(regs, ostrel::kc_no_address);
+    regs.value = index;
     regs.ax = 0;
 }
 

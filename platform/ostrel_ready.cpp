@@ -113,7 +113,7 @@ bool limit_receive(kernel_desc& d, int32_t ms) {
 bool read_wait(int i, int32_t ms, int& rc) {
     kernel_desc& d = kernel_table[i];
     if (!limit_receive(d, ms)) return false;
-    sockaddr_in from{};
+    sockaddr_storage from{};
     socklen_t fromlen = sizeof from;
     ssize_t n = ::recvfrom(d.fd, kept_bytes, sizeof kept_bytes, 0,
                            reinterpret_cast<sockaddr*>(&from), &fromlen);
@@ -130,10 +130,9 @@ bool read_wait(int i, int32_t ms, int& rc) {
     bool got = err != EAGAIN && err != EWOULDBLOCK && !icmp;
     d.recv_timed_out = !got && !icmp;
     if (got) {
-        bool named = err == 0 && fromlen >= sizeof from && from.sin_family == AF_INET;
-        kept = kept_datagram{i, err, static_cast<int32_t>(n < 0 ? 0 : n),
-                             named ? from.sin_addr.s_addr : 0u,
-                             named ? ntohs(from.sin_port) : static_cast<uint16_t>(0)};
+        source_end source{};
+        if (err == 0) read_source(from, fromlen, d.inet6, source);
+        kept = kept_datagram{i, err, static_cast<int32_t>(n < 0 ? 0 : n), source};
     }
     last_wait = wait_view{true, {bit, 0}, {got ? bit : 0, 0}};
     return true;
@@ -152,9 +151,10 @@ int host_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
         return 0;  // read already
     }
     int rc = 0;
-    // Only a limited wait: a read without a time limit would go on after a signal.
+    // Only a limited wait: a read without a time limit would go on after a signal. A
+    // stream is waited for by the host's poll.
     if (want.write == 0 && ms > 0 && std::has_single_bit(want.read) && kept.desc < 0 &&
-        read_wait(std::countr_zero(want.read), ms, rc)) {
+        (want.read & kernel_masks.dgram) != 0 && read_wait(std::countr_zero(want.read), ms, rc)) {
         return rc;
     }
     ready_bits found{0, 0};

@@ -34,6 +34,58 @@ void resolve(const char* name, answer& out) {
 
 namespace {
 
+// The record of one resolver address; false for another family.
+bool take_address(const addrinfo& ai, ostrel::host_address& out) {
+    out = ostrel::host_address{};
+    if (ai.ai_family == AF_INET && ai.ai_addrlen >= sizeof(sockaddr_in)) {
+        out.family = ostrel::lookup_inet;
+        std::memcpy(out.addr, &reinterpret_cast<const sockaddr_in*>(ai.ai_addr)->sin_addr, 4);
+        return true;
+    }
+    if (ai.ai_family == AF_INET6 && ai.ai_addrlen >= sizeof(sockaddr_in6)) {
+        const auto* sa = reinterpret_cast<const sockaddr_in6*>(ai.ai_addr);
+        out.family = ostrel::lookup_inet6;
+        std::memcpy(out.addr, &sa->sin6_addr, sizeof out.addr);
+        out.scope_id = sa->sin6_scope_id;
+        return true;
+    }
+    return false;
+}
+
+bool listed(const ostrel::host_address* list, int32_t count, const ostrel::host_address& a) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (list[i].family == a.family && list[i].scope_id == a.scope_id &&
+            std::memcmp(list[i].addr, a.addr, sizeof a.addr) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int resolve_all(const char* name, int16_t family, ostrel::host_address* out, int32_t max,
+                int32_t& count) {
+    count = 0;
+    if (name[0] == 0) return EAI_NONAME;
+    addrinfo hints{};
+    hints.ai_family = family == ostrel::lookup_inet    ? AF_INET
+                      : family == ostrel::lookup_inet6 ? AF_INET6
+                                                       : AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* res = nullptr;
+    int rc = ::getaddrinfo(name, nullptr, &hints, &res);
+    if (rc != 0) return rc;
+    for (const addrinfo* ai = res; ai != nullptr && count < max; ai = ai->ai_next) {
+        ostrel::host_address a{};
+        if (take_address(*ai, a) && !listed(out, count, a)) out[count++] = a;
+    }
+    ::freeaddrinfo(res);
+    return count > 0 ? 0 : EAI_NONAME;
+}
+
+namespace {
+
 // The answer the record's fill got for the local name, kept for the one lookup of that
 // name that follows within a second. Failures are not kept: the next lookup asks again.
 struct kept_answer {

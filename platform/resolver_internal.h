@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/ostrel_abi.h"
+
 namespace platform {
 
 // Copies at most size - 1 characters and terminates.
@@ -22,6 +24,12 @@ struct answer {
 };
 
 void resolve(const char* name, answer& out);
+
+// The addresses of name in the family (ostrel::lookup_*), as the resolver orders them,
+// each once: up to max records into out, their count into count. The resolver's result
+// code (0 for found).
+int resolve_all(const char* name, int16_t family, ostrel::host_address* out, int32_t max,
+                int32_t& count);
 
 // Keeps found, the answer for the local name, for the one lookup of that name that
 // follows within a second.
