@@ -25,10 +25,10 @@ inline constexpr uint8_t fn_connect6 = 0x11;
 // The host's own: the addresses of a host name (DS) in one family or both (DX, lookup_*),
 // up to CX records of host_address into ES; AX their count.
 inline constexpr uint8_t fn_lookup = 0x12;
+inline constexpr uint8_t fn_connect = 0x13;
 // The host's own: the interface index (value) of an IPv6 scope, given by the interface's name
 // or by its index in decimal (DS); an interface the host does not have fails.
 inline constexpr uint8_t fn_scope = 0x14;
-inline constexpr uint8_t fn_connect = 0x13;
 inline constexpr uint8_t fn_eof = 0x18;
 inline constexpr uint8_t fn_abort = 0x19;
 inline constexpr uint8_t fn_write = 0x1A;

@@ -141,6 +141,30 @@ TEST_F(Inet6, OnlyFromDropsAnotherSender) {
     host_close(other);
 }
 
+// A datagram socket connected instead of bound: its sends go to the peer, and it reads
+// the peer's replies without naming anyone.
+TEST_F(Inet6, ConnectedDatagramSocket) {
+    uint16_t peer_port = 0;
+    int peer = host_udp(true, peer_port);
+    ASSERT_GE(peer, 0);
+    int16_t s = net::socket(net::family_inet6, net::sock_dgram, 0);
+    net::sockaddr_in6 to = inet6(loopback6, peer_port);
+    ASSERT_EQ(net::connect(s, &to, 28), 0);
+    EXPECT_NE(local_port(s), 0);
+    ASSERT_EQ(net::bsd_send(s, "hi", 2, 0), 2);
+    char buf[8] = {};
+    uint16_t from_port = 0;
+    ASSERT_EQ(host_udp_recv(peer, buf, sizeof buf, from_port, 5000), 2);
+    EXPECT_EQ(from_port, local_port(s));
+    ASSERT_TRUE(host_udp_send(peer, true, "ok", 2, from_port));
+    ASSERT_TRUE(readable(s));
+    EXPECT_EQ(net::bsd_recv(s, buf, sizeof buf, 0), 2);
+    EXPECT_EQ(net::connect(s, &to, 28), -1);
+    EXPECT_EQ(net::net_errno, net::NET_EISCONN);
+    EXPECT_EQ(net::sock_close(s), 0);
+    host_close(peer);
+}
+
 TEST_F(Inet6, AddressesOfTheOtherFamilyAreRefused) {
     int16_t s6 = bound_socket();
     net::sockaddr_in v4{};
