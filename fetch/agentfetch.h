@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include "snmp/agent_text.h"
 #include "snmp/snmp.h"
 
 // Seconds allowed for the send and for each wait, and the further attempts after a
@@ -79,10 +80,10 @@ void fetch_wipe_passphrases();
 void print_fetch_help(FILE* out);
 void print_fetch_version(FILE* out);
 
-// Agent text to its IPv4 address (network order); returns 0, or 1 after the message
-// ("couldn't get address for %s", or "couldn't convert %s" for a text that is no address
-// or has a part too large for its bytes).
-int resolve_agent(const char* text, uint8_t address[4], FILE* err);
+// Agent text, in any form of the agent syntax, to the agent; returns 0, or 1 after the
+// message ("couldn't get address for %s", or "couldn't convert %s" for a text that fits
+// no form or has a part too large for its bytes).
+int resolve_agent(const char* text, snmp_agent* agent, FILE* err);
 
 namespace fetch {
 
@@ -99,11 +100,11 @@ struct v3_session;
 // One GetRequest to port 161 of address and one wait for its reply, a Response.
 // Returns the PDU kind received, or the library's negative error code.
 // version: SNMP_VERSION_1 or SNMP_VERSION_2C (a reply only of that version counts).
-int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request, pdu* reply,
+int16_t fetch_query(const snmp_agent& agent, const char* community, const pdu* request, pdu* reply,
                     int32_t timeout, int32_t version);
 // The run's request in the version of the arguments (usm: the session of -v 3), sent again
 // after each receive time-out (or unanswered discovery) while retries remain.
-int16_t fetch_exchange(const uint8_t address[4], const fetch_args* args, v3_session* usm,
+int16_t fetch_exchange(const snmp_agent& agent, const fetch_args* args, v3_session* usm,
                        const pdu* request, pdu* reply);
 
 // Makes the session of "-v 3" from the command line and the environment (a missing

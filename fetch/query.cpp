@@ -5,11 +5,11 @@
 
 namespace {
 
-snmp_session session_of(const uint8_t address[4], const char* community, int32_t timeout,
+snmp_session session_of(const snmp_agent& agent, const char* community, int32_t timeout,
                         int16_t retries, int32_t version, v3_session* usm) {
     snmp_session s{};
     s.version = version;
-    std::memcpy(s.agent, address, sizeof s.agent);
+    s.agent = agent;
     std::size_t len = std::strlen(community);
     s.community = reinterpret_cast<const uint8_t*>(community);
     s.community_len = len > 0x7FFF ? 0x7FFF : static_cast<int16_t>(len);
@@ -35,15 +35,15 @@ int16_t exchange(snmp_session& s, const pdu* request, pdu* reply) {
 
 }  // namespace
 
-int16_t fetch_query(const uint8_t address[4], const char* community, const pdu* request, pdu* reply,
+int16_t fetch_query(const snmp_agent& agent, const char* community, const pdu* request, pdu* reply,
                     int32_t timeout, int32_t version) {
-    snmp_session s = session_of(address, community, timeout, 0, version, nullptr);
+    snmp_session s = session_of(agent, community, timeout, 0, version, nullptr);
     return exchange(s, request, reply);
 }
 
-int16_t fetch_exchange(const uint8_t address[4], const fetch_args* args, v3_session* usm,
+int16_t fetch_exchange(const snmp_agent& agent, const fetch_args* args, v3_session* usm,
                        const pdu* request, pdu* reply) {
     snmp_session s =
-        session_of(address, args->community, args->timeout, args->retries, args->version, usm);
+        session_of(agent, args->community, args->timeout, args->retries, args->version, usm);
     return exchange(s, request, reply);
 }

@@ -18,9 +18,9 @@ constexpr int status_ok = 0;
 constexpr int status_failed = 1;
 constexpr int status_error_status = 2;
 
-int query_and_print(const fetch_args* args, const uint8_t address[4], int refused, FILE* out,
+int query_and_print(const fetch_args* args, const snmp_agent& agent, int refused, FILE* out,
                     FILE* err) {
-    int16_t rc = fetch_exchange(address, args, &session, &request_record, &reply_record);
+    int16_t rc = fetch_exchange(agent, args, &session, &request_record, &reply_record);
     if (rc < 0) {
         print_snmp_error(rc, err);
         snmpclose();
@@ -41,8 +41,8 @@ int query_and_print(const fetch_args* args, const uint8_t address[4], int refuse
 }
 
 int run_parsed(fetch_args& args, FILE* out, FILE* err) {
-    uint8_t address[4] = {};
-    if (resolve_agent(args.agent, address, err) != 0) return status_failed;
+    snmp_agent agent{};
+    if (resolve_agent(args.agent, &agent, err) != 0) return status_failed;
     int32_t req_id = static_cast<int32_t>(getpid());
     int refused = 0;
     if (fetch::build_request(req_id, args.variables, args.variable_count, &request_record, &refused,
@@ -52,7 +52,7 @@ int run_parsed(fetch_args& args, FILE* out, FILE* err) {
     // A request without a single variable asks nothing: it is not sent.
     if (request_record.vars.count == 0) return status_failed;
     if (fetch::install_interrupt_handler(err) != 0) return status_failed;
-    return query_and_print(&args, address, refused, out, err);
+    return query_and_print(&args, agent, refused, out, err);
 }
 
 // The security options belong to version 3; with another version they are refused.

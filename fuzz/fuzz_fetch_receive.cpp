@@ -163,8 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         reply_bytes.assign(data, data + (size > kDatagramMax ? kDatagramMax : size));
         before = answers;
     }
-    uint8_t address[4] = {};
-    if (resolve_agent(agent_text, address, null_stream) != 0) std::abort();
+    snmp_agent agent{};
+    if (resolve_agent(agent_text, &agent, null_stream) != 0) std::abort();
     static char sys_descr[] = "_mgmt_mib_system_sysDescr_0";
     static char up_time[] = "_mgmt_mib_system_sysUpTime_0";
     char* const variables[] = {sys_descr, up_time};
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Version 1 or 2c, as the input's version octet asks, so that both decoders are fed.
     int32_t version = size > 4 && data[4] == SNMP_VERSION_2C ? SNMP_VERSION_2C : SNMP_VERSION_1;
-    int16_t kind = fetch_query(address, "public", &request_record, &reply_record, 2, version);
+    int16_t kind = fetch_query(agent, "public", &request_record, &reply_record, 2, version);
     if (kind >= 0) {
         if (reply_record.error_status != 0) {
             std::fprintf(null_stream, "error in variable. error status= %d\n",

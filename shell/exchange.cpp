@@ -99,7 +99,8 @@ query_call query_call_of(shell_settings* settings, int32_t* counter) {
     query_call call{};
     snmp_session& s = call.session;
     s.version = settings->protocol.version;
-    std::memcpy(s.agent, settings->agent, sizeof s.agent);
+    s.agent = snmp_agent{AGENT_UDP, {}, 0, 161};
+    std::memcpy(s.agent.address, settings->agent, sizeof settings->agent);
     s.community = reinterpret_cast<const uint8_t*>(settings->community);
     s.community_len = static_cast<int16_t>(strnlen(settings->community, COMMUNITY_SIZE - 1));
     s.adopt_community = settings->community;

@@ -1,4 +1,4 @@
-// Agent texts to addresses, as both front ends take them.
+// Agent texts to addresses, as every front end takes them.
 #include "snmp/agent_address.h"
 
 #include <cstring>
@@ -41,6 +41,45 @@ bool dotted_parts_fit(const char* text) {
     }
     int last_bytes = 5 - count;
     return count < 1 || last_bytes >= 4 || parts[count - 1] < (uint64_t{1} << (8 * last_bytes));
+}
+
+namespace {
+
+// A host name's first address in the transport's family.
+bool address_in_family(const agent_text& t, snmp_agent* agent) {
+    const bool ipv6 = agent_transport_ipv6(t.transport);
+    net::address_list found{};
+    if (net::lookup_address(t.host, ipv6 ? net::family_inet6 : net::family_inet, &found) < 1)
+        return false;
+    const net::resolved_address& first = found.entries[0];
+    if (ipv6) {
+        std::memcpy(agent->address, first.addr6, sizeof first.addr6);
+        agent->scope_id = first.scope_id;
+    } else {
+        std::memcpy(agent->address, &first.addr4, sizeof first.addr4);
+    }
+    return true;
+}
+
+}  // namespace
+
+agent_lookup agent_resolve(const char* text, snmp_agent* agent) {
+    agent_text t{};
+    if (!agent_text_split(text, &t)) return AGENT_NOT_ADDRESS;
+    snmp_agent found{t.transport, {}, 0, t.port};
+    agent_lookup result = AGENT_FOUND;
+    if (t.form == AGENT_HOST_IPV6) {
+        // 0: no literal; -1: a scope that no interface has.
+        if (net::inet_pton6(t.host, found.address, &found.scope_id) != 1) return AGENT_NOT_ADDRESS;
+    } else if (t.form == AGENT_HOST_NAME && agent_transport_ipv6(t.transport)) {
+        if (!address_in_family(t, &found)) return AGENT_UNKNOWN_HOST;
+    } else {
+        // A host name or dotted address of IPv4, with or without transport and port, is
+        // read as a plain one is.
+        result = agent_address(t.host, found.address);
+    }
+    if (result == AGENT_FOUND) *agent = found;
+    return result;
 }
 
 agent_lookup agent_address(const char* text, uint8_t address[4]) {

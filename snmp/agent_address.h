@@ -1,6 +1,7 @@
 // The agent a user names: a host name or a dotted IPv4 address, to the address queried.
 #pragma once
 #include <cstdint>
+#include "snmp/agent_text.h"
 
 enum agent_lookup {
     AGENT_FOUND,         // the address is filled in
@@ -14,6 +15,14 @@ enum agent_lookup {
 // address helper would fold such a part into another address. address is left alone
 // unless the result is AGENT_FOUND.
 agent_lookup agent_address(const char* text, uint8_t address[4]);
+
+// The agent of a text in any form of agent_text.h: a dotted address or a host name alone
+// as agent_address reads it (udp, port 161); otherwise the transport's family: a host name
+// looked up in it (IPv4 for udp and tcp, IPv6 for udp6 and tcp6), a dotted address read as
+// agent_address reads one, an IPv6 literal with its scope. A text that fits no form, or
+// names a scope no interface has, is AGENT_NOT_ADDRESS. agent is left alone unless the
+// result is AGENT_FOUND.
+agent_lookup agent_resolve(const char* text, snmp_agent* agent);
 
 // True when every part of a dotted text fits its place: in a.b.c.d each part one byte;
 // in a.b.c the parts a and b one byte and c two; in a.b the part a one byte and b three.

@@ -91,6 +91,11 @@ bool take_host_port(const char* text, agent_text* out) {
 
 }  // namespace
 
+bool agent_same(const snmp_agent& a, const snmp_agent& b) {
+    return a.transport == b.transport && a.port == b.port && a.scope_id == b.scope_id &&
+           std::memcmp(a.address, b.address, sizeof a.address) == 0;
+}
+
 bool agent_transport_ipv6(agent_transport t) {
     return t == AGENT_UDP6 || t == AGENT_TCP6;
 }

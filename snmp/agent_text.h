@@ -39,6 +39,17 @@ struct agent_text {
 // address for udp6 or tcp6, or an address part longer than AGENT_HOST_MAX - 1.
 bool agent_text_split(const char* text, agent_text* out);
 
+// The agent a session speaks to: transport, address and port.
+struct snmp_agent {
+    agent_transport transport;
+    uint8_t address[16];  // network order: IPv4 in the first four octets, else IPv6
+    uint32_t scope_id;    // of a scoped IPv6 address, else 0
+    uint16_t port;        // host order
+};
+
+// The same agent: transport, address, scope and port.
+bool agent_same(const snmp_agent& a, const snmp_agent& b);
+
 // Whether the transport speaks IPv6, and whether it is a byte stream.
 bool agent_transport_ipv6(agent_transport t);
 bool agent_transport_stream(agent_transport t);

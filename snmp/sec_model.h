@@ -33,7 +33,8 @@ int16_t sec_send(snmp_session* session, snmp_flight* flight);
 // Waits for the flight's reply within the session's time-out: the reply's kind (the
 // reply decoded) or an error code.
 int16_t sec_await(snmp_session* session, snmp_flight* flight, reply_pdu* reply);
-// The agent's snmp port, where requests go and replies must come from.
+// The IPv4 datagram endpoint of a udp agent, where requests go and replies must come
+// from.
 net::sockaddr_in sec_agent_endpoint(const snmp_session* session);
 // Frees what a decode left in the reply and empties it.
 void sec_drop(reply_pdu* reply);

@@ -3,13 +3,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "snmp/agent_text.h"
 #include "snmp/snmp.h"
 #include "snmp/snmpv3.h"
 
 // Who is asked, how, and for how long. The front end owns every pointer.
 struct snmp_session {
     int32_t version;   // SNMP_VERSION_1, SNMP_VERSION_2C or SNMP_VERSION_3
-    uint8_t agent[4];  // network order; port 161
+    snmp_agent agent;  // transport, address and port
     // Versions 1 and 2c: the community sent, and where a reply's community is adopted
     // (when it fits with its NUL and is not empty), or null.
     const uint8_t* community;

@@ -26,7 +26,7 @@ bool too_long(int16_t rc) {
     return rc == ASN_ERR_END_OF_INPUT || rc == ASN_ERR_TOO_LONG;
 }
 
-int16_t take_by_model(void* ctx, const uint8_t* msg, int32_t len, const net::sockaddr_in&) {
+int16_t take_by_model(void* ctx, const uint8_t* msg, int32_t len) {
     sec_wait& w = *static_cast<sec_wait*>(ctx);
     return model_of(w.session).take(w, msg, len);
 }
@@ -75,27 +75,34 @@ int16_t sec_send(snmp_session* s, snmp_flight* f) {
     int16_t size = s->version == SNMP_VERSION_3 ? V3_BUILD_SIZE : SNMP_MSG_SIZE;
     int16_t n = model_of(s).encode(s, f, buf, size);
     if (n < 0) return too_long(n) ? static_cast<int16_t>(COM_ERR_REQUEST_TOO_LONG) : n;
-    const net::sockaddr_in to = sec_agent_endpoint(s);
-    g_trans.last_dest = to;  // the replies to it must come from there
-    g_trans.have_last_dest = true;
-    n = trans_send_datagram(buf, n, &to, s->send_timeout);
+    if (s->agent.transport != AGENT_UDP) {
+        n = trans_channel_send(s->agent, buf, n, s->send_timeout);
+    } else {
+        const net::sockaddr_in to = sec_agent_endpoint(s);
+        g_trans.last_dest = to;  // the replies to it must come from there
+        g_trans.have_last_dest = true;
+        n = trans_send_datagram(buf, n, &to, s->send_timeout);
+    }
     if (n >= 0) f->sent = true;
     return n;
 }
 
 int16_t sec_await(snmp_session* s, snmp_flight* f, reply_pdu* reply) {
-    if (g_trans.sock < 0) return COM_ERR_NO_SOCKET;
     sec_wait w{s, f, reply};
-    const net::sockaddr_in from = sec_agent_endpoint(s);
     // Discovery belongs to the send: it waits as long as a send may.
-    return trans_await(&from, f->discovery ? s->send_timeout : s->timeout, take_by_model, &w);
+    const int32_t timeout = f->discovery ? s->send_timeout : s->timeout;
+    if (s->agent.transport != AGENT_UDP)
+        return trans_channel_await(s->agent, timeout, take_by_model, &w);
+    if (g_trans.sock < 0) return COM_ERR_NO_SOCKET;
+    const net::sockaddr_in from = sec_agent_endpoint(s);
+    return trans_await(&from, timeout, take_by_model, &w);
 }
 
 net::sockaddr_in sec_agent_endpoint(const snmp_session* s) {
     net::sockaddr_in to{};
     to.sin_family = net::family_inet;
-    trans_service_port("snmp", &to.sin_port);
-    std::memcpy(&to.sin_addr, s->agent, sizeof to.sin_addr);
+    to.sin_port = net::htons(s->agent.port);
+    std::memcpy(&to.sin_addr, s->agent.address, sizeof to.sin_addr);
     return to;
 }
 

@@ -27,6 +27,8 @@ enum : int16_t {
     TBL_ERR_OVERFLOW = -30,
     TBL_ERR_NOT_FOUND = -31,
 
+    COM_ERR_BAD_STREAM = -38,         // a connection carried what is no message
+    COM_ERR_CONNECTION_CLOSED = -39,  // the agent closed the connection
     COM_ERR_NO_SOCKET = -40,
     COM_ERR_NO_DEST = -41,
     COM_ERR_NO_SESSION = -42,
@@ -46,6 +48,7 @@ enum : int16_t {
     COM_ERR_REPLY_TOO_LARGE = -56,  // more than the version's records take
     COM_ERR_REQUEST_TOO_LONG = -57,  // more than a request message may hold
     COM_ERR_STOPPED = -58,           // the front end stopped the exchange before it began
+    COM_ERR_CONNECT = -59,           // no connection to the agent could be made
 
     CVT_ERR_NO_FILE = -60,
     CVT_ERR_BOUNDS = -61,

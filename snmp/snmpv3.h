@@ -2,6 +2,7 @@
 // Requests go out through snmp_exchange (snmp/session.h).
 #pragma once
 #include <cstdint>
+#include "snmp/agent_text.h"
 #include "snmp/snmp.h"
 #include "snmp/v3sec.h"
 
@@ -13,7 +14,7 @@ inline constexpr int V3_SESSION_AGENTS = 8;
 
 struct v3_session {
     v3_user user;
-    uint8_t agents[V3_SESSION_AGENTS][4];  // network order; in use while engines[i].known
+    snmp_agent agents[V3_SESSION_AGENTS];  // in use while engines[i].known
     v3_engine engines[V3_SESSION_AGENTS];
     int16_t next_slot;    // the entry a new agent takes
     bool seeded;          // the two counters below have their random start
@@ -32,4 +33,4 @@ void v3_session_wipe(v3_session* s);
 // The next message id of the session.
 int32_t v3_session_msg_id(v3_session* s);
 // The engine entry of an agent: the one that knows it, or a fresh one.
-int16_t v3_session_slot(v3_session* s, const uint8_t* agent);
+int16_t v3_session_slot(v3_session* s, const snmp_agent& agent);

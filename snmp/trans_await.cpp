@@ -23,7 +23,7 @@ int16_t trans_await(const net::sockaddr_in* from_only, int32_t timeout, trans_da
             net::bsd_recvfrom(s, g_recv_area.datagram, net::datagram_max, 0, &from, &from_len);
         // A reply comes only from where the request went; checked before any parsing.
         if (got >= 0 && from_only != nullptr && !trans_same_endpoint(from, *from_only)) continue;
-        int16_t result = handle(ctx, g_recv_area.datagram, got < 0 ? -1 : got, from);
+        int16_t result = handle(ctx, g_recv_area.datagram, got < 0 ? -1 : got);
         if (result != 0) return result;
     }
 }

@@ -4,6 +4,7 @@
 #include "snmp/trans_internal.h"
 
 int16_t snmpclose() {
+    trans_channels_close();
     std::sig_atomic_t s = g_trans.sock;
     if (s < 0) return 0;
     g_trans.sock = -1;  // first, so that an interrupted wait never reuses it

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdint>
 #include "net/socket.h"
+#include "snmp/agent_text.h"
+#include "snmp/trans_stream.h"
 #include "snmp/snmp.h"
 
 // Slots of the request table.
@@ -18,6 +20,19 @@ struct req_slot {
     net::sockaddr_in peer;
 };
 
+// A way to an agent other than the IPv4 datagram socket: the IPv6 datagram socket, or a
+// connection over TCP (IPv4 or IPv6) to one agent, with what it has received of the
+// message being read.
+struct trans_channel {
+    // The socket, -1 for none. sig_atomic_t: snmpclose may run from a signal handler.
+    volatile std::sig_atomic_t sock;
+    snmp_agent peer;  // a connection's agent
+    int32_t have;     // octets of the stream received and not yet handed on
+    uint8_t stream[TRANS_STREAM_MESSAGE_MAX];
+};
+// The channels: tcp, udp6 and tcp6, in that order.
+inline constexpr int TRANS_CHANNELS = 3;
+
 struct trans_state {
     // The one UDP socket, -1 for none. sig_atomic_t: snmpclose may run from a signal handler.
     volatile std::sig_atomic_t sock;
@@ -28,6 +43,7 @@ struct trans_state {
     uint8_t in_use;                  // bit i marks slot i
     int16_t filtered_sock;           // the socket that takes datagrams from one peer only, or -1
     net::sockaddr_in filtered_from;  // that peer, or the agent of the last wait
+    trans_channel* channels;         // TRANS_CHANNELS of them
 };
 
 // The process's transport state.
@@ -39,11 +55,10 @@ bool trans_service_port(const char* service, uint16_t* port_net);
 // The same endpoint: address and port.
 bool trans_same_endpoint(const net::sockaddr_in& a, const net::sockaddr_in& b);
 
-// What a wait does with one datagram read (len -1 for a failed read, the sender then
-// unknown): a PDU kind to end the wait with, 0 to drop it and wait on, or an error code
-// that ends the wait.
-using trans_datagram_fn = int16_t (*)(void* ctx, const uint8_t* msg, int32_t len,
-                                      const net::sockaddr_in& from);
+// What a wait does with one message read (len -1 for a failed read): a PDU kind to end
+// the wait with, 0 to drop it and wait on, or an error code that ends the wait. The
+// sender of an IPv4 datagram is in g_recv_area.from.
+using trans_datagram_fn = int16_t (*)(void* ctx, const uint8_t* msg, int32_t len);
 
 // The one receive loop: waits up to timeout seconds on the transport socket and hands
 // each datagram to handle until it ends the wait. from_only: the one sender taken (the
@@ -74,6 +89,18 @@ int64_t trans_now();
 // Whole seconds passed since start (a trans_clock_ns reading): a wait of timeout seconds
 // is over once this reaches timeout.
 int64_t trans_elapsed(int64_t start);
+
+// Sends one message to an agent of another transport than udp within the time-out: a
+// connection is opened to it first where there is none to it (or the last one was
+// closed). n, or an error code.
+int16_t trans_channel_send(const snmp_agent& agent, const uint8_t* buf, int16_t n,
+                           int32_t timeout);
+// The receive loop of such an agent's channel: as trans_await, for datagrams of the agent
+// alone (address, port and scope) or the messages of its connection, each read whole.
+int16_t trans_channel_await(const snmp_agent& agent, int32_t timeout, trans_datagram_fn handle,
+                            void* ctx);
+// Closes every channel (signal-safe, as snmpclose).
+void trans_channels_close();
 
 // One pass of a wait of timeout seconds begun at start: looks at the socket (for reading
 // or writing) and, while the time-out has not ended, lets the host wait until it is

@@ -112,7 +112,7 @@ int16_t handle_pdu(recv_call& call, int32_t pdu_len, int32_t offset) {
 }
 
 // Decides on one datagram read; see the caller for the order.
-int16_t take_datagram(void* ctx, const uint8_t* msg, int32_t got, const net::sockaddr_in& from) {
+int16_t take_datagram(void* ctx, const uint8_t* msg, int32_t got) {
     recv_call& call = *static_cast<recv_call*>(ctx);
     if (got >= 0) {
         // A reply must come from where the request went (the receive loop checks that);
@@ -120,7 +120,7 @@ int16_t take_datagram(void* ctx, const uint8_t* msg, int32_t got, const net::soc
         if (*call.req_id != 0 && !g_trans.have_last_dest) return 0;
         // Anything else decodes within 16-bit counts.
         if (got > TRANS_DECODE_MAX) return 0;
-        if (call.sender != nullptr) std::memcpy(call.sender, &from.sin_addr, 4);
+        if (call.sender != nullptr) std::memcpy(call.sender, &g_recv_area.from.sin_addr, 4);
     }
     // A failed read or an empty datagram goes in as it is: the header check refuses it.
     std::memset(g_recv_area.community, 0, sizeof g_recv_area.community);

@@ -2,9 +2,14 @@
 #include "snmp/test_reset.h"
 #include "snmp/trans_internal.h"
 
-trans_state g_trans = {-1, {}, {}, false, {}, 0, -1, {}};
+namespace {
+trans_channel channels[TRANS_CHANNELS] = {{-1, {}, 0, {}}, {-1, {}, 0, {}}, {-1, {}, 0, {}}};
+}  // namespace
+
+trans_state g_trans = {-1, {}, {}, false, {}, 0, -1, {}, channels};
 trans_recv_area g_recv_area;
 
 void trans_reset_for_tests() {
-    g_trans = trans_state{-1, {}, {}, false, {}, 0, -1, {}};
+    trans_channels_close();
+    g_trans = trans_state{-1, {}, {}, false, {}, 0, -1, {}, channels};
 }

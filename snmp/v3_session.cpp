@@ -60,12 +60,12 @@ int32_t v3_session_msg_id(v3_session* s) {
     return id;
 }
 
-int16_t v3_session_slot(v3_session* s, const uint8_t* agent) {
+int16_t v3_session_slot(v3_session* s, const snmp_agent& agent) {
     for (int16_t i = 0; i < V3_SESSION_AGENTS; ++i)
-        if (s->engines[i].known && std::memcmp(s->agents[i], agent, 4) == 0) return i;
+        if (s->engines[i].known && agent_same(s->agents[i], agent)) return i;
     int16_t slot = s->next_slot;
     s->next_slot = static_cast<int16_t>((slot + 1) % V3_SESSION_AGENTS);
     v3_engine_wipe(&s->engines[slot]);
-    std::memcpy(s->agents[slot], agent, 4);
+    s->agents[slot] = agent;
     return slot;
 }

@@ -87,14 +87,14 @@ TEST(PrintSnmpError, EveryCodeHasItsText) {
 
 TEST(PrintSnmpError, UnassignedCodesFallBack) {
     const std::string fallback = "error printer error: unknown error type\n";
-    const std::pair<int, int> ranges[] = {{-9, -3},   {-29, -25}, {-39, -32}, {-59, -59},
+    const std::pair<int, int> ranges[] = {{-9, -3},   {-29, -25}, {-37, -32},
                                           {-69, -67}, {-79, -71}, {-99, -94}, {1, 200}};
     for (auto [low, high] : ranges)
         for (int code = low; code <= high; ++code) {
             SCOPED_TRACE(code);
             EXPECT_EQ(printed(static_cast<int16_t>(code)), fallback);
         }
-    for (int code : {INT16_MIN, INT16_MAX, -100, -25, -59})
+    for (int code : {INT16_MIN, INT16_MAX, -100, -25, -37})
         EXPECT_EQ(printed(static_cast<int16_t>(code)), fallback);
 }
 

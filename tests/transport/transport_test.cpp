@@ -70,7 +70,8 @@ protected:
         names = get_request(req_id);
         snmp_session s{};
         s.version = version;
-        std::memcpy(s.agent, addr_.data(), sizeof s.agent);
+        s.agent = snmp_agent{AGENT_UDP, {}, 0, 161};
+        std::memcpy(s.agent.address, addr_.data(), 4);
         s.community = community_octets();
         s.community_len = 6;
         s.timeout = s.send_timeout = timeout;
