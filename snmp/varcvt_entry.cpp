@@ -11,7 +11,6 @@ bool cvt_node_entry(int32_t i, cvt_name* name, objid* path) {
     uint32_t n = static_cast<uint32_t>(i) + 1;
     return cvt_checked([&] {
         if (name) *name = {cvt_text_of(cvt_node_at(n)), cvt_node_at(n).name_len};
-        if (path) cvt_node_path(n, path);
-        return true;
+        return !path || cvt_node_path(n, path);
     });
 }

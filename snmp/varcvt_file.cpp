@@ -1,9 +1,10 @@
 // Reading the definitions file: where it is looked for, and its bytes in one buffer.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -41,8 +42,12 @@ int open_place(bool present, const std::string& path, const char* fallback, stru
     return platform::open_regular(places.overridden ? path.c_str() : fallback, O_RDONLY, 0, st);
 }
 
-// What is not mapped (a pipe, a device, or any file read into memory) is read to its end
-// into a buffer that grows from the expected size.
+// The path of the text that the index taken stood for, to read it when the index is
+// doubted.
+std::string indexed_text;
+
+// A stream (a pipe, a device) is read to its end into a buffer that grows from the
+// expected size.
 bool read_stream(int fd, size_t expected, const char** text, size_t* len) {
     size_t size = 0;
     size_t room = 0;
@@ -81,7 +86,35 @@ void cvt_read_into_memory(bool on) {
     into_memory = on;
 }
 
-bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) {
+bool cvt_read_whole(int fd, size_t size, char** bytes) {
+    // Read, not mapped: a file cut short under a mapping faults on its lost pages. The
+    // buffer's pages are made at once, which costs less than a fault for each as the read
+    // fills them.
+    size_t room = size > 0 ? size : 1;
+    void* at = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                    -1, 0);
+    if (at == MAP_FAILED) return false;
+    char* buffer = static_cast<char*>(at);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t got = read(fd, buffer + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    if (done < size) {
+        munmap(at, room);
+        return false;
+    }
+    *bytes = buffer;
+    return true;
+}
+
+void cvt_release_whole(char* bytes, size_t size) {
+    if (bytes) munmap(bytes, size > 0 ? size : 1);
+}
+
+bool cvt_file_read(const char** text, size_t* len, bool* owned, bool* indexed) {
     const char* path = places.overridden ? places.first.c_str() : SNMP_VAR_SYSTEM_PATH;
     const char* installed_index = places.overridden ? nullptr : SNMP_VAR_SYSTEM_INDEX;
     struct stat st;
@@ -92,42 +125,36 @@ bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed) 
         fd = open_place(places.has_second, places.second, "snmp.var", &st);
     }
     if (fd < 0) return false;
-    *mapped = false;
     *indexed = false;
     if (st.st_size > 0 && !into_memory) {
         // An index beside the file (or the installation's of the system-wide file) gives
-        // the tree without parsing; only the names are read from the text then, a few
-        // pages of it.
+        // the tree and its names without reading the text.
         uint64_t size = static_cast<uint64_t>(st.st_size);
         std::string beside = cvt_index_format::index_path(path);
         *indexed = cvt_index_load(beside.c_str(), size, cvt_mtime_of(st)) ||
                    (installed_index && cvt_index_load(installed_index, size, cvt_mtime_of(st)));
-        // Mapped, not copied: the pages come straight from the file cache. When all of it
-        // is parsed, its pages are mapped at once rather than one fault at a time.
-        int populate = *indexed ? 0 : MAP_POPULATE;
-        void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | populate,
-                        fd, 0);
-        if (at != MAP_FAILED) {
-            // Through an index only names are read, a few scattered pages (see
-            // cvt_index_load).
-            if (*indexed) madvise(at, static_cast<size_t>(st.st_size), MADV_RANDOM);
-            *text = static_cast<const char*>(at);
-            *len = static_cast<size_t>(st.st_size);
-            *mapped = true;
-        } else if (*indexed) {
-            cvt_tree_free();
-            *indexed = false;
-        }
     }
-    bool ok = *mapped || read_stream(fd, static_cast<size_t>(st.st_size), text, len);
+    if (*indexed) {
+        close(fd);
+        indexed_text = path;
+        *owned = false;
+        return true;
+    }
+    *owned = true;
+    bool ok = read_stream(fd, static_cast<size_t>(st.st_size), text, len);
     close(fd);
     return ok;
 }
 
-void cvt_file_release(const char* text, size_t len, bool mapped) {
-    if (mapped) {
-        munmap(const_cast<char*>(text), len);
-    } else {
-        std::free(const_cast<char*>(text));
-    }
+bool cvt_file_read_text_again(const char** text, size_t* len) {
+    struct stat st;
+    int fd = platform::open_regular(indexed_text.c_str(), O_RDONLY, 0, &st);
+    if (fd < 0) return false;
+    bool ok = read_stream(fd, static_cast<size_t>(st.st_size), text, len);
+    close(fd);
+    return ok;
+}
+
+void cvt_file_release(const char* text, size_t /*len*/, bool owned) {
+    if (owned) std::free(const_cast<char*>(text));
 }

@@ -34,15 +34,20 @@ struct cvt_short_slot {
 
 // The loaded tree: the file's bytes (one buffer) and the node table (one allocation).
 struct cvt_tree {
+    // The names: the file's text, or the names section of an index.
     const char* text;
     size_t text_len;
-    bool text_mapped;  // text is a mapping of the file, else it was allocated
+    bool text_owned;  // text was allocated (freed with the text); else it lies in index_bytes
     cvt_node* nodes;
     uint32_t count;        // nodes in use, the root included
     uint32_t capacity;     // nodes the table has room for
-    void* table_base;      // where the node table's mapping begins
+    void* table_base;      // where the node table's anonymous mapping begins
     size_t table_bytes;    // of the node table (or its mapping)
-    bool table_allocated;  // by malloc; else mapped (anonymous, or the index file)
+    bool table_allocated;  // by malloc; else mapped (anonymous), or in index_bytes
+    // An index read whole into memory (freed with the tree): the file is not read again,
+    // so that an edit of it while a program runs cannot reach what was read.
+    void* index_bytes;
+    size_t index_size;
     // For a tree taken from an index: a bit per node, set once the node passed its check
     // (cvt_index_check); null when every node is sound already (a parsed tree).
     uint64_t* checked;
@@ -71,20 +76,33 @@ inline const char* cvt_text_of(const cvt_node& node) {
 // file's order). Returns the parse's code.
 int16_t cvt_parse_instead();
 
-// The definitions file's bytes in one buffer: mapped or read from the first of the
-// configured places that opens. False when none does. *indexed tells that the tree came
-// from the file's index (see cvt_index_load) and needs no parsing.
-bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed);
-// The tree from the index at index_path, when there is one, it describes a definitions file
-// of this size and modification time, and it passes every check; false (and nothing
-// loaded) otherwise.
-bool cvt_index_load(const char* index_path, uint64_t text_size, int64_t text_mtime);
-// A file's modification time as the index records it: whole seconds, all that a package's
-// archive keeps of the file it installs.
-inline int64_t cvt_mtime_of(const struct stat& st) {
-    return static_cast<int64_t>(st.st_mtime);
+// The definitions file's bytes in one buffer, read from the first of the configured places
+// that opens; false when none does. Where an index describes the file (see cvt_index_load),
+// the tree comes from it and *indexed is set: the text is not read, and the names are the
+// index's own (*owned false).
+bool cvt_file_read(const char** text, size_t* len, bool* owned, bool* indexed);
+// The text of the file that an index stood for, read now (for a doubted index); false
+// when it cannot be read.
+bool cvt_file_read_text_again(const char** text, size_t* len);
+// A file's modification time as the index records it, to the nanosecond: an edit in the
+// same second as the index was written makes it stale.
+struct cvt_file_time {
+    int64_t sec;
+    uint32_t ns;
+};
+inline cvt_file_time cvt_mtime_of(const struct stat& st) {
+    return {static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<uint32_t>(st.st_mtim.tv_nsec)};
 }
-void cvt_file_release(const char* text, size_t len, bool mapped);
+// The tree from the index at index_path, read into memory, when there is one, it describes
+// a definitions file of this size and modification time, and its header and sections pass
+// their checks (the nodes are checked as conversions reach them); false (and nothing
+// loaded) otherwise.
+bool cvt_index_load(const char* index_path, uint64_t text_size, cvt_file_time text_mtime);
+// Reads the regular file open at fd, of st_size size bytes, whole into new memory; false
+// (nothing kept) when it cannot, or ends before size. cvt_release_whole gives it back.
+bool cvt_read_whole(int fd, size_t size, char** bytes);
+void cvt_release_whole(char* bytes, size_t size);
+void cvt_file_release(const char* text, size_t len, bool owned);
 // Back to the usual places, undoing cvt_use_paths.
 void cvt_default_paths();
 
@@ -117,8 +135,9 @@ inline size_t cvt_short_table_size(uint32_t count) {
 }
 bool cvt_short_table_make(std::vector<cvt_short_slot>* slots);
 void cvt_short_table_free();
-// The node's numeric path from the root into id.
-void cvt_node_path(uint32_t node, objid* id);
+// The node's numeric path from the root into id; false (id empty) when it is deeper than
+// an identifier holds, which only an index can make: the index is doubted then.
+bool cvt_node_path(uint32_t node, objid* id);
 // Frees the tree and its indexes.
 void cvt_tree_free();
 

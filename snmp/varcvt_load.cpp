@@ -13,7 +13,7 @@ namespace {
 int16_t load_result = SNMP_OK;
 
 void release_text() {
-    if (cvt_data.text) cvt_file_release(cvt_data.text, cvt_data.text_len, cvt_data.text_mapped);
+    if (cvt_data.text) cvt_file_release(cvt_data.text, cvt_data.text_len, cvt_data.text_owned);
     cvt_data.text = nullptr;
     cvt_data.text_len = 0;
 }
@@ -32,7 +32,7 @@ int16_t init_cvt() {
     }
     cvt_loaded = true;
     bool indexed = false;
-    if (!cvt_file_read(&cvt_data.text, &cvt_data.text_len, &cvt_data.text_mapped, &indexed)) {
+    if (!cvt_file_read(&cvt_data.text, &cvt_data.text_len, &cvt_data.text_owned, &indexed)) {
         load_result = CVT_ERR_NO_FILE;
         return load_result;
     }
@@ -58,12 +58,24 @@ int16_t cvt_load_text(const char* bytes, size_t len) {
     if (len > 0) std::memcpy(copy, bytes, len);
     cvt_data.text = copy;
     cvt_data.text_len = len;
-    cvt_data.text_mapped = false;
+    cvt_data.text_owned = true;
     return load_held_text();
 }
 
 int16_t cvt_parse_instead() {
+    // The names of an index go with it: the text is read now.
+    bool from_index = cvt_data.text != nullptr && !cvt_data.text_owned;
     cvt_tree_free();
+    if (from_index) {
+        cvt_data.text = nullptr;
+        cvt_data.text_len = 0;
+        cvt_data.text_owned = true;
+        if (!cvt_file_read_text_again(&cvt_data.text, &cvt_data.text_len)) {
+            cvt_data.text = nullptr;
+            load_result = CVT_ERR_NO_FILE;
+            return load_result;
+        }
+    }
     return load_held_text();
 }
 

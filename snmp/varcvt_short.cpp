@@ -55,8 +55,7 @@ bool quick_lookup(const char* text, objid* id) {
         if (node == 0) {
             return false;
         }
-        cvt_node_path(node, id);
-        return true;
+        return cvt_node_path(node, id);
     });
 }
 
