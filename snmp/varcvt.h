@@ -78,6 +78,12 @@ void cvt_use_paths(const char* first, const char* second);
 // Unloads, then loads these bytes (copied) as the definitions file; returns what
 // init_cvt would.
 int16_t cvt_load_text(const char* bytes, size_t len);
+// Unloads, then loads the tree from these index bytes (copied) as if they lay beside a
+// definitions file of these text bytes (copied) of the size and time that the index
+// records; an index that is not taken, or is doubted later, gives the text parsed.
+// Returns 1 when the index was taken, else what init_cvt returns for the text.
+int16_t cvt_load_index_bytes(const char* text, size_t text_len, const char* index,
+                             size_t index_len);
 // Frees the tree, clears both flags and restores the usual places, so that the next
 // conversion loads again as at program start.
 void cvt_unload();

@@ -43,8 +43,11 @@ int open_place(bool present, const std::string& path, const char* fallback, stru
 }
 
 // The path of the text that the index taken stood for, to read it when the index is
-// doubted.
+// doubted; or, for an index loaded from memory (cvt_load_index_bytes), the text itself.
 std::string indexed_text;
+bool text_in_memory = false;
+// Buffers smaller than this are allocated, larger ones mapped.
+constexpr size_t SMALL_WHOLE = 64 * 1024;
 
 // A stream (a pipe, a device) is read to its end into a buffer that grows from the
 // expected size.
@@ -80,21 +83,35 @@ void cvt_use_paths(const char* first, const char* second) {
 
 void cvt_default_paths() {
     places = search_places{};
+    text_in_memory = false;
+    indexed_text.clear();
 }
 
 void cvt_read_into_memory(bool on) {
     into_memory = on;
 }
 
-bool cvt_read_whole(int fd, size_t size, char** bytes) {
-    // Read, not mapped: a file cut short under a mapping faults on its lost pages. The
-    // buffer's pages are made at once, which costs less than a fault for each as the read
-    // fills them.
-    size_t room = size > 0 ? size : 1;
-    void* at = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+char* cvt_alloc_whole(size_t size) {
+    if (size < SMALL_WHOLE) return static_cast<char*>(std::malloc(size > 0 ? size : 1));
+    // The pages made at once, which costs less than a fault for each as a read fills them.
+    void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
                     -1, 0);
-    if (at == MAP_FAILED) return false;
-    char* buffer = static_cast<char*>(at);
+    return at == MAP_FAILED ? nullptr : static_cast<char*>(at);
+}
+
+void cvt_release_whole(char* bytes, size_t size) {
+    if (!bytes) return;
+    if (size < SMALL_WHOLE) {
+        std::free(bytes);
+    } else {
+        munmap(bytes, size);
+    }
+}
+
+bool cvt_read_whole(int fd, size_t size, char** bytes) {
+    // Read, not mapped: a file cut short under a mapping faults on its lost pages.
+    char* buffer = cvt_alloc_whole(size);
+    if (!buffer) return false;
     size_t done = 0;
     while (done < size) {
         ssize_t got = read(fd, buffer + done, size - done);
@@ -103,15 +120,11 @@ bool cvt_read_whole(int fd, size_t size, char** bytes) {
         done += static_cast<size_t>(got);
     }
     if (done < size) {
-        munmap(at, room);
+        cvt_release_whole(buffer, size);
         return false;
     }
     *bytes = buffer;
     return true;
-}
-
-void cvt_release_whole(char* bytes, size_t size) {
-    if (bytes) munmap(bytes, size > 0 ? size : 1);
 }
 
 bool cvt_file_read(const char** text, size_t* len, bool* owned, bool* indexed) {
@@ -137,6 +150,7 @@ bool cvt_file_read(const char** text, size_t* len, bool* owned, bool* indexed) {
     if (*indexed) {
         close(fd);
         indexed_text = path;
+        text_in_memory = false;
         *owned = false;
         return true;
     }
@@ -146,7 +160,20 @@ bool cvt_file_read(const char** text, size_t* len, bool* owned, bool* indexed) {
     return ok;
 }
 
+void cvt_file_keep_text(const char* text, size_t len) {
+    indexed_text.assign(text, len);
+    text_in_memory = true;
+}
+
 bool cvt_file_read_text_again(const char** text, size_t* len) {
+    if (text_in_memory) {
+        char* copy = static_cast<char*>(std::malloc(indexed_text.size() + 1));
+        if (!copy) return false;
+        std::memcpy(copy, indexed_text.data(), indexed_text.size());
+        *text = copy;
+        *len = indexed_text.size();
+        return true;
+    }
     struct stat st;
     int fd = platform::open_regular(indexed_text.c_str(), O_RDONLY, 0, &st);
     if (fd < 0) return false;

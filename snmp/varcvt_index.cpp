@@ -114,7 +114,14 @@ bool cvt_index_load(const char* path, uint64_t text_size, cvt_file_time text_mti
     size_t size = static_cast<size_t>(st.st_size);
     bool read = size >= sizeof(index_header) && cvt_read_whole(fd, size, &bytes);
     close(fd);
-    if (!read) return false;
+    return read && cvt_index_take(bytes, size, text_size, text_mtime);
+}
+
+bool cvt_index_take(char* bytes, size_t size, uint64_t text_size, cvt_file_time text_mtime) {
+    if (!host_order_fits() || size < sizeof(index_header)) {
+        cvt_release_whole(bytes, size);
+        return false;
+    }
     index_header head;
     std::memcpy(&head, bytes, sizeof head);
     sections found;

@@ -98,10 +98,19 @@ inline cvt_file_time cvt_mtime_of(const struct stat& st) {
 // their checks (the nodes are checked as conversions reach them); false (and nothing
 // loaded) otherwise.
 bool cvt_index_load(const char* index_path, uint64_t text_size, cvt_file_time text_mtime);
-// Reads the regular file open at fd, of st_size size bytes, whole into new memory; false
-// (nothing kept) when it cannot, or ends before size. cvt_release_whole gives it back.
-bool cvt_read_whole(int fd, size_t size, char** bytes);
+// Memory for a whole file of size bytes (null when there is none), given back by
+// cvt_release_whole with the same size.
+char* cvt_alloc_whole(size_t size);
 void cvt_release_whole(char* bytes, size_t size);
+// Reads the regular file open at fd, of size bytes, whole into cvt_alloc_whole's memory;
+// false (nothing kept) when it cannot, or ends before size.
+bool cvt_read_whole(int fd, size_t size, char** bytes);
+// The tree from an index read into bytes (size of them, from cvt_alloc_whole), which it
+// keeps; as cvt_index_load, which reads the file into them. False, bytes released, when
+// the index does not describe the text or fails a check.
+bool cvt_index_take(char* bytes, size_t size, uint64_t text_size, cvt_file_time text_mtime);
+// For an index taken from memory: the text it stands for, kept for a doubted index.
+void cvt_file_keep_text(const char* text, size_t len);
 void cvt_file_release(const char* text, size_t len, bool owned);
 // Back to the usual places, undoing cvt_use_paths.
 void cvt_default_paths();

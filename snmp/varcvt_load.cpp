@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "snmp/snmperr.h"
-#include "snmp/varcvt_internal.h"
+#include "snmp/varcvt_index_internal.h"
 
 bool cvt_loaded = false;
 bool cvt_full_form = false;
@@ -59,6 +59,33 @@ int16_t cvt_load_text(const char* bytes, size_t len) {
     cvt_data.text = copy;
     cvt_data.text_len = len;
     cvt_data.text_owned = true;
+    return load_held_text();
+}
+
+int16_t cvt_load_index_bytes(const char* text, size_t text_len, const char* index,
+                             size_t index_len) {
+    cvt_unload();
+    cvt_loaded = true;
+    cvt_file_keep_text(text, text_len);
+    char* bytes = cvt_alloc_whole(index_len);
+    if (bytes) {
+        if (index_len > 0) std::memcpy(bytes, index, index_len);
+        // The size and time that the index records are taken as the text's.
+        cvt_index_format::index_header head{};
+        if (index_len >= sizeof head) std::memcpy(&head, index, sizeof head);
+        if (cvt_index_take(bytes, index_len, head.text_size,
+                           cvt_file_time{head.text_mtime, head.text_mtime_ns})) {
+            load_result = SNMP_OK;
+            return 1;
+        }
+    }
+    // Not taken: the text parsed, as a load of the file would.
+    cvt_data.text_owned = true;
+    if (!cvt_file_read_text_again(&cvt_data.text, &cvt_data.text_len)) {
+        cvt_data.text = nullptr;
+        load_result = ERR_MEMORY;
+        return load_result;
+    }
     return load_held_text();
 }
 

@@ -283,6 +283,41 @@ TEST_F(Index, ShortNamesThroughTheTableOrWithoutIt) {
     }
 }
 
+// An index of another format version or byte order, or whose table of sections lacks the
+// nodes or lies outside the file, is not taken: the text is parsed (sysUpTime numbered 3,
+// not 9). A section of an unknown kind is passed over.
+TEST_F(Index, OtherVersionsAndByteOrdersAreNotTaken) {
+    std::string path = indexed(FILE_TEXT);
+    const std::string renumbered = with_sysuptime_9(read(path + ".idx"));
+    auto with = [&](size_t at, uint32_t value) {
+        std::string bytes = renumbered;
+        std::memcpy(&bytes[at], &value, sizeof value);
+        return bytes;
+    };
+    constexpr size_t VERSION_AT = 8, ORDER_AT = 12, SECTIONS_AT = 16, NODES_ENTRY = 48;
+    const struct {
+        const char* what;
+        std::string bytes;
+        uint32_t number;
+    } cases[] = {
+        {"as written", renumbered, 9},
+        {"version 1", with(VERSION_AT, 1), 3},
+        {"version 3", with(VERSION_AT, 3), 3},
+        {"the other byte order", with(ORDER_AT, 0x04030201u), 3},
+        {"no section table", with(SECTIONS_AT, 0), 3},
+        {"too many sections", with(SECTIONS_AT, 17), 3},
+        {"nodes of an unknown kind", with(NODES_ENTRY, 99), 3},
+        {"nodes past the end", with(NODES_ENTRY + 8, 0x7FFFFFF0u), 3},
+        {"the old magic", "snmpvar1" + renumbered.substr(8), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(path + ".idx", c.bytes);
+        ASSERT_EQ(load_path(path), 0);
+        EXPECT_EQ(num("sysUpTime_0"), cat(MIB, {1, c.number, 0}));
+    }
+}
+
 // Read into memory (a long-running program's choice), a load parses the text as it was read
 // and takes no index (with_sysuptime_9 beside it). The file
 // is then cut short and rewritten, which would fault on the lost pages of a mapping, and
