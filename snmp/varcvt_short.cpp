@@ -70,7 +70,7 @@ int16_t cvt_short_to_num(const char* text, objid* id) {
             std::fprintf(stderr, "sorry, quick lookup failed on variable %.*s\n",
                          static_cast<int>(name.len), name.text);
         id->count = 0;
-        return CVT_ERR_NO_NUMERIC;
+        return CVT_ERR_UNKNOWN_VAR;
     }
     return append_suffix(rest, id);
 }
