@@ -44,15 +44,15 @@ int32_t cvt_child_names(const char* path, cvt_name* names, int32_t max);
 // code when the file could not be loaded.
 int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max);
 
-// Loads the definitions file at path and writes its index beside it, as path.idx: the
-// loaded tree, which later loads of the same file (the same size and modification time)
-// take as it stands instead of parsing the file. Returns 0, the load's error code (a file
-// that does not load whole gets no index), or -1 when the index cannot be written.
+// Parses the definitions file at path (whatever index lies beside it) and writes its index
+// beside it, as path.idx: the tree and its names, which later loads of the same file (the
+// same size and modification time, to the nanosecond) take as they stand instead of
+// parsing the file. Returns 0, the load's error code (a file that does not load whole gets
+// no index), or -2 when the index cannot be written.
 int16_t cvt_write_index(const char* path);
 
-// Makes later loads read the definitions file into memory as it stands, and parse it,
-// rather than map it and its index: for a program that runs long, which a later edit of
-// the file must not reach (a mapped file that is cut short faults on its lost pages).
+// Makes later loads parse the definitions file, without its index. Either way what a load
+// uses is read into memory at once, so that a later edit of the file reaches nothing.
 void cvt_read_into_memory(bool on);
 
 // Text handed out by cvt_num_to_sym is allocated with malloc; its owner frees it with free().

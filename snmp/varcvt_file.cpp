@@ -32,7 +32,7 @@ struct search_places {
     std::string second;
 };
 search_places places;
-// Read into memory rather than mapped, and parsed without an index (cvt_read_into_memory).
+// Parsed without an index (cvt_read_into_memory).
 bool into_memory = false;
 
 // Anything but a readable regular file (a folder, a FIFO, a device) counts as missing:
