@@ -112,7 +112,7 @@ void expect_entries_convert(bool exact = true) {
         ASSERT_EQ(rc, 0) << name;
         // A node numbered 32 comes back as its number, which converts to the same path.
         ASSERT_EQ(back.count, static_cast<int16_t>(path.size())) << name;
-        for (int k = 0; k < back.count; ++k) EXPECT_EQ(back.subid[k], path[k]) << name;
+        for (size_t k = 0; k < path.size(); ++k) EXPECT_EQ(back.subid[k], path[k]) << name;
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(DefFile, GarbageMadeOfPairsFillsTheTablesAndStops) {
     std::string text;
     while (text.size() < 256 * 1024) {
         std::string name;
-        for (uint32_t n = 1 + gen() % 31; n > 0; --n) name += static_cast<char>('!' + gen() % 94);
+        for (auto n = 1 + gen() % 31; n > 0; --n) name += static_cast<char>('!' + gen() % 94);
         text += name + " " + std::to_string(1 + gen() % 32) + (gen() % 8 == 0 ? "\n" : " ");
     }
     int16_t rc = load(text);
