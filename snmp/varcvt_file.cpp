@@ -91,11 +91,12 @@ void cvt_read_into_memory(bool on) {
     into_memory = on;
 }
 
-char* cvt_alloc_whole(size_t size) {
+char* cvt_alloc_whole(size_t size, bool populate) {
     if (size < SMALL_WHOLE) return static_cast<char*>(std::malloc(size > 0 ? size : 1));
-    // The pages made at once, which costs less than a fault for each as a read fills them.
-    void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                    -1, 0);
+    // For a whole read the pages are made at once, which costs less than a fault for each
+    // as the read fills them; otherwise each page costs nothing until it is filled.
+    void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
     return at == MAP_FAILED ? nullptr : static_cast<char*>(at);
 }
 
@@ -110,7 +111,7 @@ void cvt_release_whole(char* bytes, size_t size) {
 
 bool cvt_read_whole(int fd, size_t size, char** bytes) {
     // Read, not mapped: a file cut short under a mapping faults on its lost pages.
-    char* buffer = cvt_alloc_whole(size);
+    char* buffer = cvt_alloc_whole(size, true);
     if (!buffer) return false;
     size_t done = 0;
     while (done < size) {

@@ -44,8 +44,9 @@ struct cvt_tree {
     void* table_base;      // where the node table's anonymous mapping begins
     size_t table_bytes;    // of the node table (or its mapping)
     bool table_allocated;  // by malloc; else mapped (anonymous), or in index_bytes
-    // An index read whole into memory (freed with the tree): the file is not read again,
-    // so that an edit of it while a program runs cannot reach what was read.
+    // An index in memory (freed with the tree), its file's bytes read with read(2) as they
+    // are needed (cvt_index_ready), never mapped: an edit of the file while a program runs
+    // cannot reach what was read, and one that reaches what is still to be read doubts it.
     void* index_bytes;
     size_t index_size;
     // For a tree taken from an index: a bit per node, set once the node passed its check
@@ -99,8 +100,8 @@ inline cvt_file_time cvt_mtime_of(const struct stat& st) {
 // loaded) otherwise.
 bool cvt_index_load(const char* index_path, uint64_t text_size, cvt_file_time text_mtime);
 // Memory for a whole file of size bytes (null when there is none), given back by
-// cvt_release_whole with the same size.
-char* cvt_alloc_whole(size_t size);
+// cvt_release_whole with the same size; populate when all of it is to be filled at once.
+char* cvt_alloc_whole(size_t size, bool populate);
 void cvt_release_whole(char* bytes, size_t size);
 // Reads the regular file open at fd, of size bytes, whole into cvt_alloc_whole's memory;
 // false (nothing kept) when it cannot, or ends before size.
@@ -111,6 +112,17 @@ bool cvt_read_whole(int fd, size_t size, char** bytes);
 bool cvt_index_take(char* bytes, size_t size, uint64_t text_size, cvt_file_time text_mtime);
 // For an index taken from memory: the text it stands for, kept for a doubted index.
 void cvt_file_keep_text(const char* text, size_t len);
+// The index file is read a page at a time, as conversions reach its bytes: true when the
+// len bytes at off (inside the file) are in index_bytes; false, and the index doubted, when
+// the file no longer is what it was when loaded (cut short, rewritten, replaced).
+bool cvt_index_ready(size_t off, size_t len);
+// The same for slot i of a short-name table that may be the index's.
+bool cvt_index_slot_ready(const cvt_short_slot* slots, size_t i);
+// Closes the index file read page by page, if one is open.
+void cvt_index_close();
+// True when the index file changed after it was loaded (a page of it could not be read as
+// it was): its names are no longer known.
+bool cvt_index_changed();
 void cvt_file_release(const char* text, size_t len, bool owned);
 // Back to the usual places, undoing cvt_use_paths.
 void cvt_default_paths();

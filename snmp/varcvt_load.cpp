@@ -67,7 +67,7 @@ int16_t cvt_load_index_bytes(const char* text, size_t text_len, const char* inde
     cvt_unload();
     cvt_loaded = true;
     cvt_file_keep_text(text, text_len);
-    char* bytes = cvt_alloc_whole(index_len);
+    char* bytes = cvt_alloc_whole(index_len, true);
     if (bytes) {
         if (index_len > 0) std::memcpy(bytes, index, index_len);
         // The size and time that the index records are taken as the text's.
@@ -90,9 +90,19 @@ int16_t cvt_load_index_bytes(const char* text, size_t text_len, const char* inde
 }
 
 int16_t cvt_parse_instead() {
-    // The names of an index go with it: the text is read now.
+    // The names of an index go with it: the text is read now. But when the index changed
+    // under the run, so may have the text: the names read before were those of the file
+    // as it was, and no others are taken (the tree stays empty, as without a file).
     bool from_index = cvt_data.text != nullptr && !cvt_data.text_owned;
+    bool changed = cvt_index_changed();
     cvt_tree_free();
+    if (changed) {
+        cvt_data.text = nullptr;
+        cvt_data.text_len = 0;
+        cvt_data.text_owned = true;
+        load_result = CVT_ERR_NO_FILE;
+        return load_result;
+    }
     if (from_index) {
         cvt_data.text = nullptr;
         cvt_data.text_len = 0;

@@ -280,6 +280,7 @@ void cvt_tree_free() {
     ++cvt_data.generation;
     cvt_data.table_base = nullptr;
     cvt_data.table_allocated = false;
+    cvt_index_close();
     cvt_release_whole(static_cast<char*>(cvt_data.index_bytes), cvt_data.index_size);
     cvt_data.index_bytes = nullptr;
     cvt_data.index_size = 0;

@@ -577,7 +577,9 @@ TEST_F(DefIndex, NodesDeeperThanAnIdentifierAreRefused) {
 }
 
 // The definitions file and its index rewritten in place (truncated, then written anew, as
-// cp does) after a load: what was read stays, no signal from lost pages of a mapping.
+// cp does) after a load, as during agentfetch's wait for a reply: no signal from lost
+// pages of a mapping. The text read whole keeps every name; through the index the names
+// read before stay, and one not read before is the file's as loaded or an error.
 TEST_F(DefIndex, FilesRewrittenAfterTheLoadKeepTheNamesRead) {
     std::string text = kSystem;
     for (int i = 0; i < 3000; ++i) {
@@ -590,20 +592,28 @@ TEST_F(DefIndex, FilesRewrittenAfterTheLoadKeepTheNamesRead) {
         EXPECT_EXIT(
             {
                 cvt_use_paths(path.c_str(), nullptr);
-                objid id{};
-                if (to_num("sysUpTime_0", &id) != SNMP_OK) std::exit(2);
+                auto read_before = [] {
+                    objid id{};
+                    std::string name;
+                    return to_num("last", &id) == SNMP_OK && id.count == 7 &&
+                           to_sym(make_oid({1, 3, 6, 1, 4, 1, 9, 5}), &name) == SNMP_OK &&
+                           name == "_iso_org_dod_internet_private_enterprises_last_5";
+                };
+                if (!read_before()) std::exit(2);
                 // Cut short, then something else written at its place.
                 overwrite(path, "iso 1\n");
                 overwrite(path + ".idx", "");
                 overwrite(path + ".idx", std::string(4096, 'x'));
+                if (!read_before()) std::exit(3);
+                objid id{};
                 std::string name;
-                bool same =
-                    to_sym(make_oid({1, 3, 6, 1, 4, 1, 9}), &name) == SNMP_OK &&
-                    name == "_iso_org_dod_internet_private_enterprises_last" &&
-                    to_sym(make_oid({1, 3, 2999 + 10, 1}), &name) == SNMP_OK &&
-                    name == "_iso_org_filler2999_1" && to_num("filler1500_2", &id) == SNMP_OK &&
-                    id.count == 4 && id.subid[2] == 1510;
-                std::exit(same ? 0 : 3);
+                int16_t rc = to_num("filler1500_2", &id);
+                bool kept = rc == SNMP_OK && id.count == 4 && id.subid[2] == 1510;
+                if (!kept && (!with_index || rc == SNMP_OK)) std::exit(4);
+                rc = to_sym(make_oid({1, 3, 2999 + 10, 1}), &name);
+                kept = rc == SNMP_OK && name == "_iso_org_filler2999_1";
+                if (!kept && !with_index) std::exit(5);
+                std::exit(0);
             },
             ::testing::ExitedWithCode(0), "");
     }
