@@ -46,7 +46,7 @@ int open_place(bool present, const std::string& path, const char* fallback, stru
 // doubted; or, for an index loaded from memory (cvt_load_index_bytes), the text itself.
 std::string indexed_text;
 bool text_in_memory = false;
-// Buffers smaller than this are allocated, larger ones mapped.
+// Buffers smaller than this are allocated, larger ones anonymous mappings.
 constexpr size_t SMALL_WHOLE = 64 * 1024;
 
 // A stream (a pipe, a device) is read to its end into a buffer that grows from the

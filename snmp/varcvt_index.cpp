@@ -172,11 +172,6 @@ const cvt_node& cvt_index_check(uint32_t n) {
     return cvt_data.nodes[n];
 }
 
-bool cvt_index_check_all() {
-    for (uint32_t n = 0; cvt_data.checked && n < cvt_data.count; ++n) cvt_index_check(n);
-    return !cvt_data.doubted;
-}
-
 bool cvt_index_load(const char* path, uint64_t text_size, cvt_file_time text_mtime) {
     if (!host_order_fits()) return false;
     // Only a regular file: a FIFO or a device in its place must not keep the load waiting.

@@ -65,8 +65,6 @@ extern cvt_tree cvt_data;
 // Node n of an index checked now (see cvt_node_at in varcvt_node.h): a node that fails
 // marks the index doubted and reads as a node with no name, no links and no children.
 const cvt_node& cvt_index_check(uint32_t n);
-// Checks every node not checked yet; false when one fails.
-bool cvt_index_check_all();
 
 // A node's name: name_len characters, not zero-terminated.
 inline const char* cvt_text_of(const cvt_node& node) {
