@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> loaded;
     bool all_loaded = mib2var::load_modules(opts.search, opts.modules, &loaded);
     mib2var::node_names mib;
-    mib2var::collect_nodes(loaded, &mib, stderr);
+    int too_long = 0;
+    mib2var::collect_nodes(loaded, &mib, &too_long, stderr);
 
     // The file's own lines first and unchanged, so that its nodes keep their names.
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -97,5 +98,5 @@ int main(int argc, char** argv) {
         }
     }
     mib2var::unload_modules();
-    return std::fflush(stdout) == 0 && all_loaded ? 0 : 1;
+    return std::fflush(stdout) == 0 && all_loaded && too_long == 0 ? 0 : 1;
 }

@@ -19,9 +19,12 @@ using node_names = std::map<oid_path, std::string>;
 bool load_modules(const std::string& search, const std::vector<std::string>& modules,
                   std::vector<std::string>* loaded);
 // Every node with an object identifier that the loaded modules define, and the nodes
-// above them, named as the modules name them; nodes above with no name are left out of
-// out and their descendants reported on err. Returns the number of nodes left out.
-int collect_nodes(const std::vector<std::string>& modules, node_names* out, FILE* err);
+// above them, named as the modules name them. Left out of out, and reported on err: the
+// descendants of a node above with no name, and a node whose descriptor is longer than
+// the programs take (CVT_NAME_MAX characters), with the nodes below it (counted in
+// *too_long). Returns the number of nodes left out.
+int collect_nodes(const std::vector<std::string>& modules, node_names* out, int* too_long,
+                  FILE* err);
 void unload_modules();
 
 // The definitions file at path: its bytes into text and its nodes into nodes, loaded by

@@ -4,7 +4,10 @@
 #include <smi.h>
 #undef class
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include "mib2var/mib2var.h"
+#include "snmp/varcvt.h"
 
 namespace mib2var {
 namespace {
@@ -64,8 +67,11 @@ bool load_modules(const std::string& search, const std::vector<std::string>& mod
     return all;
 }
 
-int collect_nodes(const std::vector<std::string>& modules, node_names* out, FILE* err) {
+int collect_nodes(const std::vector<std::string>& modules, node_names* out, int* too_long,
+                  FILE* err) {
     int left_out = 0;
+    // Each descriptor too long for the programs is named once, however many nodes lie below.
+    std::set<std::string> long_names;
     for (const std::string& text : modules) {
         SmiModule* module = smiGetModule(text.c_str());
         if (!module) continue;
@@ -79,11 +85,29 @@ int collect_nodes(const std::vector<std::string>& modules, node_names* out, FILE
             oid_path path(node->oid, node->oid + node->oidlen);
             node_names found;
             bool named = true;
-            for (size_t len = 1; len <= path.size() && named; ++len) {
-                oid_path up(path.begin(), path.begin() + static_cast<long>(len));
-                const SmiNode* at = node_at(up);
+            const char* too_long_name = nullptr;
+            for (size_t len = 1; len <= path.size() && named && !too_long_name; ++len) {
+                oid_path prefix(path.begin(), path.begin() + static_cast<long>(len));
+                const SmiNode* at = node_at(prefix);
                 named = at != nullptr;
-                if (named) found.emplace(up, at->name);
+                if (!named) break;
+                // The programs stop at a name longer than they hold: the node, and all
+                // below it, stay out of the file.
+                if (std::strlen(at->name) > static_cast<size_t>(CVT_NAME_MAX)) {
+                    too_long_name = at->name;
+                }
+                found.emplace(prefix, at->name);
+            }
+            if (too_long_name) {
+                if (long_names.insert(too_long_name).second) {
+                    std::fprintf(err,
+                                 "mib2var: %s: %s: descriptor longer than %d characters: "
+                                 "left out\n",
+                                 module->name, too_long_name, CVT_NAME_MAX);
+                }
+                ++*too_long;
+                ++left_out;
+                continue;
             }
             if (!named) {
                 std::fprintf(err, "mib2var: %s: a node above %s has no name: left out\n",

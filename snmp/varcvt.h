@@ -44,15 +44,16 @@ int32_t cvt_child_names(const char* path, cvt_name* names, int32_t max);
 // code when the file could not be loaded.
 int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max);
 
-// Loads the definitions file at path and writes its index beside it, as path.idx: the
-// loaded tree, which later loads of the same file (the same size and modification time)
-// take as it stands instead of parsing the file. Returns 0, the load's error code (a file
-// that does not load whole gets no index), or -1 when the index cannot be written.
+// Parses the definitions file at path (whatever index lies beside it) and writes its index
+// beside it, as path.idx: the tree and its names, which later loads of the same file (the
+// same size and modification time, to the nanosecond) take as they stand instead of
+// parsing the file. Returns 0, the load's error code (a file that does not load whole gets
+// no index), or -2 when the index cannot be written.
 int16_t cvt_write_index(const char* path);
 
-// Makes later loads read the definitions file into memory as it stands, and parse it,
-// rather than map it and its index: for a program that runs long, which a later edit of
-// the file must not reach (a mapped file that is cut short faults on its lost pages).
+// Makes later loads read the definitions file whole into memory and parse it, without its
+// index: for a program that runs long, which keeps every name whatever happens to the
+// file later (through an index only the names read before are kept).
 void cvt_read_into_memory(bool on);
 
 // Text handed out by cvt_num_to_sym is allocated with malloc; its owner frees it with free().
@@ -78,6 +79,12 @@ void cvt_use_paths(const char* first, const char* second);
 // Unloads, then loads these bytes (copied) as the definitions file; returns what
 // init_cvt would.
 int16_t cvt_load_text(const char* bytes, size_t len);
+// Unloads, then loads the tree from these index bytes (copied) as if they lay beside a
+// definitions file of these text bytes (copied) of the size and time that the index
+// records; an index that is not taken, or is doubted later, gives the text parsed.
+// Returns 1 when the index was taken, else what init_cvt returns for the text.
+int16_t cvt_load_index_bytes(const char* text, size_t text_len, const char* index,
+                             size_t index_len);
 // Frees the tree, clears both flags and restores the usual places, so that the next
 // conversion loads again as at program start.
 void cvt_unload();

@@ -36,7 +36,8 @@ int32_t child_names(const char* path, cvt_name* names, int32_t max) {
               [](uint32_t a, uint32_t b) { return cvt_node_at(a).number < cvt_node_at(b).number; });
     int32_t count = static_cast<int32_t>(kids.size());
     for (int32_t i = 0; i < count && i < max; ++i) {
-        names[i] = {cvt_text_of(cvt_node_at(kids[i])), cvt_node_at(kids[i]).name_len};
+        const cvt_node& kid = cvt_node_at(kids[static_cast<size_t>(i)]);
+        names[i] = {cvt_text_of(kid), kid.name_len};
     }
     return count;
 }

@@ -7,11 +7,13 @@ int32_t cvt_node_count() {
 }
 
 bool cvt_node_entry(int32_t i, cvt_name* name, objid* path) {
-    if (i < 0 || i >= cvt_node_count()) return false;
+    if (i < 0) return false;
     uint32_t n = static_cast<uint32_t>(i) + 1;
     return cvt_checked([&] {
+        // Asked of the tree this run reads: a doubted index may hold more nodes than the
+        // text parsed in its place.
+        if (i >= cvt_node_count()) return false;
         if (name) *name = {cvt_text_of(cvt_node_at(n)), cvt_node_at(n).name_len};
-        if (path) cvt_node_path(n, path);
-        return true;
+        return !path || cvt_node_path(n, path);
     });
 }

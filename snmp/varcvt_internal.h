@@ -34,15 +34,21 @@ struct cvt_short_slot {
 
 // The loaded tree: the file's bytes (one buffer) and the node table (one allocation).
 struct cvt_tree {
+    // The names: the file's text, or the names section of an index.
     const char* text;
     size_t text_len;
-    bool text_mapped;  // text is a mapping of the file, else it was allocated
+    bool text_owned;  // text was allocated (freed with the text); else it lies in index_bytes
     cvt_node* nodes;
     uint32_t count;        // nodes in use, the root included
     uint32_t capacity;     // nodes the table has room for
-    void* table_base;      // where the node table's mapping begins
+    void* table_base;      // where the node table's anonymous mapping begins
     size_t table_bytes;    // of the node table (or its mapping)
-    bool table_allocated;  // by malloc; else mapped (anonymous, or the index file)
+    bool table_allocated;  // by malloc; else mapped (anonymous), or in index_bytes
+    // An index in memory (freed with the tree), its file's bytes read with read(2) as they
+    // are needed (cvt_index_ready), never mapped: an edit of the file while a program runs
+    // cannot reach what was read, and one that reaches what is still to be read doubts it.
+    void* index_bytes;
+    size_t index_size;
     // For a tree taken from an index: a bit per node, set once the node passed its check
     // (cvt_index_check); null when every node is sound already (a parsed tree).
     uint64_t* checked;
@@ -59,8 +65,6 @@ extern cvt_tree cvt_data;
 // Node n of an index checked now (see cvt_node_at in varcvt_node.h): a node that fails
 // marks the index doubted and reads as a node with no name, no links and no children.
 const cvt_node& cvt_index_check(uint32_t n);
-// Checks every node not checked yet; false when one fails.
-bool cvt_index_check_all();
 
 // A node's name: name_len characters, not zero-terminated.
 inline const char* cvt_text_of(const cvt_node& node) {
@@ -71,20 +75,53 @@ inline const char* cvt_text_of(const cvt_node& node) {
 // file's order). Returns the parse's code.
 int16_t cvt_parse_instead();
 
-// The definitions file's bytes in one buffer: mapped or read from the first of the
-// configured places that opens. False when none does. *indexed tells that the tree came
-// from the file's index (see cvt_index_load) and needs no parsing.
-bool cvt_file_read(const char** text, size_t* len, bool* mapped, bool* indexed);
-// The tree from the index at index_path, when there is one, it describes a definitions file
-// of this size and modification time, and it passes every check; false (and nothing
-// loaded) otherwise.
-bool cvt_index_load(const char* index_path, uint64_t text_size, int64_t text_mtime);
-// A file's modification time as the index records it: whole seconds, all that a package's
-// archive keeps of the file it installs.
-inline int64_t cvt_mtime_of(const struct stat& st) {
-    return static_cast<int64_t>(st.st_mtime);
+// The definitions file's bytes in one buffer, read from the first of the configured places
+// that opens; false when none does. Where an index describes the file (see cvt_index_load),
+// the tree comes from it and *indexed is set: the text is not read, and the names are the
+// index's own (*owned false).
+bool cvt_file_read(const char** text, size_t* len, bool* owned, bool* indexed);
+// The text of the file that an index stood for, read now (for a doubted index); false
+// when it cannot be read.
+bool cvt_file_read_text_again(const char** text, size_t* len);
+// A file's modification time as the index records it, to the nanosecond: an edit in the
+// same second as the index was written makes it stale.
+struct cvt_file_time {
+    int64_t sec;
+    uint32_t ns;
+};
+inline cvt_file_time cvt_mtime_of(const struct stat& st) {
+    return {static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<uint32_t>(st.st_mtim.tv_nsec)};
 }
-void cvt_file_release(const char* text, size_t len, bool mapped);
+// The tree from the index at index_path, read into memory, when there is one, it describes
+// a definitions file of this size and modification time, and its header and sections pass
+// their checks (the nodes are checked as conversions reach them); false (and nothing
+// loaded) otherwise.
+bool cvt_index_load(const char* index_path, uint64_t text_size, cvt_file_time text_mtime);
+// Memory for a whole file of size bytes (null when there is none), given back by
+// cvt_release_whole with the same size; populate when all of it is to be filled at once.
+char* cvt_alloc_whole(size_t size, bool populate);
+void cvt_release_whole(char* bytes, size_t size);
+// Reads the regular file open at fd, of size bytes, whole into cvt_alloc_whole's memory;
+// false (nothing kept) when it cannot, or ends before size.
+bool cvt_read_whole(int fd, size_t size, char** bytes);
+// The tree from an index read into bytes (size of them, from cvt_alloc_whole), which it
+// keeps; as cvt_index_load, which reads the file into them. False, bytes released, when
+// the index does not describe the text or fails a check.
+bool cvt_index_take(char* bytes, size_t size, uint64_t text_size, cvt_file_time text_mtime);
+// For an index taken from memory: the text it stands for, kept for a doubted index.
+void cvt_file_keep_text(const char* text, size_t len);
+// The index file is read a page at a time, as conversions reach its bytes: true when the
+// len bytes at off (inside the file) are in index_bytes; false, and the index doubted, when
+// the file no longer is what it was when loaded (cut short, rewritten, replaced).
+bool cvt_index_ready(size_t off, size_t len);
+// The same for slot i of a short-name table that may be the index's.
+bool cvt_index_slot_ready(const cvt_short_slot* slots, size_t i);
+// Closes the index file read page by page, if one is open.
+void cvt_index_close();
+// True when the index file changed after it was loaded (a page of it could not be read as
+// it was): its names are no longer known.
+bool cvt_index_changed();
+void cvt_file_release(const char* text, size_t len, bool owned);
 // Back to the usual places, undoing cvt_use_paths.
 void cvt_default_paths();
 
@@ -117,8 +154,9 @@ inline size_t cvt_short_table_size(uint32_t count) {
 }
 bool cvt_short_table_make(std::vector<cvt_short_slot>* slots);
 void cvt_short_table_free();
-// The node's numeric path from the root into id.
-void cvt_node_path(uint32_t node, objid* id);
+// The node's numeric path from the root into id; false (id empty) when it is deeper than
+// an identifier holds, which only an index can make: the index is doubted then.
+bool cvt_node_path(uint32_t node, objid* id);
 // Frees the tree and its indexes.
 void cvt_tree_free();
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "snmp/snmperr.h"
-#include "snmp/varcvt_internal.h"
+#include "snmp/varcvt_index_internal.h"
 
 bool cvt_loaded = false;
 bool cvt_full_form = false;
@@ -13,7 +13,7 @@ namespace {
 int16_t load_result = SNMP_OK;
 
 void release_text() {
-    if (cvt_data.text) cvt_file_release(cvt_data.text, cvt_data.text_len, cvt_data.text_mapped);
+    if (cvt_data.text) cvt_file_release(cvt_data.text, cvt_data.text_len, cvt_data.text_owned);
     cvt_data.text = nullptr;
     cvt_data.text_len = 0;
 }
@@ -32,7 +32,7 @@ int16_t init_cvt() {
     }
     cvt_loaded = true;
     bool indexed = false;
-    if (!cvt_file_read(&cvt_data.text, &cvt_data.text_len, &cvt_data.text_mapped, &indexed)) {
+    if (!cvt_file_read(&cvt_data.text, &cvt_data.text_len, &cvt_data.text_owned, &indexed)) {
         load_result = CVT_ERR_NO_FILE;
         return load_result;
     }
@@ -58,12 +58,61 @@ int16_t cvt_load_text(const char* bytes, size_t len) {
     if (len > 0) std::memcpy(copy, bytes, len);
     cvt_data.text = copy;
     cvt_data.text_len = len;
-    cvt_data.text_mapped = false;
+    cvt_data.text_owned = true;
+    return load_held_text();
+}
+
+int16_t cvt_load_index_bytes(const char* text, size_t text_len, const char* index,
+                             size_t index_len) {
+    cvt_unload();
+    cvt_loaded = true;
+    cvt_file_keep_text(text, text_len);
+    char* bytes = cvt_alloc_whole(index_len, true);
+    if (bytes) {
+        if (index_len > 0) std::memcpy(bytes, index, index_len);
+        // The size and time that the index records are taken as the text's.
+        cvt_index_format::index_header head{};
+        if (index_len >= sizeof head) std::memcpy(&head, index, sizeof head);
+        if (cvt_index_take(bytes, index_len, head.text_size,
+                           cvt_file_time{head.text_mtime, head.text_mtime_ns})) {
+            load_result = SNMP_OK;
+            return 1;
+        }
+    }
+    // Not taken: the text parsed, as a load of the file would.
+    cvt_data.text_owned = true;
+    if (!cvt_file_read_text_again(&cvt_data.text, &cvt_data.text_len)) {
+        cvt_data.text = nullptr;
+        load_result = ERR_MEMORY;
+        return load_result;
+    }
     return load_held_text();
 }
 
 int16_t cvt_parse_instead() {
+    // The names of an index go with it: the text is read now. But when the index changed
+    // under the run, so may have the text: the names read before were those of the file
+    // as it was, and no others are taken (the tree stays empty, as without a file).
+    bool from_index = cvt_data.text != nullptr && !cvt_data.text_owned;
+    bool changed = cvt_index_changed();
     cvt_tree_free();
+    if (changed) {
+        cvt_data.text = nullptr;
+        cvt_data.text_len = 0;
+        cvt_data.text_owned = true;
+        load_result = CVT_ERR_NO_FILE;
+        return load_result;
+    }
+    if (from_index) {
+        cvt_data.text = nullptr;
+        cvt_data.text_len = 0;
+        cvt_data.text_owned = true;
+        if (!cvt_file_read_text_again(&cvt_data.text, &cvt_data.text_len)) {
+            cvt_data.text = nullptr;
+            load_result = CVT_ERR_NO_FILE;
+            return load_result;
+        }
+    }
     return load_held_text();
 }
 

@@ -93,8 +93,9 @@ int16_t compose_name(const objid* id, octet_string* name) {
     if (id->count < 0 || id->count > OBJID_MAX) {
         return CVT_ERR_BOUNDS;
     }
+    // Without a definitions file the tree is empty: the name is its numbers.
     int16_t rc = cvt_ensure_loaded();
-    if (rc < 0) {
+    if (rc < 0 && rc != CVT_ERR_NO_FILE) {
         return rc;
     }
     static composer out;  // some ten kilobytes: kept off the stack

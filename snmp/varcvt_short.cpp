@@ -55,8 +55,7 @@ bool quick_lookup(const char* text, objid* id) {
         if (node == 0) {
             return false;
         }
-        cvt_node_path(node, id);
-        return true;
+        return cvt_node_path(node, id);
     });
 }
 
@@ -71,7 +70,7 @@ int16_t cvt_short_to_num(const char* text, objid* id) {
             std::fprintf(stderr, "sorry, quick lookup failed on variable %.*s\n",
                          static_cast<int>(name.len), name.text);
         id->count = 0;
-        return CVT_ERR_NO_NUMERIC;
+        return CVT_ERR_UNKNOWN_VAR;
     }
     return append_suffix(rest, id);
 }

@@ -32,6 +32,7 @@ probe find_slot(const cvt_short_slot* slots, size_t size, const char* text, size
     size_t i = hash & mask;
     for (size_t probes = 0; probes < size; ++probes, i = (i + 1) & mask) {
         *at = i;
+        if (!cvt_index_slot_ready(slots, i)) return probe::doubted;
         const cvt_short_slot& slot = slots[i];
         if (slot.node == 0) return probe::absent;
         if (slot.node >= cvt_data.count) return probe::doubted;

@@ -252,11 +252,23 @@ uint32_t cvt_child_by_name(uint32_t parent, const char* part, size_t len) {
     return 0;
 }
 
-void cvt_node_path(uint32_t n, objid* id) {
+bool cvt_node_path(uint32_t n, objid* id) {
+    // Counted first, no further than the identifier holds: a parsed line has at most that
+    // many pairs, but an index may chain its nodes deeper.
     int16_t depth = 0;
-    for (uint32_t up = n; up != 0; up = node(up).parent) ++depth;
+    for (uint32_t up = n; up != 0; up = node(up).parent) {
+        if (depth == OBJID_MAX) {
+            cvt_data.doubted = true;
+            id->count = 0;
+            return false;
+        }
+        ++depth;
+    }
     id->count = depth;
-    for (uint32_t up = n; up != 0; up = node(up).parent) id->subid[--depth] = node(up).number;
+    for (uint32_t up = n; up != 0 && depth > 0; up = node(up).parent) {
+        id->subid[--depth] = node(up).number;
+    }
+    return true;
 }
 
 void cvt_tree_free() {
@@ -268,6 +280,10 @@ void cvt_tree_free() {
     ++cvt_data.generation;
     cvt_data.table_base = nullptr;
     cvt_data.table_allocated = false;
+    cvt_index_close();
+    cvt_release_whole(static_cast<char*>(cvt_data.index_bytes), cvt_data.index_size);
+    cvt_data.index_bytes = nullptr;
+    cvt_data.index_size = 0;
     std::free(cvt_data.checked);
     cvt_data.checked = nullptr;
     cvt_data.doubted = false;

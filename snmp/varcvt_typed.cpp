@@ -86,10 +86,11 @@ bool encodable(const objid& id) {
 
 int16_t typed_once(const char* typed, bool other_is_path, objid* id) {
     id->count = 0;
+    char first = typed[0];
+    // Numbers need no definitions file.
+    if (is_digit(first) || first == '.') return dotted(typed, id);
     int16_t rc = cvt_ensure_loaded();
     if (rc < 0) return rc;
-    char first = typed[0];
-    if (is_digit(first) || first == '.') return dotted(typed, id);
     if (cvt_typed_is_path(typed, other_is_path)) return below_internet(typed, id);
     if (is_letter(first) && index_form(typed, id, &rc)) return rc;
     return convert_text(typed, std::strlen(typed), id);

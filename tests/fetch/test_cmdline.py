@@ -153,10 +153,8 @@ CASES = [
      (b"public", [DESCR, DESCR])),
     ([AGENT, "sysDescr.0", "SYSDESCR.0"], 0, GOT * 2, "", (b"public", [DESCR, DESCR])),
     ([AGENT, "bogus", "1.3.x", "bogus.0", ".", "1..3", DESCR], 1, GOT,
-     "sorry, quick lookup failed on variable bogus\n"
-     "converter error: no numeric correspondent\nvariable bogus ignored\n" + ignored("1.3.x") +
-     "sorry, quick lookup failed on variable bogus.0\n"
-     "converter error: no numeric correspondent\nvariable bogus.0 ignored\n" + ignored(".") +
+     "sorry, quick lookup failed on variable bogus\n" + ignored("bogus") + ignored("1.3.x") +
+     "sorry, quick lookup failed on variable bogus.0\n" + ignored("bogus.0") + ignored(".") +
      ignored("1..3"), (b"public", [DESCR])),
 ]
 
@@ -255,6 +253,14 @@ class CommandLineTests(unittest.TestCase):
         self.assertEqual(r.err, "converter error: no initialization file\n"
                                 "variable %s ignored\n" % DESCR)
         self.check_sent(None, r)
+
+    @unittest.skipIf(os.path.exists("/usr/local/etc/snmp.var"), "an installed snmp.var exists")
+    def test_numbers_without_definitions_file(self):
+        # A numeric identifier needs no names: sent, and the reply named by its numbers.
+        with tempfile.TemporaryDirectory() as folder:
+            r = run_fetch([AGENT, "1.3.6.1.2.1.1.1.0"], cwd=folder)
+        self.assertEqual((r.rc, r.err, r.out), (0, "", "_1.3.6.1.2.1.1.1.0\tscripted agent\n"), r)
+        self.check_sent((b"public", [DESCR]), r)
 
 
 if __name__ == "__main__":

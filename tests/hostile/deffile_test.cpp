@@ -3,6 +3,8 @@
 // (a negative code, or exit status 1 with the converter's message), never a crash or a
 // read past a buffer (the sanitizer build checks the latter).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <vector>
 #include "snmp/snmperr.h"
 #include "snmp/varcvt.h"
+#include "snmp/varcvt_index_internal.h"
 
 #ifndef SOURCE_DIR
 #error "SOURCE_DIR must name the source tree (for the shipped snmp.var)"
@@ -109,7 +112,7 @@ void expect_entries_convert(bool exact = true) {
         ASSERT_EQ(rc, 0) << name;
         // A node numbered 32 comes back as its number, which converts to the same path.
         ASSERT_EQ(back.count, static_cast<int16_t>(path.size())) << name;
-        for (int k = 0; k < back.count; ++k) EXPECT_EQ(back.subid[k], path[static_cast<size_t>(k)]) << name;
+        for (size_t k = 0; k < path.size(); ++k) EXPECT_EQ(back.subid[k], path[k]) << name;
     }
 }
 
@@ -450,6 +453,196 @@ TEST_F(DefFile, CarriageReturnsAloneAreRefused) {
     cvt_unload();
     EXPECT_EQ(load("iso 1\r\r\norg 3\r\n"), CVT_ERR_NO_NUMERIC);
     EXPECT_EQ(cvt_node_count(), 1);
+}
+
+// Indexes: a definitions file with the index that mib2var -i writes beside it.
+class DefIndex : public DefFile {
+protected:
+    std::string indexed(const std::string& bytes) {
+        std::string path = write_file(bytes);
+        extra_.push_back(path + ".idx");
+        EXPECT_EQ(cvt_write_index(path.c_str()), SNMP_OK);
+        cvt_unload();
+        return path;
+    }
+    static int16_t load_path(const std::string& path) {
+        cvt_unload();
+        cvt_use_paths(path.c_str(), nullptr);
+        return init_cvt();
+    }
+    static std::string sym(const std::vector<uint32_t>& subs) {
+        std::string name;
+        EXPECT_EQ(to_sym(make_oid(subs), &name), SNMP_OK);
+        return name;
+    }
+    static std::vector<uint32_t> num(const std::string& text) {
+        objid id{};
+        EXPECT_EQ(to_num(text, &id), SNMP_OK) << text;
+        return std::vector<uint32_t>(id.subid, id.subid + id.count);
+    }
+    static void overwrite(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    void TearDown() override {
+        for (const std::string& path : extra_) std::remove(path.c_str());
+        DefFile::TearDown();
+    }
+
+private:
+    std::vector<std::string> extra_;
+};
+
+const char kSystem[] = "iso 1 org 3 dod 6 internet 1 mgmt 2 mib 1 system 1 sysDescr 1\n"
+                       "iso 1 org 3 dod 6 internet 1 mgmt 2 mib 1 system 1 sysUpTime 3\n";
+const std::vector<uint32_t> kSysDescr{1, 3, 6, 1, 2, 1, 1, 1};
+
+// An index in the documented layout, made by hand: nodes 1 to depth each the only child of
+// the one before (a chain from the root), all named "a" but the last, "deep".
+std::string chain_index(const struct stat& text, uint32_t depth) {
+    using namespace cvt_index_format;
+    const uint32_t count = depth + 1;
+    std::vector<cvt_node> nodes(count);
+    for (uint32_t n = 0; n < count; ++n) {
+        cvt_node& nd = nodes[n];
+        nd.parent = n == 0 ? 0 : n - 1;
+        nd.number = 1;
+        nd.first_child = nd.last_child = n + 1 < count ? n + 1 : 0;
+        nd.children = n + 1 < count ? 1 : 0;
+        nd.max_child = 1;
+        nd.name_off = n + 1 < count ? 0 : 1;
+        nd.name_len = n == 0 ? 0 : (n + 1 < count ? 1 : 4);
+        nd.flags = CVT_UNIQUE_NAME;
+    }
+    const std::string names = "adeep";
+    index_header head{};
+    std::memcpy(head.magic, MAGIC, sizeof MAGIC);
+    head.version = VERSION;
+    head.order = ORDER_MARK;
+    head.sections = 2;
+    head.count = count;
+    head.text_size = static_cast<uint64_t>(text.st_size);
+    head.text_mtime = text.st_mtim.tv_sec;
+    head.text_mtime_ns = static_cast<uint32_t>(text.st_mtim.tv_nsec);
+    const size_t nodes_at = sizeof head + 2 * sizeof(section_entry);
+    const section_entry table[2] = {
+        {SECTION_NODES, 0, nodes_at, count * sizeof(cvt_node)},
+        {SECTION_NAMES, 0, nodes_at + count * sizeof(cvt_node), names.size()},
+    };
+    std::string out(reinterpret_cast<const char*>(&head), sizeof head);
+    out.append(reinterpret_cast<const char*>(table), sizeof table);
+    out.append(reinterpret_cast<const char*>(nodes.data()), count * sizeof(cvt_node));
+    return out + names;
+}
+
+// A crafted index whose nodes chain deeper than an identifier holds: every path walk
+// stops at the identifier's size, the index is doubted and the text parsed instead.
+TEST_F(DefIndex, NodesDeeperThanAnIdentifierAreRefused) {
+    for (uint32_t depth : {static_cast<uint32_t>(CVT_DEPTH_MAX), 129u, 200u, 5000u, 40000u}) {
+        SCOPED_TRACE(depth);
+        std::string path = indexed(kSystem);
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        overwrite(path + ".idx", chain_index(st, depth));
+        const bool fits = depth <= static_cast<uint32_t>(CVT_DEPTH_MAX);
+        ASSERT_EQ(load_path(path), SNMP_OK);
+        objid id{};
+        ::testing::internal::CaptureStderr();
+        int16_t rc = to_num("deep", &id);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        if (fits) {
+            EXPECT_EQ(rc, SNMP_OK);
+            EXPECT_EQ(id.count, CVT_DEPTH_MAX);
+        } else {
+            EXPECT_NE(rc, SNMP_OK);
+            EXPECT_EQ(err, "sorry, quick lookup failed on variable deep\n");
+        }
+        ASSERT_EQ(load_path(path), SNMP_OK);
+        objid typed{};
+        cvt_typed_to_num("deep.0", false, &typed);
+        EXPECT_LE(typed.count, OBJID_MAX);
+        ASSERT_EQ(load_path(path), SNMP_OK);
+        for (int32_t i = 0; i < cvt_node_count(); ++i) {
+            objid p{};
+            if (cvt_node_entry(i, nullptr, &p)) {
+                ASSERT_LE(p.count, OBJID_MAX);
+            }
+        }
+        // Past the deep node, the tree is the text's.
+        if (!fits) {
+            EXPECT_EQ(cvt_node_count(), 9);
+            EXPECT_EQ(sym(kSysDescr), "_iso_org_dod_internet_mgmt_mib_system_sysDescr");
+        }
+        cvt_unload();
+    }
+}
+
+// The definitions file and its index rewritten in place (truncated, then written anew, as
+// cp does) after a load, as during agentfetch's wait for a reply: no signal from lost
+// pages of a mapping. The text read whole keeps every name; through the index the names
+// read before stay, and one not read before is the file's as loaded or an error.
+TEST_F(DefIndex, FilesRewrittenAfterTheLoadKeepTheNamesRead) {
+    std::string text = kSystem;
+    for (int i = 0; i < 3000; ++i) {
+        text += "iso 1 org 3 filler" + std::to_string(i) + " " + std::to_string(10 + i) + "\n";
+    }
+    text += "iso 1 org 3 dod 6 internet 1 private 4 enterprises 1 last 9\n";
+    for (bool with_index : {true, false}) {
+        SCOPED_TRACE(with_index);
+        std::string path = with_index ? indexed(text) : write_file(text);
+        EXPECT_EXIT(
+            {
+                cvt_use_paths(path.c_str(), nullptr);
+                auto read_before = [] {
+                    objid id{};
+                    std::string name;
+                    return to_num("last", &id) == SNMP_OK && id.count == 7 &&
+                           to_sym(make_oid({1, 3, 6, 1, 4, 1, 9, 5}), &name) == SNMP_OK &&
+                           name == "_iso_org_dod_internet_private_enterprises_last_5";
+                };
+                if (!read_before()) std::exit(2);
+                // Cut short, then something else written at its place.
+                overwrite(path, "iso 1\n");
+                overwrite(path + ".idx", "");
+                overwrite(path + ".idx", std::string(4096, 'x'));
+                if (!read_before()) std::exit(3);
+                objid id{};
+                std::string name;
+                int16_t rc = to_num("filler1500_2", &id);
+                bool kept = rc == SNMP_OK && id.count == 4 && id.subid[2] == 1510;
+                if (!kept && (!with_index || rc == SNMP_OK)) std::exit(4);
+                rc = to_sym(make_oid({1, 3, 2999 + 10, 1}), &name);
+                kept = rc == SNMP_OK && name == "_iso_org_filler2999_1";
+                if (!kept && !with_index) std::exit(5);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// An edit in the same second as the index was written, the size unchanged: the index no
+// longer describes the file (its time differs in the nanoseconds), so the text is parsed;
+// and mib2var -i writes the index of the text, whatever index lies beside it.
+TEST_F(DefIndex, SameSecondEditMakesTheIndexStale) {
+    std::string path = indexed(kSystem);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    std::string edited = kSystem;
+    edited.replace(edited.find("sysDescr"), 8, "sysDESCR");
+    overwrite(path, edited);
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(load_path(path), SNMP_OK);
+    EXPECT_EQ(sym(kSysDescr), "_iso_org_dod_internet_mgmt_mib_system_sysDESCR");
+
+    // The same time to the nanosecond makes the index look current: only a new one helps.
+    times[1] = before.st_mtim;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(load_path(path), SNMP_OK);
+    EXPECT_EQ(sym(kSysDescr), "_iso_org_dod_internet_mgmt_mib_system_sysDescr");
+    ASSERT_EQ(cvt_write_index(path.c_str()), SNMP_OK);
+    ASSERT_EQ(load_path(path), SNMP_OK);
+    EXPECT_EQ(sym(kSysDescr), "_iso_org_dod_internet_mgmt_mib_system_sysDESCR");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include "shell/binding.h"
@@ -34,7 +37,11 @@ TEST(ShellBinding, OtherNamesAreShownWhole) {
 }
 
 TEST(ShellBinding, NameWithoutSymbolicFormIsShownInHexadecimal) {
-    cvt_use_paths(nullptr, nullptr);  // no definitions file: the conversion fails
+    // A definitions file that does not load: the conversion fails.
+    const std::string path =
+        testing::TempDir() + "binding_broken_" + std::to_string(getpid()) + ".var";
+    std::ofstream(path) << "iso 1 org\n";
+    cvt_use_paths(path.c_str(), nullptr);
     var_bind b = bind_of({1, 3, 6, 1, 255, 4000000000u});
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -42,6 +49,15 @@ TEST(ShellBinding, NameWithoutSymbolicFormIsShownInHexadecimal) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "couldn't convert numeric variable name in reply\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "01 03 06 01 ff ee6b2800 \t0xa   10\n");
+    std::remove(path.c_str());
+}
+
+TEST(ShellBinding, WithoutDefinitionsFileTheNameIsItsNumbers) {
+    cvt_use_paths(nullptr, nullptr);
+    var_bind b = bind_of({1, 3, 6, 1, 255, 4000000000u});
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(print_binding(&b));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "_1.3.6.1.255.4000000000\t0xa   10\n");
 }
 
 }  // namespace

@@ -105,11 +105,11 @@ CASES = [
      "line too long (more than 254 characters), ignored\n", 0),
     ("unknown short name", "agent 127.0.4.250\nquery nosuch_0\n", ["", ""],
      "sorry, quick lookup failed on variable nosuch\n"
-     "converter error: no numeric correspondent\n"
+     "converter error: unknown variable\n"
      "variable nosuch_0 unrecognized\n", 0),
     ("query blanks become underscores", "agent 127.0.4.250\nquery no such  name\n", ["", ""],
      "sorry, quick lookup failed on variable no\n"
-     "converter error: no numeric correspondent\n"
+     "converter error: unknown variable\n"
      "variable no_such__name unrecognized\n", 0),
     ("query misspelt full name", "agent 127.0.4.250\nquery _mgmt_mib_system_sysDesc_0\n",
      ["", ""],
@@ -150,7 +150,7 @@ ARGUMENT_CASES = [
      "couldn't get address for nosuchhost\n", 0, OFFLINE),
     ("agent then a query", ["127.0.4.250"], "query nosuch_0\n", screen([""]),
      "sorry, quick lookup failed on variable nosuch\n"
-     "converter error: no numeric correspondent\n"
+     "converter error: unknown variable\n"
      "variable nosuch_0 unrecognized\n", 0),
     ("agent command still works", ["10.1.2.3"], "agent 10.9.9.9\nd\n",
      screen(["", display(agent="10.9.9.9")]), "", 0),

@@ -70,7 +70,7 @@ TEST_F(Forward, RejectsNames) {
 TEST_F(Forward, UnknownShortNameIsReported) {
     oid_vec got;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(to_num("nosuch_0", &got), CVT_ERR_NO_NUMERIC);
+    EXPECT_EQ(to_num("nosuch_0", &got), CVT_ERR_UNKNOWN_VAR);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "sorry, quick lookup failed on variable nosuch\n");
     EXPECT_TRUE(got.empty());

@@ -166,7 +166,7 @@ TEST_F(Index, DamageMetHalfwayGivesTheParsedAnswer) {
     std::string path = indexed(FILE_TEXT);
     const std::string good = read(path + ".idx");
     // Node 8 (sysDescr) gets a sibling link back to node 3, which its check refuses.
-    constexpr size_t HEADER = 32, NODE = 36, NEXT_SIBLING = 20;
+    constexpr size_t HEADER = 120, NODE = 36, NEXT_SIBLING = 20;
     std::string damaged = good;
     const uint32_t back = 3;
     std::memcpy(&damaged[HEADER + 8 * NODE + NEXT_SIBLING], &back, sizeof back);
@@ -219,10 +219,12 @@ TEST_F(Index, DamageMetHalfwayGivesTheParsedAnswer) {
               (oid_vec{1, 3, 6, 1, 4, 1, 4294967295u, 1}));
 }
 
-// Where an index keeps what the tests below change: its header, its nodes (FILE_TEXT's
-// tree has 14, sysUpTime node 9, and a file that begins with FILE_TEXT numbers them alike),
-// a node's number, and a slot of the short-name table after the nodes.
-constexpr size_t HEADER = 32, NODE = 36, NUMBER = 4, SLOT = 8, SYSUPTIME = 9, COUNT = 14;
+// Where an index keeps what the tests below change: its header and section table, its
+// nodes (FILE_TEXT's tree has 14, sysUpTime node 9, and a file that begins with FILE_TEXT
+// numbers them alike), a node's number, and the short-name table after the nodes (64
+// slots for 14 nodes), whose entry is the table's second.
+constexpr size_t HEADER = 120, NODE = 36, NUMBER = 4, SLOT = 8, SYSUPTIME = 9, COUNT = 14,
+                 SLOTS = 64, SHORT_ENTRY = 48 + 24;
 
 // The index with sysUpTime numbered 9 where the text says 3: a damage no check can see,
 // which tells an answer of the index from one of the text.
@@ -231,17 +233,21 @@ std::string with_sysuptime_9(std::string index) {
     return index;
 }
 
-// Short names through the table of the index, through an index of earlier versions that
-// has none, and past a damaged table, which sends the conversion back to the parsed text.
+// Short names through the table of the index, through an index whose table is a section
+// of a kind unknown to the reader (so it has none, and builds one), and past a damaged
+// table, which sends the conversion back to the parsed text.
 TEST_F(Index, ShortNamesThroughTheTableOrWithoutIt) {
     std::string path = indexed(FILE_TEXT);
     const std::string good = read(path + ".idx");
     const size_t table = HEADER + COUNT * NODE;
-    ASSERT_GT(good.size(), table);
+    ASSERT_GT(good.size(), table + SLOTS * SLOT);
     const std::string renumbered = with_sysuptime_9(good);
     std::string no_free_slot = renumbered;
     std::string out_of_range = renumbered;
-    for (size_t at = table; at < good.size(); at += SLOT) {
+    std::string unknown_kind = renumbered;
+    const uint32_t kind = 99;
+    std::memcpy(&unknown_kind[SHORT_ENTRY], &kind, sizeof kind);
+    for (size_t at = table; at < table + SLOTS * SLOT; at += SLOT) {
         // Every slot taken by a node whose hash matches no name; every node of the table
         // past the end, its hash kept.
         const uint32_t first_node[2] = {1, 0};
@@ -257,7 +263,7 @@ TEST_F(Index, ShortNamesThroughTheTableOrWithoutIt) {
         uint32_t number;
     } cases[] = {
         {"with its table", renumbered, 9},
-        {"of earlier versions", renumbered.substr(0, table), 9},
+        {"without a table", unknown_kind, 9},
         {"no free slot", no_free_slot, 3},
         {"a node out of range", out_of_range, 3},
     };
@@ -274,6 +280,41 @@ TEST_F(Index, ShortNamesThroughTheTableOrWithoutIt) {
         EXPECT_NE(to_num("sysNothing_0", &out), 0);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   "sorry, quick lookup failed on variable sysNothing\n");
+    }
+}
+
+// An index of another format version or byte order, or whose table of sections lacks the
+// nodes or lies outside the file, is not taken: the text is parsed (sysUpTime numbered 3,
+// not 9). A section of an unknown kind is passed over.
+TEST_F(Index, OtherVersionsAndByteOrdersAreNotTaken) {
+    std::string path = indexed(FILE_TEXT);
+    const std::string renumbered = with_sysuptime_9(read(path + ".idx"));
+    auto with = [&](size_t at, uint32_t value) {
+        std::string bytes = renumbered;
+        std::memcpy(&bytes[at], &value, sizeof value);
+        return bytes;
+    };
+    constexpr size_t VERSION_AT = 8, ORDER_AT = 12, SECTIONS_AT = 16, NODES_ENTRY = 48;
+    const struct {
+        const char* what;
+        std::string bytes;
+        uint32_t number;
+    } cases[] = {
+        {"as written", renumbered, 9},
+        {"version 1", with(VERSION_AT, 1), 3},
+        {"version 3", with(VERSION_AT, 3), 3},
+        {"the other byte order", with(ORDER_AT, 0x04030201u), 3},
+        {"no section table", with(SECTIONS_AT, 0), 3},
+        {"too many sections", with(SECTIONS_AT, 17), 3},
+        {"nodes of an unknown kind", with(NODES_ENTRY, 99), 3},
+        {"nodes past the end", with(NODES_ENTRY + 8, 0x7FFFFFF0u), 3},
+        {"the old magic", "snmpvar1" + renumbered.substr(8), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(path + ".idx", c.bytes);
+        ASSERT_EQ(load_path(path), 0);
+        EXPECT_EQ(num("sysUpTime_0"), cat(MIB, {1, c.number, 0}));
     }
 }
 

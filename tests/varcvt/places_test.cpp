@@ -38,7 +38,7 @@ TEST_F(Places, MissingFileIsNotLookedForAgain) {
     std::ofstream(later) << "iso 1\n";  // appears too late
     EXPECT_EQ(to_num("_iso", &got), CVT_ERR_UNKNOWN_VAR);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(to_num("iso", &got), CVT_ERR_NO_NUMERIC);
+    EXPECT_EQ(to_num("iso", &got), CVT_ERR_UNKNOWN_VAR);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "sorry, quick lookup failed on variable iso\n");
     std::string name;
@@ -48,10 +48,11 @@ TEST_F(Places, MissingFileIsNotLookedForAgain) {
     EXPECT_EQ(cvt_node_count(), 0);
 }
 
-TEST_F(Places, MissingFileFailsTheFirstReverseConversion) {
+// Without a definitions file a reply's name is its numbers, from the first conversion on.
+TEST_F(Places, MissingFileGivesNumbersInReverse) {
     cvt_use_paths(nullptr, nullptr);
-    std::string name;
-    EXPECT_EQ(to_sym({1}, &name), CVT_ERR_NO_FILE);
+    EXPECT_EQ(sym({1, 3, 6, 1, 2, 1, 1, 1, 0}), "_1.3.6.1.2.1.1.1.0");
+    EXPECT_EQ(sym({1}), "_1");
 }
 
 TEST_F(Places, AbsentArgumentsChangeNothing) {
@@ -75,7 +76,7 @@ TEST_F(Places, EmptyNameIsAnUnknownShortName) {
     octet_string empty{0, reinterpret_cast<uint8_t*>(text)};
     objid id{};
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(cvt_sym_to_num(&empty, &id), CVT_ERR_NO_NUMERIC);
+    EXPECT_EQ(cvt_sym_to_num(&empty, &id), CVT_ERR_UNKNOWN_VAR);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "sorry, quick lookup failed on variable \n");
 }

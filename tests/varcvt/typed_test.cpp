@@ -49,10 +49,10 @@ TEST_F(Typed, EveryForm) {
         {"system.5.1", true, 0, cat(SYSTEM, {5, 1})},
         {"sysDescr.", true, 0, cat(SYSTEM, {1})},
         {"sysDescr.x", true, CVT_ERR_UNKNOWN_VAR, cat(SYSTEM, {1})},
-        {"nosuch.0", true, CVT_ERR_NO_NUMERIC, {}},
+        {"nosuch.0", true, CVT_ERR_UNKNOWN_VAR, {}},
         // Other texts go where they went before.
         {"-x", true, CVT_ERR_UNKNOWN_VAR, {1, 3, 6}},  // _iso_org_dod_internet-x
-        {"-x", false, CVT_ERR_NO_NUMERIC, {}},
+        {"-x", false, CVT_ERR_UNKNOWN_VAR, {}},
         {"", true, 0, {1, 3, 6, 1}},
     };
     for (const auto& c : cases) {
@@ -112,10 +112,17 @@ TEST_F(Typed, LongestIdentifier) {
     EXPECT_EQ(cvt_typed_to_num("1", true, nullptr), CVT_ERR_NO_BUFFER);
 }
 
+// Numbers need no definitions file; names do.
 TEST_F(Typed, WithoutDefinitionsFile) {
     cvt_use_paths(nullptr, nullptr);
     oid_vec got;
-    EXPECT_EQ(typed("1.3.6", true, &got), CVT_ERR_NO_FILE);
+    EXPECT_EQ(typed("1.3.6", true, &got), 0);
+    EXPECT_EQ(got, (oid_vec{1, 3, 6}));
+    EXPECT_EQ(typed(".1.3.6.1.2.1.1.1.0", false, &got), 0);
+    EXPECT_EQ(got, cat(MIB, {1, 1, 0}));
+    EXPECT_FALSE(cvt_loaded);
+    EXPECT_EQ(typed("sysDescr.0", true, &got), CVT_ERR_NO_FILE);
+    EXPECT_EQ(typed("1.3.x", true, &got), CVT_ERR_UNKNOWN_VAR);
 }
 
 }  // namespace
