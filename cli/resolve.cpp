@@ -1,5 +1,5 @@
 // The agent argument: a host name when it starts with a letter, else a dotted address.
-#include "fetch/agentfetch.h"
+#include "cli/cli.h"
 #include "snmp/agent_address.h"
 
 int resolve_agent(const char* text, uint8_t address[4], FILE* err) {
