@@ -154,3 +154,16 @@ void cli_interrupt_check();
 // The hooks of an exchange of these programs: a receive time-out is a retry event, and
 // Ctrl-C ends a send or wait.
 snmp_hooks cli_hooks();
+
+// One request and its reply through the library's exchange, with cli_hooks. Returns 0 for
+// a Response without error status, the error status (> 0, not reported) of one with, or
+// -1 after the failure's message on err.
+int cli_exchange(snmp_session* session, const snmp_request* request, reply_pdu* reply,
+                 snmp_flight* ahead, FILE* err);
+// Sends the request ahead of its exchange (see snmp_send_ahead); reports nothing.
+void cli_send_ahead(snmp_session* session, const snmp_request* request, snmp_flight* flight);
+// An object identifier as Net-SNMP's numeric form writes it: ".1.3.6.1.2.1".
+void cli_print_numeric(const objid* name, FILE* out);
+// The agent's error status for the binding it blamed (index from 1; 0 names none), as
+// "error in variable" lines say it.
+void cli_report_error_status(const reply_pdu* reply, FILE* err);
