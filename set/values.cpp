@@ -9,6 +9,8 @@ namespace {
 
 // Highest bit number a BITS value may name: its octets stay within a short string.
 constexpr long bits_max = 8 * 256 - 1;
+// The largest magnitude of an INTEGER the codec writes.
+constexpr long long integer_max = 0x7FFFFFFE;
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -155,8 +157,10 @@ int set_value_of(const char* variable, const char* letter, const char* text, var
     long long v = 0;
     switch (letter[0]) {
     case 'i':
-        if (!read_decimal(text, INT32_MIN, INT32_MAX, &v))
-            return refused(variable, text, "an integer from -2147483648 to 2147483647", err);
+        // The codec writes integers of at most four octets by their magnitude: the two
+        // ends of the 32-bit range do not fit.
+        if (!read_decimal(text, -integer_max, integer_max, &v))
+            return refused(variable, text, "an integer from -2147483646 to 2147483646", err);
         value->type = VT_INTEGER;
         value->integer = static_cast<int32_t>(v);
         return 0;
