@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
     platform::open_standard_descriptors();
-    return fetch_output_status(agentfetch_run(argc, argv, stdout, stderr), stdout, stderr);
+    return cli_output_status(agentfetch_run(argc, argv, stdout, stderr), stdout, stderr);
 }

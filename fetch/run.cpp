@@ -55,16 +55,6 @@ int run_parsed(fetch_args& args, FILE* out, FILE* err) {
     return query_and_print(&args, agent, refused, out, err);
 }
 
-// The security options belong to version 3; with another version they are refused.
-int check_v3(fetch_args& args, FILE* err) {
-    if (args.version != SNMP_VERSION_3) {
-        if (!args.v3.given) return 0;
-        std::fprintf(err, "options -u -l -a -A -x -X -n need -v 3\n");
-        return 1;
-    }
-    return fetch_v3_setup(&args, &session, err);
-}
-
 }  // namespace
 
 int agentfetch_run(int argc, char* const* argv, FILE* out, FILE* err) {
@@ -78,7 +68,7 @@ int agentfetch_run(int argc, char* const* argv, FILE* out, FILE* err) {
         print_fetch_version(out);
         return status_ok;
     }
-    if (check_v3(args, err) != 0) {
+    if (cli_check_v3(&args, &session, err) != 0) {
         v3_session_wipe(&session);
         return status_failed;
     }

@@ -1,7 +1,7 @@
-// agentfetch -v 3: the user and keys from the command line and the environment.
+// -v 3 of every program: the user and keys from the command line and the environment.
 #include <cstdlib>
 #include <cstring>
-#include "fetch/agentfetch.h"
+#include "cli/cli.h"
 #include "snmp/snmperr.h"
 #include "snmp/snmpv3.h"
 
@@ -12,7 +12,7 @@ constexpr char priv_env[] = "AGENT_PRIV_PASSPHRASE";
 
 // The level the options imply when -l is not given: a passphrase or protocol for
 // privacy means authPriv, one for authentication authNoPriv.
-int16_t implied_level(const fetch_v3_args& v) {
+int16_t implied_level(const cli_v3_args& v) {
     if (v.priv_pass != nullptr || v.priv >= 0) return USM_LEVEL_AUTHPRIV;
     if (v.auth_pass != nullptr || v.auth >= 0) return USM_LEVEL_AUTH;
     return USM_LEVEL_NOAUTH;
@@ -52,7 +52,7 @@ int make_key(v3_user* user, bool priv, int16_t proto, char* given, const char* e
 }
 
 // The user and its keys from args into session; 0, or 1 after a message.
-int setup_user(const fetch_v3_args& v, v3_session* session, FILE* err) {
+int setup_user(const cli_v3_args& v, v3_session* session, FILE* err) {
     if (v.user == nullptr) {
         std::fprintf(err, "-v 3 needs a user name (-u user)\n");
         return 1;
@@ -71,11 +71,20 @@ int setup_user(const fetch_v3_args& v, v3_session* session, FILE* err) {
 
 }  // namespace
 
-int fetch_v3_setup(fetch_args* args, v3_session* session, FILE* err) {
+int cli_v3_setup(cli_args* args, v3_session* session, FILE* err) {
     int rc = setup_user(args->v3, session, err);
     // The keys are made: no passphrase is needed again, used or not.
-    fetch_wipe_passphrases();
+    cli_wipe_passphrases();
     args->v3.auth_pass = nullptr;
     args->v3.priv_pass = nullptr;
     return rc;
+}
+
+int cli_check_v3(cli_args* args, v3_session* session, FILE* err) {
+    if (args->version != SNMP_VERSION_3) {
+        if (!args->v3.given) return 0;
+        std::fprintf(err, "options -u -l -a -A -x -X -n need -v 3\n");
+        return 1;
+    }
+    return cli_v3_setup(args, session, err);
 }

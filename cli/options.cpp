@@ -1,6 +1,6 @@
-// The options of agentfetch: one row each, read by the parser and by the help text.
+// The options every program shares: one row each, read by the parser and by the help text.
 #include <cstring>
-#include "fetch/agentfetch.h"
+#include "cli/cli.h"
 #include "snmp/snmpv3.h"
 #include "snmp/usm.h"
 
@@ -31,16 +31,16 @@ int unknown_name(const char* name, const char* kind, const char* value, const ch
     return 1;
 }
 
-int set_community(fetch_args* args, const char*, const char* value, FILE*) {
+int set_community(cli_args* args, const char*, const char* value, FILE*) {
     args->community = value;
     return 0;
 }
 
-int set_timeout(fetch_args* args, const char* name, const char* value, FILE* err) {
+int set_timeout(cli_args* args, const char* name, const char* value, FILE* err) {
     return read_count(value, &args->timeout) ? 0 : bad_count(name, value, err);
 }
 
-int set_retries(fetch_args* args, const char* name, const char* value, FILE* err) {
+int set_retries(cli_args* args, const char* name, const char* value, FILE* err) {
     int32_t retries = 0;
     if (!read_count(value, &retries)) return bad_count(name, value, err);
     args->retries = static_cast<int16_t>(retries);
@@ -48,7 +48,7 @@ int set_retries(fetch_args* args, const char* name, const char* value, FILE* err
 }
 
 // The versions this program speaks, by their usual names.
-int set_snmp_version(fetch_args* args, const char*, const char* value, FILE* err) {
+int set_snmp_version(cli_args* args, const char*, const char* value, FILE* err) {
     if (std::strcmp(value, "1") == 0) {
         args->version = SNMP_VERSION_1;
     } else if (std::strcmp(value, "2c") == 0) {
@@ -62,7 +62,7 @@ int set_snmp_version(fetch_args* args, const char*, const char* value, FILE* err
     return 0;
 }
 
-int set_user(fetch_args* args, const char* name, const char* value, FILE* err) {
+int set_user(cli_args* args, const char* name, const char* value, FILE* err) {
     // An empty name would go out as a user the agent cannot have.
     if (value[0] == '\0') {
         std::fprintf(err, "option %s: no user specified\n", name);
@@ -77,7 +77,7 @@ int set_user(fetch_args* args, const char* name, const char* value, FILE* err) {
     return 0;
 }
 
-int set_context(fetch_args* args, const char* name, const char* value, FILE* err) {
+int set_context(cli_args* args, const char* name, const char* value, FILE* err) {
     if (std::strlen(value) > static_cast<std::size_t>(V3_CONTEXT_MAX)) {
         std::fprintf(err, "option %s: a context name has at most %d characters\n", name,
                      V3_CONTEXT_MAX);
@@ -88,14 +88,14 @@ int set_context(fetch_args* args, const char* name, const char* value, FILE* err
     return 0;
 }
 
-int set_level(fetch_args* args, const char* name, const char* value, FILE* err) {
+int set_level(cli_args* args, const char* name, const char* value, FILE* err) {
     args->v3.level = usm_level_by_name(value);
     args->v3.given = true;
     if (args->v3.level >= 0) return 0;
     return unknown_name(name, "security level", value, "noAuthNoPriv, authNoPriv or authPriv", err);
 }
 
-int set_auth(fetch_args* args, const char* name, const char* value, FILE* err) {
+int set_auth(cli_args* args, const char* name, const char* value, FILE* err) {
     args->v3.auth = usm_auth_by_name(value);
     args->v3.given = true;
     if (args->v3.auth >= 0) return 0;
@@ -103,7 +103,7 @@ int set_auth(fetch_args* args, const char* name, const char* value, FILE* err) {
                         "MD5, SHA, SHA-224, SHA-256, SHA-384 or SHA-512", err);
 }
 
-int set_priv(fetch_args* args, const char* name, const char* value, FILE* err) {
+int set_priv(cli_args* args, const char* name, const char* value, FILE* err) {
     int16_t priv = usm_priv_by_name(value);
     args->v3.given = true;
     if (priv >= 0 && usm_priv_available(priv)) {
@@ -116,38 +116,38 @@ int set_priv(fetch_args* args, const char* name, const char* value, FILE* err) {
 }
 
 // The passphrases are the command line's own storage, so that they can be wiped there
-// (parse_fetch_args does so once the options are read). A passphrase given again
+// (cli_parse_args does so once the options are read). A passphrase given again
 // replaces the earlier one, whose text is wiped at once: nothing will read it.
 void replace_pass(char** held, const char* value) {
     if (*held != nullptr) usm_wipe(*held, std::strlen(*held));
     *held = const_cast<char*>(value);
 }
 
-int set_auth_pass(fetch_args* args, const char*, const char* value, FILE*) {
+int set_auth_pass(cli_args* args, const char*, const char* value, FILE*) {
     replace_pass(&args->v3.auth_pass, value);
     args->v3.given = true;
     return 0;
 }
 
-int set_priv_pass(fetch_args* args, const char*, const char* value, FILE*) {
+int set_priv_pass(cli_args* args, const char*, const char* value, FILE*) {
     replace_pass(&args->v3.priv_pass, value);
     args->v3.given = true;
     return 0;
 }
 
-int set_help(fetch_args* args, const char*, const char*, FILE*) {
-    args->action = FETCH_HELP;
+int set_help(cli_args* args, const char*, const char*, FILE*) {
+    args->action = CLI_HELP;
     return 0;
 }
 
-int set_version(fetch_args* args, const char*, const char*, FILE*) {
-    args->action = FETCH_VERSION;
+int set_version(cli_args* args, const char*, const char*, FILE*) {
+    args->action = CLI_VERSION;
     return 0;
 }
 
 }  // namespace
 
-const fetch_option fetch_options[] = {
+const cli_option cli_options[] = {
     // Only "-c" itself counts, and the community is always the next argument.
     {"-c", OPTION_NEXT, "community", "community sent with the request (default public)",
      set_community},
@@ -173,4 +173,4 @@ const fetch_option fetch_options[] = {
     {"-V", OPTION_FLAG, nullptr, "print the version and exit", set_version},
     {"--version", OPTION_FLAG, nullptr, nullptr, set_version},
 };
-const int fetch_option_count = sizeof fetch_options / sizeof fetch_options[0];
+const int cli_option_count = sizeof cli_options / sizeof cli_options[0];

@@ -1,5 +1,5 @@
 // The agent argument, in any form of the agent syntax (snmp/agent_text.h).
-#include "fetch/agentfetch.h"
+#include "cli/cli.h"
 #include "snmp/agent_address.h"
 
 int resolve_agent(const char* text, snmp_agent* agent, FILE* err) {

@@ -1,9 +1,9 @@
 // Results that could not be written make the run a failure.
 #include <cerrno>
 #include <cstring>
-#include "fetch/agentfetch.h"
+#include "cli/cli.h"
 
-int fetch_output_status(int status, FILE* out, FILE* err) {
+int cli_output_status(int status, FILE* out, FILE* err) {
     errno = 0;
     if (std::fflush(out) == 0 && !std::ferror(out)) return status;
     std::fprintf(err, "cannot write standard output: %s\n", std::strerror(errno ? errno : EIO));

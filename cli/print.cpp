@@ -1,0 +1,53 @@
+// Printing bindings: "name<TAB>value" each, the name without the internet prefix.
+#include <cstdlib>
+#include <cstring>
+#include "cli/cli.h"
+#include "snmp/names.h"
+#include "snmp/printval.h"
+#include "snmp/snmperr.h"
+#include "snmp/varcvt.h"
+
+bool cli_print_binding(const var_bind* bind, int index, FILE* out, FILE* err) {
+    if (bind->name.count < 1) {
+        std::fprintf(err, "name of variable %d impossibly short\n", index);
+        return false;
+    }
+    octet_string name{};
+    int16_t rc = cvt_num_to_sym(&bind->name, &name);
+    if (rc < 0) {
+        print_snmp_error(rc, err);
+        return false;
+    }
+    const char* text = name.data != nullptr ? reinterpret_cast<const char*>(name.data) : "";
+    print_name_column(text, name.data != nullptr ? name.len : 0, out);
+    std::free(name.data);
+    print_value(&bind->value, out);
+    std::fputc('\n', out);
+    return true;
+}
+
+char* cli_binding_name(const objid* id) {
+    octet_string name{};
+    if (id->count < 1 || cvt_num_to_sym(id, &name) < 0) return nullptr;
+    if (name.data == nullptr) return static_cast<char*>(std::calloc(1, 1));
+    const char* text = reinterpret_cast<const char*>(name.data);
+    const char* shown = shown_name(text, name.len);
+    std::size_t len = strnlen(shown, name.len - static_cast<std::size_t>(shown - text));
+    char* copy = static_cast<char*>(std::malloc(len + 1));
+    if (copy != nullptr) {
+        std::memcpy(copy, shown, len);
+        copy[len] = '\0';
+    }
+    std::free(name.data);
+    return copy;
+}
+
+void print_reply(const pdu* reply, FILE* out, FILE* err) {
+    int count = reply->vars.count;
+    if (count > VARS_MAX) {
+        count = VARS_MAX;
+    }
+    for (int i = 0; i < count; i++) {
+        cli_print_binding(&reply->vars.binds[i], i, out, err);
+    }
+}

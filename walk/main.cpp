@@ -1,0 +1,9 @@
+// agentwalk [options] agent [variable]
+#include <cstdio>
+#include "platform/stdfds.h"
+#include "walk/agentwalk.h"
+
+int main(int argc, char** argv) {
+    platform::open_standard_descriptors();
+    return cli_output_status(agentwalk_run(argc, argv, stdout, stderr), stdout, stderr);
+}
