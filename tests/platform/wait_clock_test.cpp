@@ -1,5 +1,5 @@
 // The transport's time-outs against a peer that never answers (a bound socket on
-// 127.0.7.N:161 that reads nothing): a wait of N seconds lasts N seconds, and a step of the
+// 127.0.8.N:161 that reads nothing): a wait of N seconds lasts N seconds, and a step of the
 // wall clock neither ends it early nor stretches it. The wall clock is stepped by a hook on
 // clock_gettime in this program: while it is armed, every calendar reading after the first
 // is an hour behind.
@@ -52,7 +52,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 class WaitClock : public ::testing::Test {
 protected:
-    // A silent peer on 127.0.7.n:161 and a request sent to it, so that the wait that
+    // A silent peer on 127.0.8.n:161 and a request sent to it, so that the wait that
     // follows is one for its reply.
     void send_to_silent_peer(uint8_t n) {
         peer_ = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -60,11 +60,11 @@ protected:
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
         sa.sin_port = htons(161);
-        sa.sin_addr.s_addr = htonl(0x7F000700u | n);
+        sa.sin_addr.s_addr = htonl(0x7F000800u | n);
         ASSERT_EQ(::bind(peer_, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
         addr_[0] = 127;
         addr_[1] = 0;
-        addr_[2] = 7;
+        addr_[2] = 8;
         addr_[3] = n;
         pdu request{};
         request.req_id = 41;
