@@ -133,9 +133,14 @@ int16_t trans_v3_discovery_reply(v3_session* s, int32_t msg_id, int32_t timeout)
     static var_bind binds[VARS_MAX];
     bulk_pdu report{0, 0, 0, 0, VARS_MAX, binds};
     v3_engine blank{};
-    v3_wait w{
-        s, {msg_id, USM_LEVEL_NOAUTH}, &blank, &report, SNMP_OUTPUT_BUDGET, trans_clock_ns(), timeout,
-        {}};
+    v3_wait w{s,
+              {msg_id, USM_LEVEL_NOAUTH},
+              &blank,
+              &report,
+              SNMP_OUTPUT_BUDGET,
+              trans_clock_ns(),
+              timeout,
+              {}};
     for (;;) {
         int16_t kind = wait_message(w);
         if (kind == COM_ERR_RECV_TIMEOUT) return USM_ERR_NO_DISCOVERY;

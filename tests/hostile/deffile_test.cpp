@@ -109,7 +109,8 @@ void expect_entries_convert(bool exact = true) {
         ASSERT_EQ(rc, 0) << name;
         // A node numbered 32 comes back as its number, which converts to the same path.
         ASSERT_EQ(back.count, static_cast<int16_t>(path.size())) << name;
-        for (int k = 0; k < back.count; ++k) EXPECT_EQ(back.subid[k], path[static_cast<size_t>(k)]) << name;
+        for (int k = 0; k < back.count; ++k)
+            EXPECT_EQ(back.subid[k], path[static_cast<size_t>(k)]) << name;
     }
 }
 
