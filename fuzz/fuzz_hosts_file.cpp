@@ -32,9 +32,7 @@ struct wanted {
     bool lines_seen = false;
     bool named = false;
 
-    void clear() {
-        lines_seen = named = false;
-    }
+    void clear() { lines_seen = named = false; }
     void note(const char* line) {
         if (!lines_seen) {
             lines_seen = true;
@@ -70,7 +68,8 @@ void check_lines(const uint8_t* data, size_t size, wanted& w) {
             break;
         }
         require(got != nullptr);
-        auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        auto* newline =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
         const char* stop = newline != nullptr ? newline : end;
         size_t len = strnlen(p, static_cast<size_t>(stop - p));
         require(std::strlen(got) == len && std::memcmp(got, p, len) == 0);
@@ -97,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const std::string* name = w.looked_up()) check_lookup(data, size, *name);
     // The input as the name service configuration. The reader acts only on lines that name
     // its databases; an input without either name would only be split into lines once more.
-    if (::memmem(data, size, "hosts:", 6) != nullptr || ::memmem(data, size, "passwd:", 7) != nullptr) {
+    if (::memmem(data, size, "hosts:", 6) != nullptr ||
+        ::memmem(data, size, "passwd:", 7) != nullptr) {
         platform::file_lines config(text_of(data), size);
         platform::read_files_first_in(config);
     }

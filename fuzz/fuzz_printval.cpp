@@ -71,13 +71,9 @@ void expected(const var_value& v, bool objid_signed, std::string& out) {
         return;
     case VT_COUNTER:
     case VT_GAUGE:
-    case VT_TIMETICKS:
-        format(out, "0x%" PRIx32 "   %" PRIu32, v.unsigned32, v.unsigned32);
-        return;
+    case VT_TIMETICKS: format(out, "0x%" PRIx32 "   %" PRIu32, v.unsigned32, v.unsigned32); return;
     case VT_OPAQUE: out = "unprintable (opaque)"; return;
-    case VT_COUNTER64:
-        format(out, "0x%" PRIx64 "   %" PRIu64, v.unsigned64, v.unsigned64);
-        return;
+    case VT_COUNTER64: format(out, "0x%" PRIx64 "   %" PRIu64, v.unsigned64, v.unsigned64); return;
     case VT_NO_SUCH_OBJECT: out = "noSuchObject"; return;
     case VT_NO_SUCH_INSTANCE: out = "noSuchInstance"; return;
     case VT_END_OF_MIB_VIEW: out = "endOfMibView"; return;
@@ -108,7 +104,8 @@ void check(const var_value* v) {
         if (composed != nullptr && std::strcmp(composed, "no value") != 0) std::abort();
     } else {
         if (composed == nullptr) std::abort();  // memory does not run out here
-        if (std::strlen(composed) != printed_len || std::memcmp(printed, composed, printed_len) != 0) {
+        if (std::strlen(composed) != printed_len ||
+            std::memcmp(printed, composed, printed_len) != 0) {
             std::abort();
         }
         expected(*v, false, want);

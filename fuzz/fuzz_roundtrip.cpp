@@ -94,11 +94,23 @@ bool encodable_int(int32_t v) {
     return v > -0x7FFFFFFF && v < 0x7FFFFFFF;
 }
 
+// Whether an objid's first two arcs fit the one sub-identifier they travel in (fewer
+// than two arcs travel as none).
+bool arcs_combine(const objid& o) {
+    if (o.count < 2) return true;
+    if (o.subid[0] < 2) return o.subid[1] < 40;
+    return o.subid[0] == 2 && o.subid[1] <= UINT32_MAX - 80;
+}
+
+bool encodable_oid(const objid& o) {
+    return o.count <= OBJID_MAX && arcs_combine(o);
+}
+
 // What an encoded value needs to have been encodable at all.
 bool encodable(int16_t kind) {
     if (sent.vars.count > VARS_MAX) return false;
     if (kind == PDU_TRAP) {
-        if (sent.enterprise.count > OBJID_MAX) return false;
+        if (!encodable_oid(sent.enterprise)) return false;
         if (!encodable_int(sent.generic_trap) || !encodable_int(sent.specific_trap)) return false;
     } else if (!encodable_int(sent.req_id) || !encodable_int(sent.error_status) ||
                !encodable_int(sent.error_index)) {
@@ -106,8 +118,8 @@ bool encodable(int16_t kind) {
     }
     for (int i = 0; i < sent.vars.count; ++i) {
         const var_bind& b = sent.vars.binds[i];
-        if (b.name.count > OBJID_MAX || !known_type(b.value.type)) return false;
-        if (b.value.type == VT_OBJID && b.value.oid.count > OBJID_MAX) return false;
+        if (!encodable_oid(b.name) || !known_type(b.value.type)) return false;
+        if (b.value.type == VT_OBJID && !encodable_oid(b.value.oid)) return false;
         if (b.value.type == VT_INTEGER && !encodable_int(b.value.integer)) return false;
     }
     return true;
@@ -119,27 +131,12 @@ struct oid_model {
     uint32_t subid[OBJID_MAX + 1];
 };
 
-// Base-128 groups the encoder writes for v: one to five.
-int groups(uint32_t v) {
-    int k = 1;
-    while ((v >>= 7) != 0) ++k;
-    return k;
-}
-
 // What the encoding loses: fewer than two arcs encode empty (decoding then leaves the zeroed
-// destination), the first two arcs travel as 40 * a + b and come back from its first octet
-// alone (the first value's other groups making a sub-identifier of their own).
+// destination); an encodable objid of two arcs or more comes back as it went.
 oid_model expected_oid(const objid& o) {
     oid_model m{};
     if (o.count < 2) return m;
-    uint32_t first = o.subid[0] * 40u + o.subid[1];
-    int k = groups(first);
-    uint32_t first_octet = (first >> (7 * (k - 1))) & 0x7F;
-    if (k > 1) first_octet |= 0x80;
-    m.subid[m.count++] = first_octet / 40;
-    m.subid[m.count++] = first_octet % 40;
-    if (k > 1) m.subid[m.count++] = first & ((1u << (7 * (k - 1))) - 1);
-    for (int i = 2; i < o.count; ++i) m.subid[m.count++] = o.subid[i];
+    for (int i = 0; i < o.count && i < OBJID_MAX; ++i) m.subid[m.count++] = o.subid[i];
     return m;
 }
 
@@ -238,7 +235,7 @@ void check_decode(int16_t kind, const uint8_t* msg, int16_t n, int16_t pdu_size,
 bool expected_build_error(int16_t code) {
     return code == ASN_ERR_NO_INPUT || code == ASN_ERR_UNKNOWN_TYPE ||
            code == ASN_ERR_END_OF_INPUT || code == ASN_ERR_TOO_MANY_VARS ||
-           code == ASN_ERR_TOO_LONG;
+           code == ASN_ERR_TOO_LONG || code == ASN_ERR_BAD_STRUCTURE;
 }
 
 }  // namespace

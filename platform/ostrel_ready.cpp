@@ -95,7 +95,7 @@ uint32_t upto_mask(int32_t highest) {
 // shorter (a read that times out early only makes select wait once more). After a read
 // that found a datagram the new limit is half the time, so that a run of waits each a
 // little shorter than the last (a walk) seldom changes it; after one that timed out it is
-// the whole time, so that an idle wait wakes about once a second.
+// the whole time, so that an idle wait wakes only at its end.
 bool limit_receive(kernel_desc& d, int32_t ms) {
     if (d.recv_limit_ms > 0 && d.recv_limit_ms <= ms && d.recv_limit_ms * 4 >= ms) return true;
     int32_t limit = d.recv_timed_out ? ms : ms / 2;

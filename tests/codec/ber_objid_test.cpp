@@ -72,7 +72,6 @@ TEST(AsnGetObjid, DecodesSysDescrAndLargeArcs) {
     r = get_oid({0x06, 0x05, 0x2B, 0x81, 0x48, 0x8F, 0x7F}, o, budget);
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(same_oid(o, make_oid({1, 3, 200, 0x7FF})));
-
 }
 
 TEST(AsnGetObjid, EmptyKeepsDestination) {
@@ -141,8 +140,13 @@ TEST(AsnGetObjid, RefusesOverflowAndUnfinished) {
 // Whatever the encoder writes decodes back to the same arcs.
 TEST(AsnObjid, EncoderAndDecoderAgree) {
     const objid cases[] = {
-        make_oid({2, 999, 1}), make_oid({2, 40}), make_oid({0, 0}), make_oid({1, 39, 0}),
-        make_oid({0, 39, 0xFFFFFFFFu}), make_oid({2, 0xFFFFFFFFu - 80, 7}), sys_descr,
+        make_oid({2, 999, 1}),
+        make_oid({2, 40}),
+        make_oid({0, 0}),
+        make_oid({1, 39, 0}),
+        make_oid({0, 39, 0xFFFFFFFFu}),
+        make_oid({2, 0xFFFFFFFFu - 80, 7}),
+        sys_descr,
     };
     for (const auto& o : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<uint32_t>(o.subid, o.subid + o.count)));
@@ -160,8 +164,9 @@ TEST(AsnObjid, EncoderAndDecoderAgree) {
 // First arcs that one sub-identifier cannot carry are not written as another identifier.
 TEST(AsnPutObjid, RefusesArcsThatDoNotCombine) {
     const objid cases[] = {
-        make_oid({3, 1}), make_oid({0, 40}), make_oid({1, 40, 1}),
-        make_oid({2, 0xFFFFFFFFu - 79}), make_oid({0xFFFFFFFFu, 0}),
+        make_oid({3, 1}),           make_oid({0, 40}),
+        make_oid({1, 40, 1}),       make_oid({2, 0xFFFFFFFFu - 79}),
+        make_oid({0xFFFFFFFFu, 0}),
     };
     for (const auto& o : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<uint32_t>(o.subid, o.subid + o.count)));

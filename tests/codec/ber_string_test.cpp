@@ -99,7 +99,8 @@ TEST(AsnPutString, Failures) {
     EXPECT_EQ(r.count, ASN_ERR_TOO_LONG);
 
     octet_string three{3, reinterpret_cast<uint8_t*>(text.data())};
-    for (int16_t size : std::initializer_list<int16_t>{2, 3, 4}) {  // contents, length, then tag do not fit
+    const int16_t sizes[] = {2, 3, 4};  // contents, length, then tag do not fit
+    for (int16_t size : sizes) {
         r = run_put(size, [&](int16_t& count, uint8_t* p, int16_t& space) {
             return asn_put_string(count, p, space, &three, ASN_OCTET_STRING);
         });

@@ -79,8 +79,8 @@ protected:
     int16_t receive(int32_t timeout) {
         int32_t awaited = 41;
         pdu_release(&reply_);
-        return snmprecv(nullptr, "snmp", &awaited, nullptr, 0, nullptr, &reply_,
-                        SNMP_OUTPUT_BUDGET, timeout);
+        return snmprecv(nullptr, "snmp", &awaited, nullptr, 0, nullptr, &reply_, SNMP_OUTPUT_BUDGET,
+                        timeout);
     }
     void TearDown() override {
         step_armed = false;

@@ -78,7 +78,9 @@ peer_addr peer_local(int fd) {
 double peer_cpu_seconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    auto secs = [](const ::timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto secs = [](const ::timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return secs(u.ru_utime) + secs(u.ru_stime);
 }
 

@@ -114,7 +114,8 @@ TEST_F(Loader, LongLinesAreReadWhole) {
     oid_vec path;
     std::string full;
     for (int i = 0; i < 24; ++i) {
-        std::string name = std::string(61, static_cast<char>('a' + i % 26)) + std::to_string(100 + i);
+        std::string name =
+            std::string(61, static_cast<char>('a' + i % 26)) + std::to_string(100 + i);
         line += name + " " + std::to_string(i + 1) + " ";
         path.push_back(static_cast<uint32_t>(i + 1));
         full += "_" + name;
