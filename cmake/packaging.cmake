@@ -1,14 +1,17 @@
-# Debian package of agentfetch, agentshell, snmp.var and the manual pages: cpack -G DEB.
+# Debian package of agentfetch, agentwalk, agentset, agenttable, agentshell, snmp.var and the
+# manual pages: cpack -G DEB.
 # Configure with -DCMAKE_INSTALL_PREFIX=/usr for a package that puts the programs in /usr/bin
 # and the definitions file in /etc (where such a build reads it).
 
 set(CPACK_PACKAGE_NAME agenttools)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "agenttools maintainers <agenttools@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "SNMP managers (v1, v2c, v3): one-shot query and interactive shell")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "SNMP managers (v1, v2c, v3): query, walk, table, set and a shell")
 set(CPACK_PACKAGE_DESCRIPTION
     "agentfetch sends one SNMP GetRequest (version 1, 2c or 3 with USM) for\n\
-the variables named on its command line and prints the reply; agentshell\n\
+the variables named on its command line and prints the reply; agentwalk\n\
+walks a subtree, agenttable reads a table as rows and agentset sets\n\
+variables with one SetRequest, with the same options and output; agentshell\n\
 is an interactive shell that queries single variables, the next variable,\n\
 or walks a whole class of variables. Variables are named symbolically from\n\
 the definitions file ${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var, which names\n\

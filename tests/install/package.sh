@@ -89,6 +89,9 @@ fi
 
 dpkg-deb -x "$deb" "$root"
 expect_files "$root" usr/bin/agentfetch usr/bin/agentshell etc/snmp.var \
+    usr/bin/agentwalk usr/bin/agentset usr/bin/agenttable \
+    usr/share/man/man1/agentwalk.1.gz usr/share/man/man1/agentset.1.gz \
+    usr/share/man/man1/agenttable.1.gz \
     usr/share/man/man1/agentfetch.1.gz usr/share/man/man1/agentshell.1.gz \
     usr/share/man/man5/snmp.var.5.gz usr/share/doc/agenttools/copyright \
     usr/share/doc/agenttools/changelog.gz
