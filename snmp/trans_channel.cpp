@@ -90,7 +90,10 @@ int16_t connect_stream(trans_channel& c, const snmp_agent& agent, int32_t timeou
 int16_t ready_channel(const snmp_agent& agent, int32_t timeout, trans_channel** out) {
     trans_channel& c = channel_of(agent.transport);
     *out = &c;
-    if (!agent_transport_stream(agent.transport)) return c.sock >= 0 ? SNMP_OK : open_datagram6(c);
+    if (!agent_transport_stream(agent.transport)) {
+        if (c.sock >= 0) return SNMP_OK;
+        return open_datagram6(c);
+    }
     // A connection the agent closed, or one to another agent, gives way to a new one.
     if (c.sock >= 0 && agent_same(c.peer, agent)) return SNMP_OK;
     return connect_stream(c, agent, timeout);
