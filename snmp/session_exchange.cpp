@@ -50,7 +50,10 @@ int16_t send_flight(snmp_session* s, snmp_flight* f, const snmp_hooks* hooks) {
 
 snmp_verdict hook_judge(const snmp_hooks* hooks, int16_t result, const reply_pdu* reply) {
     if (hooks != nullptr && hooks->judge != nullptr) return hooks->judge(hooks->ctx, result, reply);
-    bool retry = result == COM_ERR_RECV_TIMEOUT || result == USM_ERR_NO_DISCOVERY;
+    // A connection the agent closed before its reply is no reply either: the retry
+    // connects anew.
+    bool retry = result == COM_ERR_RECV_TIMEOUT || result == USM_ERR_NO_DISCOVERY ||
+                 result == COM_ERR_CONNECTION_CLOSED;
     return retry ? SNMP_RETRY : SNMP_DONE;
 }
 

@@ -86,6 +86,22 @@ int16_t connect_stream(trans_channel& c, const snmp_agent& agent, int32_t timeou
     return COM_ERR_CONNECT;
 }
 
+// Whether a connection is still open: what it holds already is kept (late replies, left
+// to the next wait), but an end the agent sent since the last reply closes it, so that the
+// request goes on a new connection rather than into one that can no longer answer.
+bool still_open(trans_channel& c) {
+    int32_t room = TRANS_STREAM_MESSAGE_MAX - c.have;
+    if (room <= 0) return true;
+    int32_t got = net::bsd_recv(static_cast<int16_t>(c.sock), c.stream + c.have, room, 0);
+    if (got < 0 && net::net_errno == net::NET_EWOULDBLOCK) return true;
+    if (got <= 0) {
+        close_channel(c);
+        return false;
+    }
+    c.have += got;
+    return true;
+}
+
 // The channel for a request to the agent: opened, or connected to it, when it is not.
 int16_t ready_channel(const snmp_agent& agent, int32_t timeout, trans_channel** out) {
     trans_channel& c = channel_of(agent.transport);
@@ -95,7 +111,7 @@ int16_t ready_channel(const snmp_agent& agent, int32_t timeout, trans_channel** 
         return open_datagram6(c);
     }
     // A connection the agent closed, or one to another agent, gives way to a new one.
-    if (c.sock >= 0 && agent_same(c.peer, agent)) return SNMP_OK;
+    if (c.sock >= 0 && agent_same(c.peer, agent) && still_open(c)) return SNMP_OK;
     return connect_stream(c, agent, timeout);
 }
 

@@ -4,11 +4,18 @@
 Run it as a program:
 
     python3 tests/agents/snmpagent.py --address 127.0.3.1 --scenario path/to/scenario.py \
-        [--port 161] [--lifetime 30] [--ready-file F] [--log F]
+        [--port 161] [--lifetime 30] [--ready-file F] [--log F] [--transport udp]
 
 It binds UDP (address, port), then creates the ready file (or prints "ready" on standard
 output when no ready file is given), and answers datagrams as the scenario says. It always
 ends by itself after --lifetime seconds (default 30), whatever the scenario does.
+
+--transport udp6 binds an IPv6 datagram socket instead (address "::1", say); tcp and tcp6
+listen for connections and read each one as RFC 3430 frames SNMP over TCP: one BER
+message after another, each handed to the scenario whole as one "datagram" (bytes that
+do not begin a message close the connection). What the scenario returns is written on
+the connection the request came on, each action with its own send, so that actions make
+segments of their own.
 
 Scenario files
 --------------
@@ -38,7 +45,8 @@ is the module `snmpagent`, so helpers and constants are the same objects).
 When decoded is False only raw and peer (and 'error', a text) are meaningful.
 
 `ctx` is one dict kept across calls (count requests in it, remember ids, ...). It holds
-'address' and 'port' of the agent from the start.
+'address', 'port' and 'transport' of the agent from the start, and over tcp
+'connections', the number of connections accepted so far.
 
 `handle` returns a list (or None for "nothing"). Each action is one of
     data                              bytes sent at once to the peer
@@ -47,6 +55,11 @@ When decoded is False only raw and peer (and 'error', a text) are meaningful.
                                       bound to (from_addr, port), or to an ephemeral port of
                                       from_addr when that is taken
     ("exit",)                         end the agent now
+    ("close",) or ("close", delay)    over tcp: close the request's connection (after the
+                                      actions queued before it)
+    ("last", data) or ("last", data, delay)
+                                      over tcp: data and the end of the connection in one
+                                      segment, so that the peer sees the close with the data
 
 Helpers
 -------
@@ -94,10 +107,12 @@ Example scenario, answering every request with one string:
 
 Log (--log F): one JSON object per line: {"event": "recv", ...} for every datagram (with
 "raw" in hex and the decoded fields) and {"event": "send", "to", "from", "raw"} for every
-datagram sent. Tests read it to check what a manager sent.
+datagram sent; over tcp also {"event": "accept"|"closed", "peer"} for each connection.
+Tests read it to check what a manager sent.
 
-For Python test code, spawn(address, scenario, lifetime=30, log=None, port=161) starts an
-agent process, waits until it is ready and returns the subprocess.Popen object.
+For Python test code, spawn(address, scenario, lifetime=30, log=None, port=161,
+transport="udp") starts an agent process, waits until it is ready and returns the
+subprocess.Popen object.
 """
 
 import argparse
@@ -480,12 +495,78 @@ def _log(logfile, record):
         logfile.flush()
 
 
+# --transport: (address family, socket type).
+TRANSPORTS = {
+    "udp": (socket.AF_INET, socket.SOCK_DGRAM),
+    "tcp": (socket.AF_INET, socket.SOCK_STREAM),
+    "udp6": (socket.AF_INET6, socket.SOCK_DGRAM),
+    "tcp6": (socket.AF_INET6, socket.SOCK_STREAM),
+}
+
+
+def frame_length(data):
+    """The length of the BER message data begins with: None while its header or body is
+    incomplete, -1 when data does not begin a message (not a SEQUENCE, an indefinite or
+    oversized length)."""
+    if len(data) < 2:
+        return None
+    if data[0] != SEQUENCE:
+        return -1
+    first = data[1]
+    if first < 0x80:
+        total = 2 + first
+    else:
+        count = first & 0x7F
+        if count == 0 or count > 4:
+            return -1
+        if len(data) < 2 + count:
+            return None
+        total = 2 + count + int.from_bytes(data[2:2 + count], "big")
+    return total if len(data) >= total else None
+
+
+def _close_connection(state, conn):
+    if conn not in state["conns"]:
+        return
+    del state["conns"][conn]
+    _log(state["log"], {"event": "closed", "peer": state["peers"].pop(conn, None)})
+    conn.close()
+
+
+def _send_stream(state, data, conn):
+    if conn not in state["conns"]:
+        return  # closed meanwhile
+    if data is None:
+        _close_connection(state, conn)
+        return
+    last = isinstance(data, tuple)
+    if last:
+        # Held back by the cork, the data leaves with the FIN that shutdown adds to it.
+        data = data[1]
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_CORK, 1)
+    try:
+        conn.sendall(bytes(data))
+        if last:
+            conn.shutdown(socket.SHUT_WR)
+    except OSError as exc:
+        _log(state["log"], {"event": "send-failed", "to": state["peers"].get(conn),
+                            "error": str(exc)})
+        return
+    _log(state["log"], {"event": "send", "to": state["peers"].get(conn),
+                        "from": conn.getsockname(), "raw": bytes(data)})
+    if last:
+        _close_connection(state, conn)
+
+
 def _send(state, data, peer, from_addr):
+    if state["stream"]:
+        _send_stream(state, data, peer)
+        return
     sock = state["sock"]
     if from_addr:
         sock = state["others"].get(from_addr)
         if sock is None:
-            sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            sock = socket.socket(state["sock"].family, socket.SOCK_DGRAM)
             try:
                 sock.bind((from_addr, state["port"]))
             except OSError:
@@ -507,7 +588,9 @@ def _schedule(state, actions, peer):
         if action[0] == "exit":
             state["deadline"] = 0
             continue
-        data = action[0]
+        data = None if action[0] == "close" else action[0]
+        if action[0] == "last":
+            data, action = ("last", action[1]), action[1:]
         delay = action[1] if len(action) > 1 else 0
         from_addr = action[2] if len(action) > 2 else None
         state["seq"] += 1
@@ -517,6 +600,43 @@ def _schedule(state, actions, peer):
 
 def _receive(state, scenario, ctx):
     raw, peer = state["sock"].recvfrom(65535)
+    _dispatch(state, scenario, ctx, raw, peer, peer)
+
+
+def _accept(state, ctx):
+    conn, peer = state["sock"].accept()
+    conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    state["conns"][conn] = bytearray()
+    state["peers"][conn] = peer
+    ctx["connections"] = ctx.get("connections", 0) + 1
+    _log(state["log"], {"event": "accept", "peer": peer})
+
+
+def _receive_stream(state, scenario, ctx, conn):
+    try:
+        got = conn.recv(65536)
+    except OSError:
+        got = b""
+    if not got:
+        _close_connection(state, conn)
+        return
+    held = state["conns"][conn]
+    held += got
+    while conn in state["conns"]:
+        n = frame_length(held)
+        if n is None:
+            return
+        if n < 0:
+            _close_connection(state, conn)
+            return
+        raw = bytes(held[:n])
+        del held[:n]
+        _dispatch(state, scenario, ctx, raw, state["peers"][conn], conn)
+
+
+def _dispatch(state, scenario, ctx, raw, peer, target):
+    """Hands one message to the scenario; its answers go to target (the sender's address,
+    or the connection it came on)."""
     try:
         request = decode(raw)
     except (ValueError, IndexError) as exc:
@@ -529,7 +649,7 @@ def _receive(state, scenario, ctx):
     except Exception:  # a broken scenario is reported and the agent keeps serving
         traceback.print_exc()
         actions = []
-    _schedule(state, actions, peer)
+    _schedule(state, actions, target)
 
 
 def _flush_due(state):
@@ -539,12 +659,19 @@ def _flush_due(state):
         _send(state, data, peer, from_addr)
 
 
-def serve(address, port, scenario, lifetime, ready_file, log):
-    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+def serve(address, port, scenario, lifetime, ready_file, log, transport="udp"):
+    family, kind = TRANSPORTS[transport]
+    stream = kind == socket.SOCK_STREAM
+    sock = socket.socket(family, kind)
+    if stream:
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     sock.bind((address, port))
+    if stream:
+        sock.listen(8)
     state = {"sock": sock, "port": port, "others": {}, "queue": [], "seq": 0, "log": log,
-             "deadline": time.monotonic() + lifetime}
-    ctx = {"address": address, "port": port}
+             "deadline": time.monotonic() + lifetime, "stream": stream, "conns": {},
+             "peers": {}}
+    ctx = {"address": address, "port": port, "transport": transport}
     if ready_file:
         with open(ready_file + ".tmp", "w") as f:
             f.write("ready\n")
@@ -558,15 +685,20 @@ def serve(address, port, scenario, lifetime, ready_file, log):
         wait = state["deadline"] - now
         if state["queue"]:
             wait = max(0.0, min(wait, state["queue"][0][0] - now))
-        readable, _, _ = select.select([sock], [], [], wait)
-        if readable:
-            _receive(state, scenario, ctx)
+        readable, _, _ = select.select([sock] + list(state["conns"]), [], [], wait)
+        for ready in readable:
+            if not stream:
+                _receive(state, scenario, ctx)
+            elif ready is sock:
+                _accept(state, ctx)
+            elif ready in state["conns"]:
+                _receive_stream(state, scenario, ctx, ready)
         _flush_due(state)
-    for s in [sock] + list(state["others"].values()):
+    for s in [sock] + list(state["others"].values()) + list(state["conns"]):
         s.close()
 
 
-def spawn(address, scenario, lifetime=30, log=None, port=161, timeout=10):
+def spawn(address, scenario, lifetime=30, log=None, port=161, timeout=10, transport="udp"):
     """Starts an agent process and returns its Popen once it is bound."""
     folder = tempfile.mkdtemp(prefix="snmpagent.")
     ready = os.path.join(folder, "ready")
@@ -575,6 +707,8 @@ def spawn(address, scenario, lifetime=30, log=None, port=161, timeout=10):
            "--ready-file", ready]
     if log:
         cmd += ["--log", log]
+    if transport != "udp":
+        cmd += ["--transport", transport]
     proc = subprocess.Popen(cmd)
     limit = time.monotonic() + timeout
     while not os.path.exists(ready):
@@ -596,11 +730,13 @@ def main():
     parser.add_argument("--lifetime", type=float, default=30)
     parser.add_argument("--ready-file")
     parser.add_argument("--log")
+    parser.add_argument("--transport", choices=sorted(TRANSPORTS), default="udp")
     args = parser.parse_args()
     scenario = _load_scenario(args.scenario)
     log = open(args.log, "a") if args.log else None
     try:
-        serve(args.address, args.port, scenario, args.lifetime, args.ready_file, log)
+        serve(args.address, args.port, scenario, args.lifetime, args.ready_file, log,
+              args.transport)
     finally:
         if log:
             log.close()
