@@ -143,17 +143,17 @@ line_status terminal_read_line(char* buf) {
         return LINE_END;
     }
     std::size_t len = std::strlen(line);
-    if (len > LINE_MAX_CHARS) {
-        std::free(line);
-        return LINE_TOO_LONG;
-    }
-    std::memcpy(buf, line, len);
-    buf[len] = '\0';
-    buf[len + 1] = '\0';
     // A key line carries a passphrase: no history keeps it, no copy of it stays behind.
-    bool secret = is_secret_line(buf);
+    bool secret = is_secret_line(line);
+    bool too_long = len > LINE_MAX_CHARS;
+    if (!too_long) {
+        std::memcpy(buf, line, len);
+        buf[len] = '\0';
+        buf[len + 1] = '\0';
+    }
     if (secret) usm_wipe(line, len);
     std::free(line);
+    if (too_long) return LINE_TOO_LONG;
     if (!secret && history_add(&history, buf)) add_history(buf);
     return LINE_READ;
 }
