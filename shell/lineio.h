@@ -17,11 +17,11 @@ enum line_status {
 // The input of the lines. A descriptor is read with read(2) into the reader's own buffer
 // rather than through stdio, so that what a line with a secret left behind can be wiped.
 struct line_reader {
-    int fd;                // -1: nothing more to read than what the window holds
-    const char* window;    // own or the memory given; window[next, end) is not yet taken
+    int fd;              // -1: nothing more to read than what the window holds
+    const char* window;  // own or the memory given; window[next, end) is not yet taken
     std::size_t next;
     std::size_t end;
-    bool ended;            // the descriptor gave the end of input: no read follows
+    bool ended;  // the descriptor gave the end of input: no read follows
     char own[4096];
 };
 

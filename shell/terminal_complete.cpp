@@ -11,6 +11,11 @@
 
 namespace {
 
+// The names a lookup returned; none after a failure.
+std::size_t found(int32_t count) {
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
 // Node names match either case of the ASCII letters, as the converter matches them.
 bool starts_with_folded(const char* name, const std::string& stem) {
     for (std::size_t i = 0; i < stem.size(); ++i) {
@@ -39,7 +44,8 @@ void short_candidates(const std::string& word, completion* out) {
     if (count <= 0) return;
     std::vector<cvt_name> names(static_cast<std::size_t>(count));
     count = cvt_short_names(word.c_str(), names.data(), count);
-    for (int32_t i = 0; i < count; ++i) out->words.emplace_back(names[i].text, names[i].len);
+    for (std::size_t i = 0; i < found(count); ++i)
+        out->words.emplace_back(names[i].text, names[i].len);
 }
 
 // A full name: the parts up to the last underscore lead to a node below the internet
@@ -53,7 +59,7 @@ void full_candidates(const std::string& word, completion* out) {
     if (count <= 0) return;
     std::vector<cvt_name> names(static_cast<std::size_t>(count));
     count = cvt_child_names(path.c_str(), names.data(), count);
-    for (int32_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < found(count); ++i) {
         std::string name(names[i].text, names[i].len);
         if (starts_with_folded(name.c_str(), stem)) out->words.push_back(head + "_" + name);
     }

@@ -12,10 +12,10 @@ namespace {
 // The first character of a line decides the command, and only these characters do.
 TEST(ShellCommandTable, FirstCharacterChoosesTheCommand) {
     const std::map<char, std::string> chosen = {
-        {'?', "help"},    {'h', "help"},  {'a', "agent"},     {'g', "gateway"}, {'q', "query"},
-        {'c', "community"}, {'t', "timeout"}, {'m', "mquery"}, {'r', "retry"},  {'d', "display"},
-        {'n', "next"},    {'v', "version"}, {'b', "bulk"},     {'u', "user"},    {'l', "level"},
-        {'k', "key"},
+        {'?', "help"},  {'h', "help"},      {'a', "agent"},   {'g', "gateway"},
+        {'q', "query"}, {'c', "community"}, {'t', "timeout"}, {'m', "mquery"},
+        {'r', "retry"}, {'d', "display"},   {'n', "next"},    {'v', "version"},
+        {'b', "bulk"},  {'u', "user"},      {'l', "level"},   {'k', "key"},
     };
     for (int i = 1; i < 256; ++i) {
         char first = static_cast<char>(i);
@@ -69,19 +69,20 @@ TEST(ShellCommandTable, HelpTextKeepsTheOriginalLinesAndAddsTheNewCommands) {
     testing::internal::CaptureStdout();
     print_help();
     std::string help = testing::internal::GetCapturedStdout();
-    const std::string original = "\nLegal commands are:\n\n"
-                                 "Shortest unique begining is all that is necssary\n"
-                                 "? or help                     print this message\n"
-                                 "agent machine                 set machine to be queried(same as gateway)\n"
-                                 "community community_name      set community name\n"
-                                 "display                       display settings\n"
-                                 "gateway machine               set machine to be queried (same as agent\n"
-                                 "mquery variable_class\t      query for a variable class\n"
-                                 "next                          query for next variable\n"
-                                 "query variable                query for this variable\n"
-                                 "retry maxretries\t      retry maxtries times\n"
-                                 "timeout <integer>\t      set timeout to <integer>\n"
-                                 "^Z, quit, or exit             quit\n";
+    const std::string original =
+        "\nLegal commands are:\n\n"
+        "Shortest unique begining is all that is necssary\n"
+        "? or help                     print this message\n"
+        "agent machine                 set machine to be queried(same as gateway)\n"
+        "community community_name      set community name\n"
+        "display                       display settings\n"
+        "gateway machine               set machine to be queried (same as agent\n"
+        "mquery variable_class\t      query for a variable class\n"
+        "next                          query for next variable\n"
+        "query variable                query for this variable\n"
+        "retry maxretries\t      retry maxtries times\n"
+        "timeout <integer>\t      set timeout to <integer>\n"
+        "^Z, quit, or exit             quit\n";
     ASSERT_EQ(help.substr(0, original.size()), original);
     ASSERT_GE(help.size(), original.size() + 2);
     EXPECT_EQ(help.substr(help.size() - 2), "\n\n");
@@ -104,9 +105,14 @@ TEST(ShellCommandTable, OnlyKeyLinesAreSecret) {
         bool secret;
     };
     const secret_case cases[] = {
-        {"key auth SHA passphrase", true}, {"k", true},        {"kx priv AES pass", true},
-        {" \tkey auth SHA pass", true},    {"query key", false}, {"display", false},
-        {"", false},                       {"K auth", false},
+        {"key auth SHA passphrase", true},
+        {"k", true},
+        {"kx priv AES pass", true},
+        {" \tkey auth SHA pass", true},
+        {"query key", false},
+        {"display", false},
+        {"", false},
+        {"K auth", false},
     };
     for (const secret_case& c : cases) EXPECT_EQ(is_secret_line(c.line), c.secret) << c.line;
 }
