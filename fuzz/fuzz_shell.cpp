@@ -7,8 +7,9 @@
 // command gave it (a longer name refused or cut); timeout and retry hold the number
 // their argument reads as. A key line gets the rest of its line as the passphrase.
 //
-// Fed from memory, with the output going nowhere without a system call and keys made by a
-// cheap stand-in, so that a run reaches tens of thousands of inputs a second.
+// Fed from memory, with the output going nowhere without a system call, keys made by a
+// cheap stand-in and the first LINES_PER_INPUT lines carried out, so that a run reaches
+// tens of thousands of inputs a second.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,11 @@
 #include "snmp/usm.h"
 
 namespace {
+
+// Lines of an input carried out; the rest is passed over. The settings are a handful of
+// fields, reached in a few lines each, so longer runs of commands find nothing more and
+// would only slow every input down as the fuzzer's inputs grow.
+constexpr int LINES_PER_INPUT = 64;
 
 // A broken rule ends the run (libFuzzer keeps the input).
 void require(bool ok) {
@@ -185,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static shell_state state;
     settings_init(&state);
     char line[LINE_BUF_SIZE];
-    for (;;) {
+    for (int lines = 0; lines < LINES_PER_INPUT; ++lines) {
         line_status status = read_line(&in, line);
         if (status == LINE_END || status == LINE_ERROR) break;
         if (status == LINE_TOO_LONG) continue;
