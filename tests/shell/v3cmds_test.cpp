@@ -138,8 +138,7 @@ TEST_F(v3_settings, PassphraseKeepsItsBlanks) {
         ASSERT_EQ(usm_password_to_key(u.auth, c.passphrase, std::strlen(c.passphrase), &want),
                   SNMP_OK);
         ASSERT_EQ(u.auth_ku.len, want.len) << c.line;
-        EXPECT_EQ(std::memcmp(u.auth_ku.octets, want.octets, static_cast<std::size_t>(want.len)),
-                  0)
+        EXPECT_EQ(std::memcmp(u.auth_ku.octets, want.octets, static_cast<std::size_t>(want.len)), 0)
             << c.line;
     }
     // Without the trailing blank it is another passphrase, so another key.
