@@ -129,7 +129,7 @@ struct settings_before {
     char community[COMMUNITY_SIZE];
     int32_t timeout;
     int16_t retries;
-    uint8_t agent[4];
+    snmp_agent agent;
 };
 
 settings_before note(const shell_settings& s) {
@@ -137,7 +137,7 @@ settings_before note(const shell_settings& s) {
     std::memcpy(b.community, s.community, sizeof b.community);
     b.timeout = s.timeout;
     b.retries = s.retries;
-    std::memcpy(b.agent, s.agent, sizeof b.agent);
+    b.agent = s.agent;
     return b;
 }
 
@@ -167,7 +167,7 @@ void check_settings(const settings_before& before, const shell_state& after, con
     require(line[0] == 't' || s.timeout == before.timeout);
     require(line[0] == 'r' || s.retries == before.retries);
     require(line[0] == 'a' || line[0] == 'g' ||
-            std::memcmp(s.agent, before.agent, sizeof s.agent) == 0);
+            agent_same(s.agent, before.agent));
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(std::memchr(line, '\0', LINE_BUF_SIZE) != nullptr);
         // Queries run without an agent: they must stop before anything is sent.
         if (line[0] == 'q' || line[0] == 'm' || line[0] == 'n') {
-            std::memset(state.settings.agent, 0, sizeof state.settings.agent);
+            std::memset(state.settings.agent.address, 0, sizeof state.settings.agent.address);
         }
         char copy[LINE_BUF_SIZE];
         std::memcpy(copy, line, sizeof copy);

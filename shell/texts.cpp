@@ -49,9 +49,13 @@ void print_shown_text(const char* text) {
 }  // namespace
 
 void print_display(const shell_settings* settings) {
-    uint32_t agent = 0;
-    std::memcpy(&agent, settings->agent, sizeof agent);
-    std::printf("     agent              %s\n", net::inet_ntoa(agent));
+    if (settings->agent_text[0] != '\0') {
+        std::printf("     agent              %s\n", settings->agent_text);
+    } else {
+        uint32_t agent = 0;
+        std::memcpy(&agent, settings->agent.address, sizeof agent);
+        std::printf("     agent              %s\n", net::inet_ntoa(agent));
+    }
     std::fputs("     community id       ", stdout);
     print_shown_text(settings->community);
     std::fputc('\n', stdout);

@@ -72,11 +72,16 @@ CASES = [
     ("agent not an address", "agent 1.2.3.4.5\nd\n", ["", display()],
      "couldn't convert 1.2.3.4.5\n", 0),
     ("agent refusals keep the agent",
-     "agent 10.1.2.3\nagent ::1\nagent 1.2.3.400\nagent 255.255.255.255\nagent 999.1.1.1\n"
-     "agent 10.16777216\nd\n",
-     ["", "", "", "", "", "", display(agent="10.1.2.3")],
-     "couldn't convert ::1\ncouldn't convert 1.2.3.400\ncouldn't convert 255.255.255.255\n"
-     "couldn't convert 999.1.1.1\ncouldn't convert 10.16777216\n", 0),
+     "agent 10.1.2.3\nagent udp6:127.0.0.1\nagent 1.2.3.400\nagent 255.255.255.255\n"
+     "agent 999.1.1.1\nagent 10.16777216\nagent tcp:\nagent [::1]:0\nd\n",
+     ["", "", "", "", "", "", "", "", display(agent="10.1.2.3")],
+     "couldn't convert udp6:127.0.0.1\ncouldn't convert 1.2.3.400\n"
+     "couldn't convert 255.255.255.255\ncouldn't convert 999.1.1.1\n"
+     "couldn't convert 10.16777216\ncouldn't convert tcp:\ncouldn't convert [::1]:0\n", 0),
+    ("agent forms shown as given", "agent udp6:[::1]:16142\nd\nagent tcp:127.0.0.5:1161\nd\n"
+     "agent 127.0.0.5\nd\n",
+     ["", display(agent="udp6:[::1]:16142"), "", display(agent="tcp:127.0.0.5:1161"), "",
+      display(agent="127.0.0.5")], "", 0),
     ("agent parts that fit", "a 10.16777215\nd\na 128.1.65535\nd\n",
      ["", display(agent="10.255.255.255"), "", display(agent="128.1.255.255")], "", 0),
     ("agent parts", "a 10.258\nd\n", ["", display(agent="10.0.1.2")], "", 0),
