@@ -187,8 +187,11 @@ bool letter(char c) {
 
 // The agent argument of agentfetch and of the shell's agent command.
 void check_agents(const char* text) {
-    uint8_t address[4] = {9, 9, 9, 9};
-    int rc = resolve_agent(text, address, null_stream);
+    // Only a plain text (no transport, port or IPv6 literal) means what it always meant.
+    if (std::strchr(text, ':') != nullptr || text[0] == '[') return;
+    snmp_agent agent{AGENT_UDP, {9, 9, 9, 9}, 0, 161};
+    int rc = resolve_agent(text, &agent, null_stream);
+    const uint8_t* address = agent.address;
     const bool by_name = letter(text[0]);
     uint32_t model = by_name ? stub_address : model_inet_addr(text);
     // A dotted text whose parts the helper folds into another address is refused.
@@ -199,11 +202,11 @@ void check_agents(const char* text) {
     shell_state state;
     settings_init(&state);
     const uint8_t before[4] = {1, 2, 3, 4};
-    std::memcpy(state.settings.agent, before, 4);
+    std::memcpy(state.settings.agent.address, before, 4);
     cmd_agent(&state.settings, text);
     // The entry's or the text's address, or unchanged when it is refused.
     const void* want = ok ? static_cast<const void*>(&model) : before;
-    require(std::memcmp(state.settings.agent, want, 4) == 0);
+    require(std::memcmp(state.settings.agent.address, want, 4) == 0);
 }
 
 }  // namespace

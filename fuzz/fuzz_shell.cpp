@@ -5,7 +5,11 @@
 // so it stops at its own checks. After each line the settings must obey their rules:
 // the community is a terminated text of at most 15 characters and holds what a community
 // command gave it (a longer name refused or cut); timeout and retry hold the number
-// their argument reads as.
+// their argument reads as. A key line gets the rest of its line as the passphrase.
+//
+// Fed from memory, with the output going nowhere without a system call, keys made by a
+// cheap stand-in and the first LINES_PER_INPUT lines carried out, so that a run reaches
+// tens of thousands of inputs a second.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +19,16 @@
 #include "shell/parser.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "shell/v3cmds.h"
+#include "snmp/snmperr.h"
+#include "snmp/usm.h"
 
 namespace {
+
+// Lines of an input carried out; the rest is passed over. The settings are a handful of
+// fields, reached in a few lines each, so longer runs of commands find nothing more and
+// would only slow every input down as the fuzzer's inputs grow.
+constexpr int LINES_PER_INPUT = 64;
 
 // A broken rule ends the run (libFuzzer keeps the input).
 void require(bool ok) {
@@ -47,6 +59,43 @@ int16_t stub_resolve_addr(uint32_t, char*, int16_t) {
     return -1;
 }
 
+// The checks of the library's key functions, with a key made of the passphrase's hash
+// instead of a digest over a million octets. The passphrase is the rest of the line.
+int16_t stub_key(usm_key* key, int16_t key_len, const char* passphrase, std::size_t len) {
+    require(passphrase != nullptr && std::memchr(passphrase, '\0', len) == nullptr &&
+            passphrase[len] == '\0');
+    if (key_len <= 0) return USM_ERR_NO_PROTOCOL;
+    if (len < USM_PASSPHRASE_MIN) return USM_ERR_SHORT_PASSPHRASE;
+    uint32_t hash = text_hash(passphrase);
+    std::memset(key->octets, static_cast<int>(hash & 0xff), sizeof key->octets);
+    key->len = key_len;
+    return SNMP_OK;
+}
+
+int16_t stub_auth_key(v3_user* user, int16_t auth, const char* passphrase, std::size_t len) {
+    int16_t rc = stub_key(&user->auth_ku, usm_auth_key_len(auth), passphrase, len);
+    if (rc == SNMP_OK) user->auth = auth;
+    return rc;
+}
+
+int16_t stub_priv_key(v3_user* user, int16_t priv, const char* passphrase, std::size_t len) {
+    if (usm_priv_key_len(priv) == 0 || !usm_priv_available(priv)) return USM_ERR_NO_PROTOCOL;
+    int16_t rc = stub_key(&user->priv_ku, usm_auth_key_len(user->auth), passphrase, len);
+    if (rc == SNMP_OK) user->priv = priv;
+    return rc;
+}
+
+// A stream that takes every byte and keeps none, without a system call.
+ssize_t discard(void*, const char*, size_t size) {
+    return static_cast<ssize_t>(size);
+}
+
+FILE* sink() {
+    FILE* f = fopencookie(nullptr, "w", {nullptr, discard, nullptr, nullptr});
+    if (f == nullptr) std::abort();
+    return f;
+}
+
 bool is_white(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
@@ -75,7 +124,24 @@ const char* argument_of(const char* line) {
     return *arg != '\0' ? arg : nullptr;
 }
 
-void check_settings(const shell_state& before, const shell_state& after, const char* line) {
+// What a line may change, taken before it runs.
+struct settings_before {
+    char community[COMMUNITY_SIZE];
+    int32_t timeout;
+    int16_t retries;
+    snmp_agent agent;
+};
+
+settings_before note(const shell_settings& s) {
+    settings_before b;
+    std::memcpy(b.community, s.community, sizeof b.community);
+    b.timeout = s.timeout;
+    b.retries = s.retries;
+    b.agent = s.agent;
+    return b;
+}
+
+void check_settings(const settings_before& before, const shell_state& after, const char* line) {
     const shell_settings& s = after.settings;
     const std::size_t room = COMMUNITY_SIZE;
     require(strnlen(s.community, room) < room);
@@ -83,7 +149,7 @@ void check_settings(const shell_state& before, const shell_state& after, const c
     long value = 0;
     switch (line[0]) {
     case 'c': {
-        bool unchanged = std::strcmp(s.community, before.settings.community) == 0;
+        bool unchanged = std::strcmp(s.community, before.community) == 0;
         if (arg == nullptr) {
             require(unchanged);
         } else if (std::strlen(arg) < room) {
@@ -98,10 +164,10 @@ void check_settings(const shell_state& before, const shell_state& after, const c
     case 'r': require(arg == nullptr || !reads_as(arg, &value) || s.retries == value); break;
     default: break;
     }
-    require(line[0] == 't' || s.timeout == before.settings.timeout);
-    require(line[0] == 'r' || s.retries == before.settings.retries);
+    require(line[0] == 't' || s.timeout == before.timeout);
+    require(line[0] == 'r' || s.retries == before.retries);
     require(line[0] == 'a' || line[0] == 'g' ||
-            std::memcmp(s.agent, before.settings.agent, sizeof s.agent) == 0);
+            agent_same(s.agent, before.agent));
 }
 
 }  // namespace
@@ -109,40 +175,36 @@ void check_settings(const shell_state& before, const shell_state& after, const c
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     net::resolve_name = stub_resolve;
     net::resolve_addr = stub_resolve_addr;
+    make_auth_key = stub_auth_key;
+    make_priv_key = stub_priv_key;
     // The shell's output and diagnostics would flood the log; the fuzzer's own output does
     // not go through these stream variables, and sanitizer reports write to the descriptor.
-    FILE* out = std::fopen("/dev/null", "w");
-    FILE* err = std::fopen("/dev/null", "w");
-    if (out == nullptr || err == nullptr) std::abort();
-    stdout = out;
-    stderr = err;
+    stdout = sink();
+    stderr = sink();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* in = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (size == 0 || in == nullptr) {
-        if (in) std::fclose(in);
-        return 0;
-    }
-    shell_state state;
+    if (size == 0) return 0;
+    line_reader in;
+    line_reader_from_memory(&in, data, size);
+    static shell_state state;
     settings_init(&state);
     char line[LINE_BUF_SIZE];
-    for (;;) {
-        line_status status = read_line(in, line);
+    for (int lines = 0; lines < LINES_PER_INPUT; ++lines) {
+        line_status status = read_line(&in, line);
         if (status == LINE_END || status == LINE_ERROR) break;
         if (status == LINE_TOO_LONG) continue;
         require(std::memchr(line, '\0', LINE_BUF_SIZE) != nullptr);
         // Queries run without an agent: they must stop before anything is sent.
         if (line[0] == 'q' || line[0] == 'm' || line[0] == 'n') {
-            std::memset(state.settings.agent, 0, sizeof state.settings.agent);
+            std::memset(state.settings.agent.address, 0, sizeof state.settings.agent.address);
         }
         char copy[LINE_BUF_SIZE];
         std::memcpy(copy, line, sizeof copy);
-        shell_state before = state;
+        settings_before before = note(state.settings);
         if (shell_line(&state, line)) break;
         check_settings(before, state, copy);
     }
-    std::fclose(in);
     return 0;
 }

@@ -95,12 +95,11 @@ bool not_interrupted(void* p) {
 }  // namespace
 
 query_call query_call_of(shell_settings* settings, int32_t* counter) {
-    static const uint8_t no_agent[4] = {0, 0, 0, 0};
+    static const uint8_t no_agent[sizeof settings->agent.address] = {};
     query_call call{};
     snmp_session& s = call.session;
     s.version = settings->protocol.version;
-    s.agent = snmp_agent{AGENT_UDP, {}, 0, 161};
-    std::memcpy(s.agent.address, settings->agent, sizeof settings->agent);
+    s.agent = settings->agent;
     s.community = reinterpret_cast<const uint8_t*>(settings->community);
     s.community_len = static_cast<int16_t>(strnlen(settings->community, COMMUNITY_SIZE - 1));
     s.adopt_community = settings->community;
@@ -111,7 +110,7 @@ query_call query_call_of(shell_settings* settings, int32_t* counter) {
     s.retries = settings->retries;
     call.counter = counter;
     call.max_repetitions = settings->protocol.max_repetitions;
-    call.agent_set = std::memcmp(settings->agent, no_agent, sizeof no_agent) != 0;
+    call.agent_set = std::memcmp(settings->agent.address, no_agent, sizeof no_agent) != 0;
     return call;
 }
 

@@ -1,5 +1,7 @@
 // agentshell: the interactive SNMP query shell.
 #include <cstdio>
+#include <cstdlib>
+#include "platform/private_memory.h"
 #include "platform/stdfds.h"
 #include "shell/args.h"
 #include "shell/shell.h"
@@ -7,6 +9,11 @@
 
 int main(int argc, char** argv) {
     platform::open_standard_descriptors();
+    // The shell takes no passphrase from the environment, but agentfetch's may be there all
+    // the same, exported for it; the key command does the same for the shell's own.
+    if (std::getenv("AGENT_AUTH_PASSPHRASE") != nullptr ||
+        std::getenv("AGENT_PRIV_PASSPHRASE") != nullptr)
+        platform::keep_memory_private();
     // A session outlives edits of the definitions file: it keeps the text it read.
     cvt_read_into_memory(true);
     shell_args args = parse_shell_args(argc, argv, stderr);

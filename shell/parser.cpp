@@ -13,28 +13,6 @@ const char* skip_white(const char* p) {
     return p;
 }
 
-command_code code_of(char first) {
-    switch (first) {
-    case '?':
-    case 'h': return CMD_HELP;
-    case 'a':
-    case 'g': return CMD_AGENT;
-    case 'q': return CMD_QUERY;
-    case 'c': return CMD_COMMUNITY;
-    case 't': return CMD_TIMEOUT;
-    case 'm': return CMD_MQUERY;
-    case 'r': return CMD_RETRY;
-    case 'd': return CMD_DISPLAY;
-    case 'n': return CMD_NEXT;
-    case 'v': return CMD_VERSION;
-    case 'b': return CMD_BULK;
-    case 'u': return CMD_USER;
-    case 'l': return CMD_LEVEL;
-    case 'k': return CMD_KEY;
-    default: return CMD_NONE;
-    }
-}
-
 }  // namespace
 
 bool is_quit(const char* line) {
@@ -43,9 +21,9 @@ bool is_quit(const char* line) {
 }
 
 bool parse_command(char* line, parsed_command* out) {
-    out->code = code_of(line[0]);
+    out->command = command_for_letter(line[0]);
     out->arg = nullptr;
-    if (out->code == CMD_NONE) return false;
+    if (out->command == nullptr) return false;
     // Only a blank ends the command word; a TAB is part of it.
     char* blank = std::strchr(line, ' ');
     if (blank != nullptr) {
@@ -57,7 +35,8 @@ bool parse_command(char* line, parsed_command* out) {
 }
 
 bool is_secret_line(const char* line) {
-    return *skip_white(line) == 'k';
+    const shell_command* command = command_for_letter(*skip_white(line));
+    return command != nullptr && (command->flags & COMMAND_SECRET) != 0;
 }
 
 number_text read_short(const char* text) {

@@ -1,39 +1,22 @@
-// The command language: quit test, command codes and their argument, numbers.
+// The command language: quit test, the command of a line and its argument, numbers.
 #pragma once
 #include <cstdint>
-
-enum command_code {
-    CMD_NONE = 0,  // not a command
-    CMD_HELP = 1,
-    CMD_AGENT = 2,
-    CMD_QUERY = 3,
-    CMD_COMMUNITY = 4,
-    CMD_TIMEOUT = 5,
-    CMD_MQUERY = 6,
-    CMD_RETRY = 7,
-    CMD_NOTHING = 8,  // never produced by the parser; does nothing
-    CMD_DISPLAY = 9,
-    CMD_NEXT = 10,
-    CMD_VERSION = 11,
-    CMD_BULK = 12,
-    CMD_USER = 13,
-    CMD_LEVEL = 14,
-    CMD_KEY = 15,
-};
+#include "shell/command_table.h"
 
 struct parsed_command {
-    command_code code;
-    char* arg;  // rest of the line after the command word, or null
+    const shell_command* command;  // the row of the command table; null for no command
+    char* arg;                     // rest of the line after the command word, or null
 };
 
 // True when the line ends the shell: after leading white space an 'e' or "qui".
 bool is_quit(const char* line);
 // Finds the command of a line by its first character and the argument after the first
-// blank. Returns false (code CMD_NONE) for a line that is no command.
+// blank. Returns false (command null) for a line that is no command.
 bool parse_command(char* line, parsed_command* out);
 
-// True for a line that carries a secret (a `key` command): it is kept out of every
-// history, and its buffer is wiped after use.
+// True for a line that carries a secret (a command marked COMMAND_SECRET, whose letter
+// may follow leading white space here, as a mistyped line holds the secret all the same):
+// it is kept out of every history, and its buffer is wiped after use.
 bool is_secret_line(const char* line);
 
 // A decimal number read in the manner of atoi: blanks and TABs, a sign, digits.

@@ -26,14 +26,29 @@ bool read_setting(const char* arg, const char* missing, const char* out_of_range
 
 }  // namespace
 
+namespace {
+
+// The form the agent was given in, for display: kept unless it is a plain IPv4 address
+// or host name, which display shows as it always did.
+void keep_agent_text(shell_settings* settings, const char* arg) {
+    agent_text t{};
+    bool plain = agent_text_split(arg, &t) && t.plain;
+    std::size_t len = std::strlen(arg);
+    if (plain || len >= sizeof settings->agent_text) len = 0;
+    std::memcpy(settings->agent_text, arg, len);
+    settings->agent_text[len] = '\0';
+}
+
+}  // namespace
+
 void cmd_agent(shell_settings* settings, const char* arg) {
     if (arg == nullptr) {
         diag("no gateway specified\n");
         return;
     }
     // A text that is no address (or names the all-ones one) keeps the previous agent.
-    switch (agent_address(arg, settings->agent)) {
-    case AGENT_FOUND: break;
+    switch (agent_resolve(arg, &settings->agent)) {
+    case AGENT_FOUND: keep_agent_text(settings, arg); break;
     case AGENT_UNKNOWN_HOST: diag("couldn't get address for %s\n", arg); break;
     case AGENT_NOT_ADDRESS: diag("couldn't convert %s\n", arg); break;
     }

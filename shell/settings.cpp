@@ -7,7 +7,8 @@
 void settings_init(shell_state* state) {
     std::memset(state, 0, sizeof *state);
     uint32_t none = net::inet_addr("0.0.0.0");
-    std::memcpy(state->settings.agent, &none, sizeof state->settings.agent);
+    state->settings.agent = snmp_agent{AGENT_UDP, {}, 0, 161};
+    std::memcpy(state->settings.agent.address, &none, sizeof none);
     std::strcpy(state->settings.community, "public");
     state->settings.timeout = 10;
     state->settings.retries = 1;

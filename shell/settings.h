@@ -1,8 +1,11 @@
 // The shell's settings and its request counter, one record for the whole run.
 #pragma once
 #include <cstdint>
+#include "snmp/agent_text.h"
 #include "snmp/snmpv3.h"
 
+// Room of an agent text kept for display, its NUL included; the shell's lines are shorter.
+inline constexpr int AGENT_TEXT_MAX = 256;
 // Room of the community setting: 15 characters and the terminating NUL.
 inline constexpr int COMMUNITY_SIZE = 16;
 // Max-repetitions of a bulk walk: the default (snmpbulkwalk's) and the range of `bulk`.
@@ -25,7 +28,10 @@ struct shell_v3 {
 };
 
 struct shell_settings {
-    uint8_t agent[4];                // network order; all zero until an agent is chosen
+    snmp_agent agent;  // udp and all zero until an agent is chosen
+    // The agent as it was given, when it is not a plain IPv4 address or host name (shown
+    // by display); empty otherwise.
+    char agent_text[AGENT_TEXT_MAX];
     char community[COMMUNITY_SIZE];  // also overwritten by every reply's community
     int32_t timeout;                 // seconds
     int16_t retries;

@@ -16,12 +16,18 @@
 namespace {
 
 // A line of piped input; the line editor draws its own prompt and opens its own windows.
-line_status piped_line(FILE* in, char* line) {
+line_status piped_line(line_reader* in, char* line) {
     print_prompt();
     interrupt_window_open();
     line_status status = read_line(in, line);
     interrupt_window_close();
     return status;
+}
+
+// A line that carried a secret leaves no copy in the buffers the shell owns.
+void forget_line(char* line, line_reader* piped) {
+    usm_wipe(line, LINE_BUF_SIZE);
+    line_reader_wipe_taken(piped);
 }
 
 }  // namespace
@@ -53,11 +59,13 @@ bool output_written() {
 
 bool shell_loop(shell_state* state, FILE* in) {
     char line[LINE_BUF_SIZE];
+    line_reader piped;
+    line_reader_from_fd(&piped, fileno(in));
     bool at_terminal = terminal_begin(in);  // the line editor draws its own prompt
     if (!at_terminal && isatty(fileno(in))) interrupt_message_below_typing();
     bool ok = output_written();
     while (ok) {
-        line_status status = at_terminal ? terminal_read_line(line) : piped_line(in, line);
+        line_status status = at_terminal ? terminal_read_line(line) : piped_line(&piped, line);
         if (status == LINE_ERROR) {
             diag("cannot read standard input: %s\n", std::strerror(errno));
             ok = false;
@@ -67,11 +75,12 @@ bool shell_loop(shell_state* state, FILE* in) {
         if (status == LINE_TOO_LONG) {
             diag("line too long (more than %d characters), ignored\n",
                  static_cast<int>(LINE_MAX_CHARS));
+            if (is_secret_line(line)) forget_line(line, &piped);
             continue;
         }
         bool secret = is_secret_line(line);
         bool quit = shell_line(state, line);
-        if (secret) usm_wipe(line, sizeof line);
+        if (secret) forget_line(line, &piped);
         ok = output_written();
         if (quit) break;
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <editline/readline.h>
 #include "shell/interrupt.h"
 #include "shell/parser.h"
@@ -49,9 +50,18 @@ void end_at_exit() {
     terminal_end();
 }
 
+// The editor keeps the line it hands over in buffers of its own (the line being edited and
+// its conversion to bytes): a secret line is overwritten there with as many blanks, which
+// the editor converts again once this handler returns.
+void overwrite_editor_line(const char* line) {
+    std::string blanks(std::strlen(line), ' ');
+    if (!blanks.empty()) rl_replace_line(blanks.c_str(), 1);
+}
+
 void take_line(char* line) {
     line_done = true;
     line_got = line;
+    if (line != nullptr && is_secret_line(line)) overwrite_editor_line(line);
     rl_callback_handler_remove();
 }
 
@@ -143,17 +153,17 @@ line_status terminal_read_line(char* buf) {
         return LINE_END;
     }
     std::size_t len = std::strlen(line);
-    if (len > LINE_MAX_CHARS) {
-        std::free(line);
-        return LINE_TOO_LONG;
-    }
-    std::memcpy(buf, line, len);
-    buf[len] = '\0';
-    buf[len + 1] = '\0';
     // A key line carries a passphrase: no history keeps it, no copy of it stays behind.
-    bool secret = is_secret_line(buf);
+    bool secret = is_secret_line(line);
+    bool too_long = len > LINE_MAX_CHARS;
+    if (!too_long) {
+        std::memcpy(buf, line, len);
+        buf[len] = '\0';
+        buf[len + 1] = '\0';
+    }
     if (secret) usm_wipe(line, len);
     std::free(line);
+    if (too_long) return LINE_TOO_LONG;
     if (!secret && history_add(&history, buf)) add_history(buf);
     return LINE_READ;
 }

@@ -4,16 +4,17 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "shell/command_table.h"
 #include "shell/querystyle.h"
 #include "snmp/names.h"
 #include "snmp/varcvt.h"
 
 namespace {
 
-const char* const command_words[] = {
-    "agent",  "bulk", "community", "display", "exit",  "gateway", "help", "key",     "level",
-    "mquery", "next", "query",     "quit",    "retry", "timeout", "user", "version",
-};
+// The names a lookup returned; none after a failure.
+std::size_t found(int32_t count) {
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
 
 // Node names match either case of the ASCII letters, as the converter matches them.
 bool starts_with_folded(const char* name, const std::string& stem) {
@@ -29,7 +30,8 @@ bool starts_with_folded(const char* name, const std::string& stem) {
 }
 
 void command_candidates(const std::string& word, completion* out) {
-    for (const char* command : command_words) {
+    for (std::size_t i = 0; i < shell_command_count; ++i) {
+        const char* command = shell_commands[i].word;
         if (std::strncmp(command, word.c_str(), word.size()) == 0) out->words.emplace_back(command);
     }
     out->append_blank = true;
@@ -42,7 +44,8 @@ void short_candidates(const std::string& word, completion* out) {
     if (count <= 0) return;
     std::vector<cvt_name> names(static_cast<std::size_t>(count));
     count = cvt_short_names(word.c_str(), names.data(), count);
-    for (int32_t i = 0; i < count; ++i) out->words.emplace_back(names[i].text, names[i].len);
+    for (std::size_t i = 0; i < found(count); ++i)
+        out->words.emplace_back(names[i].text, names[i].len);
 }
 
 // A full name: the parts up to the last underscore lead to a node below the internet
@@ -56,7 +59,7 @@ void full_candidates(const std::string& word, completion* out) {
     if (count <= 0) return;
     std::vector<cvt_name> names(static_cast<std::size_t>(count));
     count = cvt_child_names(path.c_str(), names.data(), count);
-    for (int32_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < found(count); ++i) {
         std::string name(names[i].text, names[i].len);
         if (starts_with_folded(name.c_str(), stem)) out->words.push_back(head + "_" + name);
     }
@@ -70,13 +73,15 @@ void complete_word(const char* line, int start, int end, completion* out) {
     if (!line || start < 0 || end < start || std::strlen(line) < static_cast<std::size_t>(end))
         return;
     std::string word(line + start, line + end);
+    // The parser takes the command from the first character of the line.
+    const shell_command* command = command_for_letter(line[0]);
+    unsigned flags = command != nullptr ? command->flags : 0;
     if (start == 0) {
         // A line that begins with a blank is no command, so only the line's start counts.
         command_candidates(word, out);
     } else if (!word.empty() && word[0] == '_') {
-        // The parser takes the command from the first character of the line.
-        if (line[0] == 'q' || line[0] == 'm' || line[0] == 'n') full_candidates(word, out);
-    } else if (line[0] == 'q' || line[0] == 'm') {
+        if ((flags & COMMAND_FULL_NAMES) != 0) full_candidates(word, out);
+    } else if ((flags & COMMAND_SHORT_NAMES) != 0) {
         short_candidates(word, out);
     }
     std::sort(out->words.begin(), out->words.end());

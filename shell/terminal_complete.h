@@ -9,7 +9,7 @@ struct completion {
 };
 
 // The candidates for the word that occupies [start, end) of line (the whole line being
-// edited): the command words for a word at the start of the line; after query and mquery
-// short and full variable names, after next full names only (next puts the name prefix
-// before every name); nothing for anything else.
+// edited): the command table's words for a word at the start of the line; after a command
+// that the table marks so, short and full variable names (query, mquery) or full names
+// only (next, which puts the name prefix before every name); nothing for anything else.
 void complete_word(const char* line, int start, int end, completion* out);

@@ -78,7 +78,8 @@ off_t start_of_kept(int fd, off_t size) {
     std::size_t newlines = 0;
     off_t end = size - 1;  // the newline that ends the last line is not counted
     while (end > 0) {
-        off_t begin = end > static_cast<off_t>(sizeof trim_buffer) ? end - sizeof trim_buffer : 0;
+        constexpr off_t room = static_cast<off_t>(sizeof trim_buffer);
+        off_t begin = end > room ? end - room : 0;
         ssize_t got = pread(fd, trim_buffer, static_cast<std::size_t>(end - begin), begin);
         if (got != end - begin) return -1;
         for (off_t i = got - 1; i >= 0; --i) {

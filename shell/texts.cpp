@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include "net/socket.h"
+#include "shell/command_table.h"
 #include "shell/v3cmds.h"
 #include "snmp/snmp.h"
 
 void print_banner(const shell_settings* settings) {
     std::printf("\t\tagentshell Version %s\n", SHELL_VERSION);
-    std::fputs("\tSNMP version 1 query shell\n", stdout);
+    std::fputs("\tSNMP query shell for versions 1, 2c and 3\n", stdout);
     std::fputs("\ttype help for the commands\n\n", stdout);
     std::printf("default community name is %s\n", settings->community);
     std::printf("default timeout is %d seconds\n", static_cast<int>(settings->timeout));
@@ -22,23 +23,12 @@ void print_prompt() {
 }
 
 void print_help() {
-    static const char* const lines[] = {
-        "\nLegal commands are:\n\n",
-        "Shortest unique begining is all that is necssary\n",
-        "? or help                     print this message\n",
-        "agent machine                 set machine to be queried(same as gateway)\n",
-        "community community_name      set community name\n",
-        "display                       display settings\n",
-        "gateway machine               set machine to be queried (same as agent\n",
-        "mquery variable_class\t      query for a variable class\n",
-        "next                          query for next variable\n",
-        "query variable                query for this variable\n",
-        "retry maxretries\t      retry maxtries times\n",
-        "timeout <integer>\t      set timeout to <integer>\n",
-        "^Z, quit, or exit             quit\n",
-        "\n\n",
-    };
-    for (const char* line : lines) std::fputs(line, stdout);
+    std::fputs("\nLegal commands are:\n\n", stdout);
+    std::fputs("Shortest unique begining is all that is necssary\n", stdout);
+    for (std::size_t i = 0; i < shell_command_count; ++i) {
+        if (shell_commands[i].help != nullptr) std::fputs(shell_commands[i].help, stdout);
+    }
+    std::fputs("\n\n", stdout);
 }
 
 namespace {
@@ -59,9 +49,13 @@ void print_shown_text(const char* text) {
 }  // namespace
 
 void print_display(const shell_settings* settings) {
-    uint32_t agent = 0;
-    std::memcpy(&agent, settings->agent, sizeof agent);
-    std::printf("     agent              %s\n", net::inet_ntoa(agent));
+    if (settings->agent_text[0] != '\0') {
+        std::printf("     agent              %s\n", settings->agent_text);
+    } else {
+        uint32_t agent = 0;
+        std::memcpy(&agent, settings->agent.address, sizeof agent);
+        std::printf("     agent              %s\n", net::inet_ntoa(agent));
+    }
     std::fputs("     community id       ", stdout);
     print_shown_text(settings->community);
     std::fputc('\n', stdout);

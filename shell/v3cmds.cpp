@@ -51,21 +51,22 @@ char* take_word(char** p) {
     return word;
 }
 
+// The protocol word of a key line is never shown: with the words swapped it would be the
+// passphrase.
 int16_t auth_protocol(const char* name) {
     int16_t auth = usm_auth_by_name(name);
     if (auth < 0)
-        diag("unknown authentication protocol %s (use MD5, SHA, SHA-224, SHA-256, SHA-384 or "
-             "SHA-512)\n",
-             name);
+        diag("unknown authentication protocol (use MD5, SHA, SHA-224, SHA-256, SHA-384 or "
+             "SHA-512)\n");
     return auth;
 }
 
 int16_t priv_protocol(const char* name) {
     int16_t priv = usm_priv_by_name(name);
     if (priv >= 0 && usm_priv_available(priv)) return priv;
-    diag("unknown privacy protocol %s (use %s)\n", name,
-         usm_priv_available(USM_PRIV_DES) ? "AES, AES-192, AES-256 or DES"
-                                          : "AES, AES-192 or AES-256");
+    diag("unknown privacy protocol (use %s)\n", usm_priv_available(USM_PRIV_DES)
+                                                    ? "AES, AES-192, AES-256 or DES"
+                                                    : "AES, AES-192 or AES-256");
     return -1;
 }
 
@@ -84,7 +85,7 @@ void set_auth_key(shell_settings* s, const char* protocol, const char* pass, std
     if (auth < 0) return;
     v3_user& u = s->v3.session.user;
     int16_t before = u.auth;
-    int16_t rc = v3_user_auth_key(&u, auth, pass, len);
+    int16_t rc = make_auth_key(&u, auth, pass, len);
     if (rc < 0) return key_failed(rc);
     if (has_priv_key(u) && before != auth) {
         usm_wipe(&u.priv_ku, sizeof u.priv_ku);
@@ -102,12 +103,15 @@ void set_priv_key(shell_settings* s, const char* protocol, const char* pass, std
         diag("no authentication key yet (key auth PROTOCOL PASSPHRASE comes first)\n");
         return;
     }
-    int16_t rc = v3_user_priv_key(&u, priv, pass, len);
+    int16_t rc = make_priv_key(&u, priv, pass, len);
     if (rc < 0) return key_failed(rc);
     settle(s);
 }
 
 }  // namespace
+
+key_maker make_auth_key = v3_user_auth_key;
+key_maker make_priv_key = v3_user_priv_key;
 
 void cmd_user(shell_settings* settings, const char* arg) {
     if (arg == nullptr) {
@@ -146,10 +150,13 @@ void cmd_level(shell_settings* settings, const char* arg) {
 }
 
 void cmd_key(shell_settings* settings, char* arg) {
+    std::size_t arg_len = arg != nullptr ? std::strlen(arg) : 0;
     char* rest = arg;
     char* which = arg != nullptr ? take_word(&rest) : nullptr;
     char* protocol = which != nullptr ? take_word(&rest) : nullptr;
-    std::size_t len = protocol != nullptr ? trimmed(rest) : 0;
+    // The passphrase runs to the end of the line, trailing blanks included, as every
+    // argument does; only the blanks that separate it from the protocol are no part of it.
+    std::size_t len = protocol != nullptr ? std::strlen(rest) : 0;
     bool auth = which != nullptr && std::strcmp(which, "auth") == 0;
     bool priv = which != nullptr && std::strcmp(which, "priv") == 0;
     if ((!auth && !priv) || len == 0) {
@@ -159,7 +166,8 @@ void cmd_key(shell_settings* settings, char* arg) {
     } else {
         set_priv_key(settings, protocol, rest, len);
     }
-    if (protocol != nullptr) usm_wipe(rest, std::strlen(rest));
+    // Every word, as a line with its words out of order has the passphrase elsewhere.
+    usm_wipe(arg, arg_len);
 }
 
 void print_v3_display(const shell_settings* settings) {

@@ -5,6 +5,8 @@
 // counts are kept in size_t here and each element is decoded within a 16-bit window of
 // them (no element of a datagram comes near 32767 octets but a string that long, which is
 // refused like one that runs past the input).
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include "snmp/asn.h"
 
@@ -45,6 +47,51 @@ struct decode_counts {
     }
 };
 
+// A string value longer than a 16-bit window holds (up to 65,535 octets: a reply over a
+// connection, or most of a datagram), counted wide: its tag, its definite length of at
+// most two octets, and its contents, within the input and the output budget.
+const uint8_t* get_long_string(decode_counts& c, const uint8_t* pos, var_value& value) {
+    if (c.in < 2 || (*pos != ASN_OCTET_STRING && *pos != ASN_OPAQUE)) return nullptr;
+    const uint8_t tag = *pos;
+    const uint8_t first = pos[1];
+    size_t header = 2;
+    size_t length = first;
+    if (first == 0x81 || first == 0x82) {
+        header = first == 0x81 ? 3 : 4;
+        if (c.in < header) return nullptr;
+        length = first == 0x81 ? pos[2] : static_cast<size_t>(pos[2]) << 8 | pos[3];
+    } else if (first >= 0x80) {
+        return nullptr;
+    }
+    if (length > c.in - header || length > c.budget) return nullptr;
+    auto* storage = static_cast<uint8_t*>(std::malloc(length + 1));
+    if (storage == nullptr) return nullptr;
+    std::memcpy(storage, pos + header, length);
+    storage[length] = 0;
+    value.type = tag == ASN_OPAQUE ? VT_OPAQUE : VT_STRING;
+    value.string = octet_string{static_cast<uint16_t>(length), storage};
+    c.in -= header + length;
+    c.budget -= length;
+    return pos + header + length;
+}
+
+// A binding whose value is too long for the 16-bit primitives: its header and name
+// through them, its string value wide.
+const uint8_t* get_long_binding(decode_counts& c, const uint8_t* pos, var_bind& bind) {
+    uint16_t declared = 0;  // the parts bound the binding themselves, as for the others
+    pos = c.step(pos, [&](int16_t& in, const uint8_t* p, int16_t&) {
+        return asn_get_header(in, p, ASN_SEQUENCE, declared);
+    });
+    if (pos != nullptr) {
+        pos = c.step(pos, [&](int16_t& in, const uint8_t* p, int16_t& b) {
+            return asn_get_objid(in, p, b, bind.name);
+        });
+    }
+    if (pos != nullptr) pos = get_long_string(c, pos, bind.value);
+    if (pos == nullptr && c.error == 0) c.error = ASN_ERR_TOO_LONG;
+    return pos;
+}
+
 // The variable list, binding by binding, as asn_get_binds reads it.
 const uint8_t* get_binds(decode_counts& c, const uint8_t* pos, reply_pdu& record,
                          value_syntax syntax) {
@@ -61,9 +108,16 @@ const uint8_t* get_binds(decode_counts& c, const uint8_t* pos, reply_pdu& record
             return nullptr;
         }
         var_bind& bind = record.binds[record.count];
+        // Only a window cut short of the input can cut a binding short.
+        const bool windowed = c.in > INT16_MAX || c.budget > INT16_MAX;
+        const decode_counts before = c;
         const uint8_t* next = c.step(pos, [&](int16_t& in, const uint8_t* p, int16_t& b) {
             return asn_get_varbind(in, p, b, bind, syntax);
         });
+        if (next == nullptr && windowed && c.error == ASN_ERR_TOO_LONG) {
+            c = before;
+            next = get_long_binding(c, pos, bind);
+        }
         if (next == nullptr) return nullptr;
         ++record.count;
         auto used = static_cast<size_t>(next - pos);

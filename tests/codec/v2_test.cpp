@@ -320,3 +320,33 @@ TEST(V2Message, BulkReplyBeyondSixteenBitCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A string value of more than 32767 octets: beyond the primitives' 16-bit counts, taken
+// whole where the input and the budget hold it, refused where they do not.
+TEST(V2Message, StringValueBeyondSixteenBitCounts) {
+    for (size_t n : {32767u, 40000u, 65000u}) {
+        SCOPED_TRACE(n);
+        const bytes text(n, 'x');
+        const bytes p = response_pdu(5, 0, cat({binding(if_hc_in_octets_1, tlv(0x04, text)),
+                                                binding(if_hc_in_octets_1, {0x02, 0x01, 0x07})}));
+        std::vector<var_bind> storage(4);
+        reply_pdu rec{0, 0, 0, 0, storage.size(), storage.data()};
+        ASSERT_EQ(snmpparse_reply(p.size(), p.data(), SNMP_DATAGRAM_MAX, true, &rec), PDU_RESPONSE);
+        ASSERT_EQ(rec.count, 2u);
+        EXPECT_EQ(storage[0].value.type, VT_STRING);
+        EXPECT_EQ(storage[0].value.string.len, n);
+        EXPECT_EQ(storage[0].value.string.data[n - 1], 'x');
+        EXPECT_EQ(storage[0].value.string.data[n], 0);
+        EXPECT_EQ(storage[1].value.integer, 7);
+        reply_release(&rec);
+        // Cut short by one octet, or more than the budget: refused, nothing read past.
+        EXPECT_LT(snmpparse_reply(p.size() - 5, p.data(), SNMP_DATAGRAM_MAX, true, &rec), 0);
+        reply_release(&rec);
+        EXPECT_LT(snmpparse_reply(p.size(), p.data(), n - 1, true, &rec), 0);
+        reply_release(&rec);
+    }
+}
+
+}  // namespace

@@ -115,6 +115,11 @@ def handle(request, ctx):
         self.assertEqual(len(agent.requests()), 1)
         _, r = self.fetch("127.0.3.195", scenario, ["-v", "2c", "-t", "5", "127.0.3.195", DESCR])
         self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\t" + big + "\n"), r)
+        # A single value beyond 32 KB, in one datagram.
+        huge = "y" * 40000
+        _, r = self.fetch("127.0.3.197", scenario.replace(big, huge),
+                          ["-v", "2c", "-t", "5", "127.0.3.197", DESCR])
+        self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\t" + huge + "\n"), r)
 
     def test_request_too_long_is_not_sent(self):
         name = "1.3.6.1.2.1.1.1" + ".4294967295" * 90

@@ -72,11 +72,16 @@ CASES = [
     ("agent not an address", "agent 1.2.3.4.5\nd\n", ["", display()],
      "couldn't convert 1.2.3.4.5\n", 0),
     ("agent refusals keep the agent",
-     "agent 10.1.2.3\nagent ::1\nagent 1.2.3.400\nagent 255.255.255.255\nagent 999.1.1.1\n"
-     "agent 10.16777216\nd\n",
-     ["", "", "", "", "", "", display(agent="10.1.2.3")],
-     "couldn't convert ::1\ncouldn't convert 1.2.3.400\ncouldn't convert 255.255.255.255\n"
-     "couldn't convert 999.1.1.1\ncouldn't convert 10.16777216\n", 0),
+     "agent 10.1.2.3\nagent udp6:127.0.0.1\nagent 1.2.3.400\nagent 255.255.255.255\n"
+     "agent 999.1.1.1\nagent 10.16777216\nagent tcp:\nagent [::1]:0\nd\n",
+     ["", "", "", "", "", "", "", "", display(agent="10.1.2.3")],
+     "couldn't convert udp6:127.0.0.1\ncouldn't convert 1.2.3.400\n"
+     "couldn't convert 255.255.255.255\ncouldn't convert 999.1.1.1\n"
+     "couldn't convert 10.16777216\ncouldn't convert tcp:\ncouldn't convert [::1]:0\n", 0),
+    ("agent forms shown as given", "agent udp6:[::1]:16142\nd\nagent tcp:127.0.0.5:1161\nd\n"
+     "agent 127.0.0.5\nd\n",
+     ["", display(agent="udp6:[::1]:16142"), "", display(agent="tcp:127.0.0.5:1161"), "",
+      display(agent="127.0.0.5")], "", 0),
     ("agent parts that fit", "a 10.16777215\nd\na 128.1.65535\nd\n",
      ["", display(agent="10.255.255.255"), "", display(agent="128.1.255.255")], "", 0),
     ("agent parts", "a 10.258\nd\n", ["", display(agent="10.0.1.2")], "", 0),
@@ -93,6 +98,13 @@ CASES = [
     ("community keeps inner and trailing blanks", "community  a b \nd\n",
      ["", display(community="a b ")], "", 0),
     ("no community", "community\n", [""], "no session specified\n", 0),
+    # No message shows a word of a key line: with the words swapped the passphrase stands
+    # where the protocol belongs.
+    ("key words swapped", "key auth Hidden-Passphrase SHA\nkey auth SHA good-passphrase\n"
+     "key priv Hidden-Passphrase AES\nkey Hidden-Passphrase auth SHA\n", ["", "", "", ""],
+     "unknown authentication protocol (use MD5, SHA, SHA-224, SHA-256, SHA-384 or SHA-512)\n"
+     "unknown privacy protocol (use AES, AES-192, AES-256 or DES)\n"
+     "usage: key auth|priv PROTOCOL PASSPHRASE\n", 0),
     ("queries without agent", "query sysDescr_0\nnext _mgmt\nmquery _mgmt\nnext\nmquery\n",
      ["", "", "", "", ""], NO_GW * 5, 0),
     ("next and mquery without argument", "agent 127.0.4.250\nnext\nmquery\n", ["", "", ""],

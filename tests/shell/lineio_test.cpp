@@ -9,15 +9,17 @@
 
 namespace {
 
-// Feeds text through a memory stream and collects what read_line returns.
+// Feeds text through a file and collects what read_line returns.
 std::vector<std::pair<line_status, std::string>> read_all(const std::string& text) {
     std::vector<std::pair<line_status, std::string>> out;
     FILE* in = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), in);
     std::rewind(in);
+    line_reader reader;
+    line_reader_from_fd(&reader, fileno(in));
     char buf[LINE_BUF_SIZE];
     for (;;) {
-        line_status status = read_line(in, buf);
+        line_status status = read_line(&reader, buf);
         if (status == LINE_END) break;
         out.emplace_back(status, buf);
     }
@@ -50,9 +52,11 @@ TEST(ShellLineIo, OnlyTheCarriageReturnBeforeTheNewlineIsDropped) {
 TEST(ShellLineIo, ReadErrorIsNoEndOfInput) {
     FILE* in = std::fopen("/", "r");  // a folder: every read fails with EISDIR
     ASSERT_NE(in, nullptr);
+    line_reader reader;
+    line_reader_from_fd(&reader, fileno(in));
     char buf[LINE_BUF_SIZE];
     errno = 0;
-    EXPECT_EQ(read_line(in, buf), LINE_ERROR);
+    EXPECT_EQ(read_line(&reader, buf), LINE_ERROR);
     EXPECT_EQ(errno, EISDIR);
     std::fclose(in);
 }

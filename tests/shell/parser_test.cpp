@@ -8,37 +8,38 @@ namespace {
 
 struct parse_case {
     const char* line;
-    command_code code;
-    const char* arg;  // null: absent
+    const char* word;  // of the command's row
+    const char* arg;   // null: absent
 };
 
 TEST(ShellParser, CommandCodeFromFirstCharacterAndArgumentAfterFirstBlank) {
     const parse_case cases[] = {
-        {"help", CMD_HELP, nullptr},
-        {"? x", CMD_HELP, "x"},
-        {"hello world", CMD_HELP, "world"},
-        {"agent 10.0.0.1", CMD_AGENT, "10.0.0.1"},
-        {"gateway host", CMD_AGENT, "host"},
-        {"q", CMD_QUERY, nullptr},
-        {"quux sysDescr_0", CMD_QUERY, "sysDescr_0"},
-        {"community  \t public ", CMD_COMMUNITY, "public "},
-        {"t 5", CMD_TIMEOUT, "5"},
-        {"mquery _mgmt", CMD_MQUERY, "_mgmt"},
-        {"retry -1", CMD_RETRY, "-1"},
-        {"dxyz", CMD_DISPLAY, nullptr},
-        {"display   ", CMD_DISPLAY, nullptr},
-        {"next a b  c ", CMD_NEXT, "a b  c "},
-        {"q\tsysDescr", CMD_QUERY, nullptr},  // a TAB does not end the word
-        {"q\tx y", CMD_QUERY, "y"},
-        {"query \r", CMD_QUERY, nullptr},  // white space only: absent
-        {"query x\r", CMD_QUERY, "x\r"},
+        {"help", "help", nullptr},
+        {"? x", "help", "x"},
+        {"hello world", "help", "world"},
+        {"agent 10.0.0.1", "agent", "10.0.0.1"},
+        {"gateway host", "gateway", "host"},
+        {"q", "query", nullptr},
+        {"quux sysDescr_0", "query", "sysDescr_0"},
+        {"community  \t public ", "community", "public "},
+        {"t 5", "timeout", "5"},
+        {"mquery _mgmt", "mquery", "_mgmt"},
+        {"retry -1", "retry", "-1"},
+        {"dxyz", "display", nullptr},
+        {"display   ", "display", nullptr},
+        {"next a b  c ", "next", "a b  c "},
+        {"q\tsysDescr", "query", nullptr},  // a TAB does not end the word
+        {"q\tx y", "query", "y"},
+        {"query \r", "query", nullptr},  // white space only: absent
+        {"query x\r", "query", "x\r"},
     };
     for (const parse_case& c : cases) {
         char line[256];
         std::strcpy(line, c.line);
         parsed_command parsed;
         ASSERT_TRUE(parse_command(line, &parsed)) << c.line;
-        EXPECT_EQ(parsed.code, c.code) << c.line;
+        ASSERT_NE(parsed.command, nullptr) << c.line;
+        EXPECT_STREQ(parsed.command->word, c.word) << c.line;
         if (c.arg == nullptr) {
             EXPECT_EQ(parsed.arg, nullptr) << c.line;
         } else {
@@ -53,7 +54,7 @@ TEST(ShellParser, OtherFirstCharactersAreNoCommand) {
         std::strcpy(line, text);
         parsed_command parsed;
         EXPECT_FALSE(parse_command(line, &parsed)) << text;
-        EXPECT_EQ(parsed.code, CMD_NONE);
+        EXPECT_EQ(parsed.command, nullptr);
     }
 }
 

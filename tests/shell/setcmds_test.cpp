@@ -19,7 +19,7 @@ TEST(ShellSettings, StartValues) {
     EXPECT_EQ(s.timeout, 10);
     EXPECT_EQ(s.retries, 1);
     const uint8_t zero[4] = {0, 0, 0, 0};
-    EXPECT_EQ(std::memcmp(s.agent, zero, 4), 0);
+    EXPECT_EQ(std::memcmp(s.agent.address, zero, 4), 0);
 }
 
 TEST(ShellSettings, CommunityOfFifteenFitsSixteenIsRefused) {
@@ -56,13 +56,13 @@ TEST(ShellSettings, AgentThatIsNoAddressKeepsThePrevious) {
     shell_settings s = defaults();
     cmd_agent(&s, "127.0.4.1");
     const uint8_t want[4] = {127, 0, 4, 1};
-    EXPECT_EQ(std::memcmp(s.agent, want, 4), 0);
-    for (const char* text : {"1.2.3.4.5", "::1", "1.2.3.400", "255.255.255.255"}) {
+    EXPECT_EQ(std::memcmp(s.agent.address, want, 4), 0);
+    for (const char* text : {"1.2.3.4.5", "udp6:127.0.0.1", "1.2.3.400", "255.255.255.255"}) {
         testing::internal::CaptureStderr();
         cmd_agent(&s, text);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("couldn't convert ") + text + "\n");
-        EXPECT_EQ(std::memcmp(s.agent, want, 4), 0) << text;
+        EXPECT_EQ(std::memcmp(s.agent.address, want, 4), 0) << text;
     }
 }
 

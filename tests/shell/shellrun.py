@@ -12,7 +12,7 @@ PROMPT = "lookup > "
 
 def banner(community="public", timeout=10, retries=1):
     return ("\t\tagentshell Version 3.1b\n"
-            "\tSNMP version 1 query shell\n"
+            "\tSNMP query shell for versions 1, 2c and 3\n"
             "\ttype help for the commands\n\n"
             "default community name is %s\n"
             "default timeout is %d seconds\n"
@@ -33,6 +33,11 @@ HELP = ("\nLegal commands are:\n\n"
         "retry maxretries\t      retry maxtries times\n"
         "timeout <integer>\t      set timeout to <integer>\n"
         "^Z, quit, or exit             quit\n"
+        "version 1|2c|3                set the SNMP version of the requests\n"
+        "bulk max_repetitions          set the max-repetitions of a bulk walk\n"
+        "user user_name                set the SNMPv3 user\n"
+        "level security_level          set the SNMPv3 security level\n"
+        "key auth|priv protocol pass   make an SNMPv3 key from a passphrase\n"
         "\n\n")
 
 

@@ -7,6 +7,8 @@
 #include "shell/setcmds.h"
 #include "shell/texts.h"
 #include "shell/v3cmds.h"
+#include "snmp/snmperr.h"
+#include "snmp/usm.h"
 
 namespace {
 
@@ -75,7 +77,7 @@ TEST_F(v3_settings, BadKeyLinesLeaveTheKeys) {
     EXPECT_EQ(key("auth SHA"), usage);
     EXPECT_EQ(key("other SHA passphrase"), usage);
     EXPECT_EQ(key("auth SHA1 passphrase"),
-              "unknown authentication protocol SHA1 (use MD5, SHA, SHA-224, SHA-256, SHA-384 or "
+              "unknown authentication protocol (use MD5, SHA, SHA-224, SHA-256, SHA-384 or "
               "SHA-512)\n");
     EXPECT_EQ(key("auth SHA short"), "passphrase shorter than 8 characters\n");
     EXPECT_EQ(key("priv AES passphrase"),
@@ -85,6 +87,67 @@ TEST_F(v3_settings, BadKeyLinesLeaveTheKeys) {
     testing::internal::CaptureStderr();
     cmd_key(s, nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), usage);
+}
+
+// With the words out of order a passphrase stands where a protocol or "auth" belongs: no
+// message shows it, and the whole line is wiped.
+TEST_F(v3_settings, NoMessageShowsAPassphrase) {
+    const std::string unknown_auth =
+        "unknown authentication protocol (use MD5, SHA, SHA-224, SHA-256, SHA-384 or SHA-512)\n";
+    const std::string usage = "usage: key auth|priv PROTOCOL PASSPHRASE\n";
+    struct order_case {
+        const char* line;
+        std::string message;
+    };
+    const order_case cases[] = {
+        {"auth Secret-Words-123 SHA", unknown_auth},
+        {"auth Secret-Words-123 and more", unknown_auth},
+        {"Secret-Words-123 auth SHA", usage},
+        {"SHA Secret-Words-123", usage},
+        {"auth Secret-Words-123", usage},
+    };
+    for (const order_case& c : cases) {
+        EXPECT_EQ(key(c.line), c.message) << c.line;
+        EXPECT_EQ(last_line.find("Secret"), std::string::npos) << c.line;
+    }
+    EXPECT_EQ(key("auth SHA first passphrase"), "");
+    std::string err = key("priv Secret-Words-123 AES");
+    EXPECT_EQ(err.rfind("unknown privacy protocol (use AES, AES-192", 0), 0u) << err;
+    EXPECT_EQ(err.find("Secret"), std::string::npos) << err;
+    EXPECT_EQ(last_line.find("Secret"), std::string::npos);
+    EXPECT_EQ(s->v3.session.user.priv_ku.len, 0);
+}
+
+// The passphrase is the rest of the line after the blanks that end the protocol word:
+// inner and trailing blanks and TABs are part of it.
+TEST_F(v3_settings, PassphraseKeepsItsBlanks) {
+    struct blank_case {
+        const char* line;
+        const char* passphrase;
+    };
+    const blank_case cases[] = {
+        {"auth SHA my pass phrase", "my pass phrase"},
+        {"auth SHA \t  my pass phrase", "my pass phrase"},
+        {"auth SHA my  pass\tphrase  ", "my  pass\tphrase  "},
+        {"auth MD5 trailing blank ", "trailing blank "},
+    };
+    for (const blank_case& c : cases) {
+        EXPECT_EQ(key(c.line), "") << c.line;
+        const v3_user& u = s->v3.session.user;
+        usm_key want{};
+        ASSERT_EQ(usm_password_to_key(u.auth, c.passphrase, std::strlen(c.passphrase), &want),
+                  SNMP_OK);
+        ASSERT_EQ(u.auth_ku.len, want.len) << c.line;
+        EXPECT_EQ(std::memcmp(u.auth_ku.octets, want.octets, static_cast<std::size_t>(want.len)), 0)
+            << c.line;
+    }
+    // Without the trailing blank it is another passphrase, so another key.
+    key("auth MD5 trailing blank");
+    usm_key with_blank{};
+    ASSERT_EQ(usm_password_to_key(USM_AUTH_MD5, "trailing blank ", 15, &with_blank), SNMP_OK);
+    EXPECT_NE(std::memcmp(s->v3.session.user.auth_ku.octets, with_blank.octets,
+                          static_cast<std::size_t>(with_blank.len)),
+              0);
 }
 
 TEST_F(v3_settings, PrivacyKeyGoesWithTheAuthenticationProtocol) {
@@ -119,18 +182,19 @@ TEST_F(v3_settings, LevelAndUserChecks) {
 TEST(ShellParser, Version3CommandsAndSecretLines) {
     struct row {
         const char* line;
-        command_code code;
+        const char* word;
     };
-    const row rows[] = {{"user bob", CMD_USER},
-                        {"u bob", CMD_USER},
-                        {"level authPriv", CMD_LEVEL},
-                        {"key auth SHA x", CMD_KEY},
-                        {"k", CMD_KEY}};
+    const row rows[] = {{"user bob", "user"},
+                        {"u bob", "user"},
+                        {"level authPriv", "level"},
+                        {"key auth SHA x", "key"},
+                        {"k", "key"}};
     for (const row& r : rows) {
         std::string line(r.line);
         parsed_command c{};
         EXPECT_TRUE(parse_command(line.data(), &c)) << r.line;
-        EXPECT_EQ(c.code, r.code) << r.line;
+        ASSERT_NE(c.command, nullptr) << r.line;
+        EXPECT_STREQ(c.command->word, r.word) << r.line;
     }
     EXPECT_TRUE(is_secret_line("key auth SHA passphrase"));
     EXPECT_TRUE(is_secret_line("  k priv AES passphrase"));

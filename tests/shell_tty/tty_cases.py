@@ -21,6 +21,8 @@ import time
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "tests", "agents"))
 import snmpagent  # noqa: E402
+sys.path.insert(0, os.path.join(REPO, "tests", "shell"))
+import memory_cases  # noqa: E402
 
 # Answers a walk of the system group up to sysObjectID.0 and then falls silent; never
 # answers a GetRequest.
@@ -157,14 +159,39 @@ def first_run(ctx):
     keys(ctx, "display " + "x" * 300)
     key(ctx, "Enter")
     wait_line(ctx, "line too long (more than 254 characters), ignored")
-    # A key line carries a passphrase: it is run, but no history keeps it.
-    keys(ctx, "key auth SHA tty-secret-passphrase")
+    # A key line carries a passphrase: it is run, but no history keeps it, and neither the
+    # shell nor the line editor keeps a copy of it (one typed without edits).
+    keys(ctx, "key auth SHA tty-secret-Qz81xv-77")
     key(ctx, "Enter")
+    keys(ctx, "display ")  # as the line before the key line: not kept twice
+    key(ctx, "Enter")
+    wait_for(ctx, "display after key", lambda lines: lines.count(DISPLAY_LINES[-1]) == 2)
+    check_passphrase_gone(ctx, b"tty-secret-Qz81xv-77")
     keys(ctx, "quit")
     key(ctx, "Enter")
     wait_end(ctx)
     expect("history after the first run", history(ctx),
            "query sysUpTime\nmquery _mgmt_mib_system\ndisplay \nquit\n")
+
+
+def shell_pid(ctx):
+    """The agentshell that the pane's sh runs."""
+    pane = tmux(ctx, "display-message", "-p", "-t", ctx["session"], "#{pane_pid}").strip()
+    with open("/proc/%s/task/%s/children" % (pane, pane)) as f:
+        children = f.read().split()
+    if len(children) != 1:
+        fail("the pane's shell runs %r" % children)
+    return int(children[0])
+
+
+def check_passphrase_gone(ctx, secret):
+    """No copy of secret, in bytes or in the editor's wide characters, in the shell's
+    memory (not checked where that memory cannot be read)."""
+    wide = b"".join(bytes([c]) + b"\0\0\0" for c in secret)
+    found = memory_cases.places(shell_pid(ctx), [secret, secret[:10], secret[-10:],
+                                                 wide[:40], wide[-40:]])
+    if found:
+        fail("the passphrase is still in %r" % found)
 
 
 def second_run(ctx):
