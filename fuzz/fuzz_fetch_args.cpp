@@ -1,13 +1,16 @@
 // agentfetch's command line: arbitrary arguments (the input split at zero bytes) through
 // the option parser. Whatever it accepts must name an agent and at least one variable
 // among the arguments, with the time-out and retries in their range; whatever it
-// refuses must have said why.
+// refuses must have said why. The agent argument then goes through the agent-text parser
+// (agent_text_checks.h): a text with a colon, a transport or brackets is one of the
+// other forms, never a plain address.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 #include "fetch/agentfetch.h"
+#include "fuzz/agent_text_checks.h"
 
 namespace {
 
@@ -61,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             require(args.timeout >= 0 && args.timeout <= 32767);
             require(args.retries >= 0 && args.retries <= 32767);
             require(args.community != nullptr);
+            agent_text parts{};
+            agent_text_checks::check_split(args.agent, &parts);
         }
     }
     std::free(text);

@@ -2,8 +2,10 @@
 // inet_netof, inet_lnaof and inet_makeaddr against their rules, the host and domain name
 // setters and getters of the configuration record, and the lookups by name and address
 // with the agent paths of both programs (agentfetch's resolve_agent, the shell's agent
-// command, which both refuse a dotted text whose parts do not fit their bytes). Lookups go to a resolver stub set in the socket layer's resolver entries:
-// the machine's resolver, and so DNS, is never asked.
+// command, which both refuse a dotted text whose parts do not fit their bytes), for plain
+// texts against the model and for the other forms of the agent syntax against its split.
+// Lookups go to a resolver stub set in the socket layer's resolver entries: the machine's
+// resolver, and so DNS, is never asked (nor is a name over udp6 or tcp6 looked up).
 // Input: a text (up to the first zero byte), then bytes for the numbers.
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include "fetch/agentfetch.h"
+#include "fuzz/agent_text_checks.h"
 #include "net/hostlookup.h"
 #include "net/socket.h"
 #include "shell/setcmds.h"
@@ -209,6 +212,70 @@ void check_agents(const char* text) {
     require(std::memcmp(state.settings.agent.address, want, 4) == 0);
 }
 
+// What resolve_agent wrote to its error stream, and its status.
+int resolve_with_message(const char* text, snmp_agent* agent, std::string* message) {
+    char* buf = nullptr;
+    size_t size = 0;
+    FILE* err = open_memstream(&buf, &size);
+    require(err != nullptr);
+    int rc = resolve_agent(text, agent, err);
+    std::fclose(err);
+    message->assign(buf, size);
+    std::free(buf);
+    return rc;
+}
+
+// The other forms (a transport, a port, an IPv6 literal): the split decides; an IPv4
+// address part means what it means alone, an IPv6 literal reads back as itself, and a
+// refused text says so and changes nothing, in agentfetch and in the shell alike.
+void check_agent_forms(const char* text) {
+    if (std::strchr(text, ':') == nullptr && text[0] != '[') return;  // check_agents' part
+    agent_text parts{};
+    const bool fits = agent_text_checks::check_split(text, &parts);
+    // A name over IPv6 is looked up by the machine's resolver, which a fuzz run never asks.
+    if (fits && parts.form == AGENT_HOST_NAME && agent_transport_ipv6(parts.transport)) return;
+    const snmp_agent before{AGENT_TCP6, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, 7, 9};
+    snmp_agent agent = before;
+    std::string message;
+    const int rc = resolve_with_message(text, &agent, &message);
+    const std::string convert = std::string("couldn't convert ") + text + "\n";
+    const std::string unknown = std::string("couldn't get address for ") + text + "\n";
+    require(rc == 0 || rc == 1);
+    require(rc == 0 ? message.empty() : message == convert || message == unknown);
+    require(rc == 0 || agent_same(agent, before));
+    if (!fits) require(rc == 1 && message == convert);
+    if (rc == 0) {
+        require(fits && agent.transport == parts.transport && agent.port == parts.port);
+        static const uint8_t zeros[12] = {};
+        if (parts.form == AGENT_HOST_IPV6) {
+            // Written out and read again, the address is the same (the scope aside).
+            char written[64];
+            uint8_t back[16];
+            require(net::inet_ntop6(agent.address, written, sizeof written) != nullptr);
+            require(net::inet_pton6(written, back, nullptr) == 1);
+            require(std::memcmp(back, agent.address, sizeof back) == 0);
+            require(std::strchr(parts.host, '%') != nullptr || agent.scope_id == 0);
+        } else {
+            require(agent.scope_id == 0 && std::memcmp(agent.address + 4, zeros, 12) == 0);
+        }
+    }
+    if (fits && !agent_transport_ipv6(parts.transport)) {
+        // The address part as a plain text would be read.
+        // (resolve_agent asked the stub for a name: stub_address is its answer.)
+        const bool by_name = letter(parts.host[0]);
+        const uint32_t model = by_name ? stub_address : model_inet_addr(parts.host);
+        bool ok = by_name ? model != 0 : model != 0xFFFFFFFFu && model_parts_fit(parts.host, model);
+        require(rc == (ok ? 0 : 1));
+        require(!ok || std::memcmp(agent.address, &model, 4) == 0);
+    }
+
+    shell_state state;
+    settings_init(&state);
+    state.settings.agent = before;
+    cmd_agent(&state.settings, text);
+    require(agent_same(state.settings.agent, rc == 0 ? agent : before));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -239,5 +306,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_names(text.c_str(), rest[8]);
     check_lookups(text.c_str(), a);
     check_agents(text.c_str());
+    check_agent_forms(text.c_str());
     return 0;
 }

@@ -65,6 +65,17 @@ class Refusals(unittest.TestCase):
                 if calls is not None:
                     self.assertEqual(calls, [])
 
+    def test_long_plain_texts_mean_what_they_meant(self):
+        # Longer than the room of an address part, a text alone is still a host name (a
+        # label over 63 letters, which the resolver refuses without asking anyone) or a
+        # dotted address.
+        for text, message in [("a" * 300, "couldn't get address for %s\n"),
+                              ("1" * 300, "couldn't convert %s\n")]:
+            with self.subTest(text=text[:8]):
+                proc, _ = self.run_traced(text)
+                self.assertEqual((proc.returncode, proc.stdout, proc.stderr),
+                                 (1, b"", (message % text).encode()))
+
     def test_the_trace_sees_a_request(self):
         # The same check on a text that is taken: the request shows in the trace.
         proc, calls = self.run_traced("udp6:[::1]:16199")
