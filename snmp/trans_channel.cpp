@@ -115,25 +115,25 @@ int16_t ready_channel(const snmp_agent& agent, int32_t timeout, trans_channel** 
     return connect_stream(c, agent, timeout);
 }
 
-// Writes the whole message on the connection within the time-out.
+// Writes the whole message on the connection within the time-out. A connection has room
+// for a request nearly always: it is written at once, and waited for only when full.
 int16_t send_stream(trans_channel& c, const uint8_t* buf, int16_t n, int32_t timeout) {
     const int64_t start = trans_clock_ns();
     int32_t sent = 0;
     while (sent < n) {
         int16_t s = static_cast<int16_t>(c.sock);
         if (s < 0) return COM_ERR_NO_SOCKET;
-        if (trans_wait_pass(s, true, start, timeout)) {
-            int32_t put = net::bsd_send(s, buf + sent, n - sent, 0);
-            if (put > 0) {
-                sent += put;
-                continue;
-            }
-            if (put < 0 && net::net_errno != net::NET_EWOULDBLOCK) {
-                close_channel(c);  // the next request connects anew
-                return COM_ERR_SEND;
-            }
+        int32_t put = net::bsd_send(s, buf + sent, n - sent, 0);
+        if (put > 0) {
+            sent += put;
+            continue;
         }
-        if (trans_elapsed(start) >= timeout) return COM_ERR_SEND_TIMEOUT;
+        if (put < 0 && net::net_errno != net::NET_EWOULDBLOCK) {
+            close_channel(c);  // the next request connects anew
+            return COM_ERR_SEND;
+        }
+        if (!trans_wait_pass(s, true, start, timeout) && trans_elapsed(start) >= timeout)
+            return COM_ERR_SEND_TIMEOUT;
     }
     return n;
 }
