@@ -48,8 +48,14 @@ class Refusals(unittest.TestCase):
         trace.close()
         self.addCleanup(os.unlink, trace.name)
         prefix = [strace, "-qq", "-f", "-e", "trace=%network", "-o", trace.name] if strace else []
+        env = dict(os.environ)
+        if strace:
+            # The leak checker of a sanitizer build cannot run under a tracer.
+            env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
+                                                         "detect_leaks=0"]))
         proc = subprocess.run(prefix + [AGENTFETCH, "-t", "1", "-r", "0", text, NAME], cwd=REPO,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=30,
+                              env=env)
         calls = None
         if strace:
             with open(trace.name) as f:
