@@ -2,7 +2,7 @@
 // localization, and building and checking one authPriv message.
 #include <benchmark/benchmark.h>
 #include <cstring>
-#include "snmp/v3sec.h"
+#include "snmp/security/v3sec.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include "snmp/session.h"
+#include "snmp/session/session.h"
 #include "snmp/snmp.h"
 
 // Exit statuses, as Net-SNMP's tools have them.

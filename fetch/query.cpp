@@ -1,7 +1,7 @@
 // The run's one GetRequest through the library's exchange, in every version.
 #include <cstring>
 #include "fetch/agentfetch.h"
-#include "snmp/session.h"
+#include "snmp/session/session.h"
 
 namespace {
 

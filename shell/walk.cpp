@@ -8,7 +8,7 @@
 #include "shell/query.h"
 #include "shell/querystart.h"
 #include "shell/request.h"
-#include "snmp/walk.h"
+#include "snmp/session/walk.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include "snmp/printval.h"
+#include "snmp/print/printval.h"
 #include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
-#include "snmp/snmpv3.h"
-#include "snmp/varcvt.h"
-#include "snmp/walk.h"
+#include "snmp/transport/snmptrans.h"
+#include "snmp/security/snmpv3.h"
+#include "snmp/names/varcvt.h"
+#include "snmp/session/walk.h"
 #include "table/agenttable.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // agentwalk [options] agent [variable]
 #include <cstdio>
-#include "platform/stdfds.h"
+#include "platform/util/stdfds.h"
 #include "walk/agentwalk.h"
 
 int main(int argc, char** argv) {

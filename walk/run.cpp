@@ -5,10 +5,10 @@
 #include <string>
 #include <unordered_set>
 #include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
-#include "snmp/snmpv3.h"
-#include "snmp/varcvt.h"
-#include "snmp/walk.h"
+#include "snmp/transport/snmptrans.h"
+#include "snmp/security/snmpv3.h"
+#include "snmp/names/varcvt.h"
+#include "snmp/session/walk.h"
 #include "walk/agentwalk.h"
 
 namespace {

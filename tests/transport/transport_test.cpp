@@ -10,10 +10,10 @@
 #include "peer.h"
 #include "platform/ostrel.h"
 #include "platform/realmem.h"
-#include "snmp/session.h"
+#include "snmp/session/session.h"
 #include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
-#include "snmp/trans_internal.h"
+#include "snmp/transport/snmptrans.h"
+#include "snmp/transport/trans_internal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 #include "snmp/snmperr.h"
-#include "snmp/v3sec.h"
+#include "snmp/security/v3sec.h"
 #include "tests/usm/usm_helpers.h"
 
 namespace {
