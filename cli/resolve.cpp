@@ -1,4 +1,4 @@
-// The agent argument, in any form of the agent syntax (snmp/session/agent_text.h).
+// The agent argument, in any form of the agent syntax (snmp/transport/agent_text.h).
 #include "cli/cli.h"
 #include "snmp/session/agent_address.h"
 

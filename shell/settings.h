@@ -1,7 +1,7 @@
 // The shell's settings and its request counter, one record for the whole run.
 #pragma once
 #include <cstdint>
-#include "snmp/session/agent_text.h"
+#include "snmp/transport/agent_text.h"
 #include "snmp/security/snmpv3.h"
 
 // Room of an agent text kept for display, its NUL included; the shell's lines are shorter.

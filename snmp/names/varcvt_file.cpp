@@ -46,8 +46,6 @@ int open_place(bool present, const std::string& path, const char* fallback, stru
 // doubted; or, for an index loaded from memory (cvt_load_index_bytes), the text itself.
 std::string indexed_text;
 bool text_in_memory = false;
-// Buffers smaller than this are allocated, larger ones anonymous mappings.
-constexpr size_t SMALL_WHOLE = 64 * 1024;
 
 // A stream (a pipe, a device) is read to its end into a buffer that grows from the
 // expected size.
@@ -89,43 +87,6 @@ void cvt_default_paths() {
 
 void cvt_read_into_memory(bool on) {
     into_memory = on;
-}
-
-char* cvt_alloc_whole(size_t size, bool populate) {
-    if (size < SMALL_WHOLE) return static_cast<char*>(std::malloc(size > 0 ? size : 1));
-    // For a whole read the pages are made at once, which costs less than a fault for each
-    // as the read fills them; otherwise each page costs nothing until it is filled.
-    void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
-    return at == MAP_FAILED ? nullptr : static_cast<char*>(at);
-}
-
-void cvt_release_whole(char* bytes, size_t size) {
-    if (!bytes) return;
-    if (size < SMALL_WHOLE) {
-        std::free(bytes);
-    } else {
-        munmap(bytes, size);
-    }
-}
-
-bool cvt_read_whole(int fd, size_t size, char** bytes) {
-    // Read, not mapped: a file cut short under a mapping faults on its lost pages.
-    char* buffer = cvt_alloc_whole(size, true);
-    if (!buffer) return false;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t got = read(fd, buffer + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<size_t>(got);
-    }
-    if (done < size) {
-        cvt_release_whole(buffer, size);
-        return false;
-    }
-    *bytes = buffer;
-    return true;
 }
 
 bool cvt_file_read(const char** text, size_t* len, bool* owned, bool* indexed) {

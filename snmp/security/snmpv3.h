@@ -2,7 +2,7 @@
 // Requests go out through snmp_exchange (snmp/session/session.h).
 #pragma once
 #include <cstdint>
-#include "snmp/session/agent_text.h"
+#include "snmp/transport/agent_text.h"
 #include "snmp/snmp.h"
 #include "snmp/security/v3sec.h"
 

@@ -1,7 +1,7 @@
 // The agent a user names: a host name or a dotted IPv4 address, to the address queried.
 #pragma once
 #include <cstdint>
-#include "snmp/session/agent_text.h"
+#include "snmp/transport/agent_text.h"
 
 enum agent_lookup {
     AGENT_FOUND,         // the address is filled in

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "snmp/session/agent_text.h"
+#include "snmp/transport/agent_text.h"
 #include "snmp/snmp.h"
 #include "snmp/security/snmpv3.h"
 

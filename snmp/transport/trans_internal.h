@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include "net/socket.h"
-#include "snmp/session/agent_text.h"
+#include "snmp/transport/agent_text.h"
 #include "snmp/transport/trans_stream.h"
 #include "snmp/snmp.h"
 

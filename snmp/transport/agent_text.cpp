@@ -1,5 +1,5 @@
 // agent_text_split: the agent text's transport, address and port.
-#include "snmp/session/agent_text.h"
+#include "snmp/transport/agent_text.h"
 
 #include <cstring>
 #include "platform/util/c_locale.h"
