@@ -33,7 +33,7 @@ std::vector<char*> argv_of(std::vector<std::string>& words) {
     return argv;
 }
 
-int parse_walk(std::vector<std::string> words, walk_options* o, cli_args* args, std::string* err) {
+int parse_walk(std::vector<std::string>& words, walk_options* o, cli_args* args, std::string* err) {
     *o = walk_options{10, 0, true, nullptr, false, true, false};
     *args = cli_args{};
     args->own = o;
