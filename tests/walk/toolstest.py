@@ -3,7 +3,7 @@
 AGENTWALK, AGENTSET and AGENTTABLE name the programs (ctest sets them); runs start in the
 repository root, where the shipped snmp.var is found. The test snmpd (fixture
 "tools_snmpd", tests/set/snmpd.conf) listens on 127.0.7.1; scripted agents take 127.0.7.N,
-N from 10 up, one per test.
+N from 10 up, one per test (.10-.19 agentwalk, .20-.29 agentset, .30-.40 agenttable).
 """
 
 import os
