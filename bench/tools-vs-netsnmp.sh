@@ -100,8 +100,8 @@ for name in commands:
     cpu = statistics.median(c for _, c in samples[name])
     step = statistics.median(steps[name])
     med[name] = (wall, cpu, step)
-    per_step = "   CPU per GetNext step %6.1f us" % (step * 1e6) if name in ("agentwalk v1", "floor walk") else ""
-        "v2c" not in name and "bulk" not in name else ""
+    per_step = ("   CPU per GetNext step %6.1f us" % (step * 1e6)
+                if name in ("agentwalk v1", "floor walk") else "")
     print("%-17s wall %8.2f ms   CPU %8.2f ms%s" % (name, wall * 1e3, cpu * 1e3, per_step))
 
 
