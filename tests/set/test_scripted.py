@@ -93,8 +93,9 @@ def handle(request, ctx):
         self.assertEqual((r.rc, r.out, r.err), (1, "", "communications error: receive timeout\n"))
 
     def test_ctrl_c_is_status_130(self):
-        self.agent("127.0.7.25", "def handle(request, ctx):\n    return []\n")
-        r = run("agentset", ["-t", "30", "127.0.7.25", OID, "s", "a"], interrupt_after=1.5)
+        agent = self.agent("127.0.7.25", "def handle(request, ctx):\n    return []\n")
+        r = run("agentset", ["-t", "30", "127.0.7.25", OID, "s", "a"],
+                interrupt_when=agent.got_request)
         self.assertEqual((r.rc, r.out, r.err), (130, "", ""), r)
 
     def test_wrong_counts(self):

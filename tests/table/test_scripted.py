@@ -87,7 +87,8 @@ def handle(request, ctx):
     def test_ctrl_c_is_status_130(self):
         agent = Agent("127.0.7.40", "def handle(request, ctx):\n    return []\n")
         self.addCleanup(agent.close)
-        r = run("agenttable", ["-v", "2c", "-t", "30", "127.0.7.40", "ifTable"], interrupt_after=1.5)
+        r = run("agenttable", ["-v", "2c", "-t", "30", "127.0.7.40", "ifTable"],
+                interrupt_when=agent.got_request)
         self.assertEqual((r.rc, r.out, r.err), (130, "", ""), r)
 
     def test_not_a_table(self):

@@ -26,12 +26,16 @@ V3_WRITER = ["-v", "3", "-u", "v3writer", "-l", "authPriv", "-a", "SHA", "-A", "
              "-x", "AES", "-X", "writer-priv-pass"]
 
 
-def run(program, args, interrupt_after=None, timeout=120):
-    """Runs one of the programs; with interrupt_after (seconds), sends SIGINT then."""
+def run(program, args, interrupt_when=None, timeout=120):
+    """Runs one of the programs; with interrupt_when (a callable), sends SIGINT once it
+    holds (and a moment more, so that the program is inside its wait)."""
     proc = subprocess.Popen([PROGRAMS[program]] + list(args), cwd=REPO, stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if interrupt_after is not None:
-        time.sleep(interrupt_after)
+    if interrupt_when is not None:
+        limit = time.monotonic() + 30
+        while not interrupt_when() and time.monotonic() < limit and proc.poll() is None:
+            time.sleep(0.02)
+        time.sleep(0.5)
         if proc.poll() is None:
             proc.send_signal(signal.SIGINT)
     try:
