@@ -10,6 +10,13 @@ int used(const objid* id) {
     return id->count > OBJID_MAX ? OBJID_MAX : id->count;
 }
 
+// Copies the sub-identifiers in use only: a name is short, its record long.
+void copy_objid(objid* to, const objid* from) {
+    int n = used(from);
+    to->count = static_cast<int16_t>(n);
+    std::memcpy(to->subid, from->subid, static_cast<size_t>(n) * sizeof from->subid[0]);
+}
+
 enum scan_end { SCAN_MORE, SCAN_DONE, SCAN_REFUSED };
 
 // How far the bindings of one reply belong to the walk, and what comes after them.
@@ -21,21 +28,30 @@ struct reply_scan {
 // Looks the reply over before anything is printed: the walk stops at the first binding
 // that leaves the subtree or is endOfMibView, and where the hook's check says.
 // *last becomes the last name taken.
-reply_scan scan_reply(const walk_plan* plan, const walk_hooks* hooks, const reply_pdu* reply,
-                      objid* last) {
+reply_scan scan_bindings(const walk_plan* plan, const walk_hooks* hooks, const reply_pdu* reply,
+                        const objid** last) {
     if (reply->count == 0) return {0, SCAN_DONE};  // no progress is possible
     for (size_t i = 0; i < reply->count; ++i) {
         const var_bind* got = &reply->binds[i];
         if (!objid_has_prefix(&got->name, plan->root)) return {i, SCAN_DONE};
         if (got->value.type == VT_END_OF_MIB_VIEW) return {i, SCAN_DONE};
-        switch (hooks->check(hooks->ctx, got, last)) {
+        switch (hooks->check(hooks->ctx, got, *last)) {
         case WALK_TAKE: break;
         case WALK_END: return {i, SCAN_DONE};
         case WALK_REFUSED: return {i, SCAN_REFUSED};
         }
-        *last = got->name;
+        *last = &got->name;
     }
     return {reply->count, SCAN_MORE};
+}
+
+// The scan, the last name taken copied out of the reply once at its end.
+reply_scan scan_reply(const walk_plan* plan, const walk_hooks* hooks, const reply_pdu* reply,
+                      objid* last) {
+    const objid* taken = last;
+    reply_scan result = scan_bindings(plan, hooks, reply, &taken);
+    if (taken != last) copy_objid(last, taken);
+    return result;
 }
 
 // The walk's one request record: a single binding, the name to go on from.
@@ -48,7 +64,7 @@ void set_request(walk_request* w, const walk_plan* plan, int32_t id, const objid
                  int32_t repetitions) {
     w->names.count = 1;
     var_bind* bind = &w->names.binds[0];
-    std::memcpy(&bind->name, from, sizeof bind->name);
+    if (&bind->name != from) copy_objid(&bind->name, from);
     std::memset(&bind->value, 0, sizeof bind->value);
     bind->value.type = VT_NULL;
     w->request = snmp_request{plan->kind, id,         &w->names, plan->non_repeaters,
@@ -80,7 +96,7 @@ int snmp_walk(const walk_plan* plan, const walk_hooks* hooks, reply_pdu* reply, 
     static walk_request w;
     static objid last;
     *printed = 0;
-    last = *plan->start;
+    copy_objid(&last, plan->start);
     int32_t repetitions = plan->max_repetitions;
     set_request(&w, plan, plan->first_id, &last, repetitions);
     snmp_flight ahead{};

@@ -84,6 +84,13 @@ def handle(request, ctx):
         _, r = self.table("127.0.7.38", "def handle(request, ctx):\n    return []\n", ["-t", "1"])
         self.assertEqual((r.rc, r.out, r.err), (1, "", "communications error: receive timeout\n"))
 
+    def test_ctrl_c_is_status_130(self):
+        agent = Agent("127.0.7.40", "def handle(request, ctx):\n    return []\n")
+        self.addCleanup(agent.close)
+        r = run("agenttable", ["-v", "2c", "-t", "30", "127.0.7.40", "ifTable"],
+                interrupt_when=agent.got_request)
+        self.assertEqual((r.rc, r.out, r.err), (130, "", ""), r)
+
     def test_not_a_table(self):
         r = run("agenttable", ["127.0.7.39", "sysDescr"])
         self.assertEqual((r.rc, r.out, r.err), (1, "", "sysDescr is not a table or a table's entry\n"))
