@@ -45,8 +45,8 @@ int build_bindings(char* const* operands, int count, FILE* err) {
 
 int set_and_print(const cli_args& args, const snmp_agent& address, FILE* out, FILE* err) {
     snmp_session session = cli_session(&args, address, &usm);
-    const snmp_request set{PDU_SET, static_cast<int32_t>(getpid()), &request_vars, 0, 0, false,
-                           false};
+    const snmp_request set{PDU_SET, static_cast<int32_t>(getpid()), request_vars.binds,
+                           static_cast<size_t>(request_vars.count), 0, 0, false, false};
     reply_pdu reply = reply_over(&reply_record);
     reply.req_id = reply.error_status = reply.error_index = 0;
     int rc = cli_exchange(&session, &set, &reply, nullptr, err);

@@ -106,7 +106,7 @@ size_t get_root(walk_run* run, reply_pdu* reply) {
     names.count = 1;
     names.binds[0].name = root;
     names.binds[0].value.type = VT_NULL;
-    const snmp_request get{PDU_GET, agentwalk_next_id(run), &names, 0, 0, false, false};
+    const snmp_request get{PDU_GET, agentwalk_next_id(run), names.binds, 1, 0, 0, false, false};
     int rc = cli_exchange(&run->session, &get, reply, nullptr, run->err);
     size_t printed = 0;
     if (rc < 0) {

@@ -126,6 +126,10 @@ uint8_t* asn_put_varbind(int16_t& byte_count, uint8_t* pos, int16_t& space, cons
                          value_syntax syntax = value_syntax::v1);
 uint8_t* asn_put_varlist(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_list* list,
                          value_syntax syntax = value_syntax::v1);
+// The same for count bindings of the holder's storage (a request may carry more than a
+// record's sixteen; the message's room bounds them).
+uint8_t* asn_put_binds(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_bind* binds,
+                       size_t count, value_syntax syntax);
 // Closes a constructed element whose contents (byte_count octets) end just before pos:
 // writes the length and the tag in front of them.
 uint8_t* asn_put_header(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag);

@@ -159,10 +159,17 @@ uint8_t* asn_put_varlist(int16_t& byte_count, uint8_t* pos, int16_t& space, cons
     if (list == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     if (list->count < 0 || list->count > VARS_MAX)
         return asn_put_fail(byte_count, ASN_ERR_TOO_MANY_VARS);
+    return asn_put_binds(byte_count, pos, space, list->binds, static_cast<size_t>(list->count),
+                         syntax);
+}
+
+uint8_t* asn_put_binds(int16_t& byte_count, uint8_t* pos, int16_t& space, const var_bind* binds,
+                       size_t count_in, value_syntax syntax) {
+    if (binds == nullptr && count_in > 0) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     int16_t count = 0;
-    for (int i = list->count - 1; i >= 0; --i) {
+    for (size_t i = count_in; i-- > 0;) {
         int16_t bind_count = 0;
-        pos = asn_put_varbind(bind_count, pos, space, &list->binds[i], syntax);
+        pos = asn_put_varbind(bind_count, pos, space, &binds[i], syntax);
         if (pos == nullptr) return asn_put_fail(byte_count, bind_count);
         count = static_cast<int16_t>(count + bind_count);
     }

@@ -10,13 +10,16 @@ struct request_fields {
     int32_t req_id;
     int32_t second;
     int32_t third;
-    const var_list* vars;
+    const var_bind* binds;
+    size_t count;
+    bool too_many;  // a record whose count no list can have
 };
 
 uint8_t* put_request(int16_t& count, uint8_t* pos, int16_t& space, const request_fields& record,
                      value_syntax syntax) {
+    if (record.too_many) return asn_put_fail(count, ASN_ERR_TOO_MANY_VARS);
     int16_t c = 0;
-    pos = asn_put_varlist(c, pos, space, record.vars, syntax);
+    pos = asn_put_binds(c, pos, space, record.binds, record.count, syntax);
     if (!asn_put_added(count, c, pos)) return nullptr;
     for (const int32_t* field : {&record.third, &record.second, &record.req_id}) {
         c = 0;
@@ -78,7 +81,10 @@ int16_t build(int16_t kind, const pdu* record, const request_fields& fields, uin
 int16_t build_record(int16_t kind, const pdu* record, uint8_t* buf, int16_t size,
                      value_syntax syntax) {
     if (record == nullptr) return ASN_ERR_NO_INPUT;
-    request_fields fields{record->req_id, record->error_status, record->error_index, &record->vars};
+    const bool too_many = record->vars.count < 0 || record->vars.count > VARS_MAX;
+    request_fields fields{record->req_id,     record->error_status,
+                          record->error_index, record->vars.binds,
+                          too_many ? 0 : static_cast<size_t>(record->vars.count), too_many};
     return build(kind, record, fields, buf, size, syntax);
 }
 
@@ -93,11 +99,13 @@ int16_t snmpbuild_v2(int16_t kind, const pdu* record, uint8_t* buf, int16_t size
 }
 
 int16_t snmpbuild_request(const snmp_request* request, bool v2_values, uint8_t* buf, int16_t size) {
-    if (request == nullptr || request->vars == nullptr) return ASN_ERR_NO_INPUT;
+    if (request == nullptr || (request->binds == nullptr && request->count > 0))
+        return ASN_ERR_NO_INPUT;
     // Only GetBulk has counts of its own; every other request goes out with no error.
     bool bulk = request->kind == PDU_GETBULK;
     request_fields fields{request->req_id, bulk ? request->non_repeaters : 0,
-                          bulk ? request->max_repetitions : 0, request->vars};
+                          bulk ? request->max_repetitions : 0, request->binds, request->count,
+                          false};
     // The trap form is not a request: refused as a kind of no version here.
     if (request->kind == PDU_TRAP) return ASN_ERR_UNKNOWN_TYPE;
     return build(request->kind, nullptr, fields, buf, size,

@@ -17,9 +17,8 @@ var_bind g_report_binds[VARS_MAX];
 // Discovery: an empty GetRequest without engine ID or user; the agent's Report tells
 // its engine ID, boots and time, which its take learns.
 int16_t discover(snmp_session* s, snmp_flight* f) {
-    static const var_list none{};
     const int32_t msg_id = v3_session_msg_id(s->usm);
-    const snmp_request probe{PDU_GET, msg_id, &none, 0, 0, false, false};
+    const snmp_request probe{PDU_GET, msg_id, nullptr, 0, 0, 0, false, false};
     snmp_flight d{&probe, false, f->slot, msg_id, false, true};
     int16_t rc = sec_send(s, &d);
     if (rc < 0) return rc;

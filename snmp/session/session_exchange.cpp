@@ -38,7 +38,8 @@ void hook_window(const snmp_hooks* hooks, bool open) {
 // Readies the agent and sends the flight's request: the message length or an error code.
 int16_t send_flight(snmp_session* s, snmp_flight* f, const snmp_hooks* hooks) {
     if (!known_version(s->version)) return COM_ERR_BAD_VERSION;
-    if (f->request == nullptr || f->request->vars == nullptr) return ASN_ERR_NO_INPUT;
+    if (f->request == nullptr || (f->request->binds == nullptr && f->request->count > 0))
+        return ASN_ERR_NO_INPUT;
     hook_window(hooks, true);
     int16_t rc = SNMP_OK;
     if (g_trans.sock < 0) rc = trans_open(nullptr);
@@ -115,10 +116,9 @@ void sec_drop(reply_pdu* reply) {
 bool sec_names_match(const snmp_request& request, const reply_pdu& reply) {
     // An empty list names nothing, and is left to the caller's own check.
     if (reply.count == 0) return true;
-    const var_list& asked = *request.vars;
-    if (asked.count < 0 || reply.count != static_cast<size_t>(asked.count)) return false;
+    if (reply.count != request.count) return false;
     for (size_t i = 0; i < reply.count; ++i) {
-        const objid& a = asked.binds[i].name;
+        const objid& a = request.binds[i].name;
         const objid& b = reply.binds[i].name;
         if (a.count != b.count || a.count < 0 || a.count > OBJID_MAX) return false;
         if (std::memcmp(a.subid, b.subid, sizeof a.subid[0] * static_cast<size_t>(a.count)) != 0)

@@ -67,8 +67,8 @@ void set_request(walk_request* w, const walk_plan* plan, int32_t id, const objid
     if (&bind->name != from) copy_objid(&bind->name, from);
     std::memset(&bind->value, 0, sizeof bind->value);
     bind->value.type = VT_NULL;
-    w->request = snmp_request{plan->kind, id,         &w->names, plan->non_repeaters,
-                              repetitions, false,     plan->other_kinds_end_wait};
+    w->request = snmp_request{plan->kind,         id,          w->names.binds, 1,
+                              plan->non_repeaters, repetitions, false,          plan->other_kinds_end_wait};
 }
 
 }  // namespace

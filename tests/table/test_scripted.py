@@ -45,7 +45,12 @@ class TableScripted(unittest.TestCase):
                                         "2,0x2   2,,0x6   6" + EMPTY + "\n"
                                         "10,,eth0,0x6   6" + EMPTY + "\n")
                 sizes = [len(q["varbinds"]) for q in agent.requests()]
-                self.assertLessEqual(max(sizes), 16)
+                # Version 1 splits the columns into requests of at most sixteen; versions
+                # 2c and 3 carry every column (22 of ifTable) in each request.
+                if version == "1":
+                    self.assertLessEqual(max(sizes), 16)
+                else:
+                    self.assertEqual(max(sizes), 22)
                 if version == "1":
                     self.assertEqual(sizes[:2], [16, 6])  # every column, 16 at most at a time
 

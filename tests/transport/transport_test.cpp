@@ -75,7 +75,7 @@ protected:
         s.community = community_octets();
         s.community_len = 6;
         s.timeout = s.send_timeout = timeout;
-        const snmp_request bulk{PDU_GETBULK, req_id, &names.vars, 0, 10, false, false};
+        const snmp_request bulk{PDU_GETBULK, req_id, names.vars.binds, 1, 0, 10, false, false};
         return snmp_exchange(&s, &bulk, reply, nullptr);
     }
     void TearDown() override {
