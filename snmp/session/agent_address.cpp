@@ -64,6 +64,14 @@ bool address_in_family(const agent_text& t, snmp_agent* agent) {
 }  // namespace
 
 agent_lookup agent_resolve(const char* text, snmp_agent* agent) {
+    // A text with neither colon nor bracket is a plain address or host name, read exactly
+    // as it always was, whatever its length.
+    if (std::strchr(text, ':') == nullptr && text[0] != '[') {
+        snmp_agent plain{AGENT_UDP, {}, 0, 161};
+        agent_lookup found = agent_address(text, plain.address);
+        if (found == AGENT_FOUND) *agent = plain;
+        return found;
+    }
     agent_text t{};
     if (!agent_text_split(text, &t)) return AGENT_NOT_ADDRESS;
     snmp_agent found{t.transport, {}, 0, t.port};
