@@ -2,7 +2,7 @@
 // localization, and building and checking one authPriv message.
 #include <benchmark/benchmark.h>
 #include <cstring>
-#include "snmp/v3sec.h"
+#include "snmp/security/v3sec.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void BM_MessageRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         v3_out out{};
         v3_out_fill(&out, &user, &engine, 9, salt++, 0);
-        const snmp_request get{PDU_GET, request.req_id, &request.vars, 0, 0, false, false};
+        const snmp_request get{PDU_GET, request.req_id, request.vars.binds, 1, 0, 0, false, false};
         int16_t n = v3_build(&out, &get, buf, sizeof buf);
         v3_expect expect{9, USM_LEVEL_AUTHPRIV};
         v3_header h{};

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 

@@ -26,11 +26,16 @@ source scripts/agent.sh
 local_agent_for_script 900
 cc -O2 -o "$state/floor" "$floor_source"
 printf 'agent 127.0.0.1\nversion 2c\nbulk 10\nmquery _mgmt_mib\nquit\n' >"$state/bulk.in"
+release_build snmp_var_index
 
 python3 - "$AGENTWALK" "$AGENTTABLE" "$AGENTSHELL" "$state" "$runs" <<'PY'
 import os, re, statistics, subprocess, sys, tempfile, time
 
-walk, table, shell, state, runs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
+walk, table, shell, state, runs = [os.path.abspath(a) for a in sys.argv[1:5]] + [int(sys.argv[5])]
+# The programs run where the build's copy of snmp.var has its index beside it, as an
+# installation has (the shell reads the file into memory either way).
+if os.path.exists("build/release/index/snmp.var.idx"):
+    os.chdir("build/release/index")
 floor = state + "/floor"
 null = os.open(os.devnull, os.O_WRONLY)
 A = "127.0.0.1"
@@ -95,8 +100,8 @@ for name in commands:
     cpu = statistics.median(c for _, c in samples[name])
     step = statistics.median(steps[name])
     med[name] = (wall, cpu, step)
-    per_step = "   CPU per GetNext step %6.1f us" % (step * 1e6) if name.endswith("walk") and \
-        "v2c" not in name and "bulk" not in name else ""
+    per_step = ("   CPU per GetNext step %6.1f us" % (step * 1e6)
+                if name in ("agentwalk v1", "floor walk") else "")
     print("%-17s wall %8.2f ms   CPU %8.2f ms%s" % (name, wall * 1e3, cpu * 1e3, per_step))
 
 

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 #include "cli/cli.h"
-#include "snmp/snmpv3.h"
-#include "snmp/usm.h"
+#include "snmp/security/snmpv3.h"
+#include "snmp/crypto/usm.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include "snmp/session.h"
+#include "snmp/session/session.h"
 #include "snmp/snmp.h"
 
 // Exit statuses, as Net-SNMP's tools have them.
@@ -167,3 +167,6 @@ void cli_print_numeric(const objid* name, FILE* out);
 // The agent's error status for the binding it blamed (index from 1; 0 names none), as
 // "error in variable" lines say it.
 void cli_report_error_status(const reply_pdu* reply, FILE* err);
+// Gives out a large buffer when it is no terminal, so that a long listing takes few write
+// calls (a terminal keeps its line buffering). Call before anything is written to out.
+void cli_buffer_output(FILE* out);

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include "cli/cli.h"
-#include "snmp/snmptrans.h"
+#include "snmp/transport/snmptrans.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The options every program shares: one row each, read by the parser and by the help text.
 #include <cstring>
 #include "cli/cli.h"
-#include "snmp/snmpv3.h"
-#include "snmp/usm.h"
+#include "snmp/security/snmpv3.h"
+#include "snmp/crypto/usm.h"
 
 namespace {
 

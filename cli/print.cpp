@@ -2,10 +2,10 @@
 #include <cstdlib>
 #include <cstring>
 #include "cli/cli.h"
-#include "snmp/names.h"
-#include "snmp/printval.h"
+#include "snmp/names/names.h"
+#include "snmp/print/printval.h"
 #include "snmp/snmperr.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 bool cli_print_binding(const var_bind* bind, int index, FILE* out, FILE* err) {
     if (bind->name.count < 1) {

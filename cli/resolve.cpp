@@ -1,6 +1,6 @@
-// The agent argument, in any form of the agent syntax (snmp/agent_text.h).
+// The agent argument, in any form of the agent syntax (snmp/transport/agent_text.h).
 #include "cli/cli.h"
-#include "snmp/agent_address.h"
+#include "snmp/session/agent_address.h"
 
 int resolve_agent(const char* text, snmp_agent* agent, FILE* err) {
     switch (agent_resolve(text, agent)) {

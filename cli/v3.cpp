@@ -3,7 +3,7 @@
 #include <cstring>
 #include "cli/cli.h"
 #include "snmp/snmperr.h"
-#include "snmp/snmpv3.h"
+#include "snmp/security/snmpv3.h"
 
 namespace {
 

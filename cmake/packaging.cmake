@@ -49,7 +49,7 @@ file(WRITE ${agenttools_postrm}
      "fi\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${agenttools_conffiles} ${agenttools_postrm})
 
-# Nettle is loaded only when SNMPv3 needs it (snmp/nettle_load.cpp), so dpkg-shlibdeps does
+# Nettle is loaded only when SNMPv3 needs it (snmp/crypto/nettle_load.cpp), so dpkg-shlibdeps does
 # not see it: the package that holds it is named here, and the computed dependencies are
 # added to it.
 set(agenttools_nettle_package libnettle8)

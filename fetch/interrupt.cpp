@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include "fetch/agentfetch.h"
-#include "snmp/snmptrans.h"
+#include "snmp/transport/snmptrans.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // agentfetch [-c community] agent variable...
 #include <cstdio>
 #include "fetch/agentfetch.h"
-#include "platform/private_memory.h"
-#include "platform/stdfds.h"
+#include "platform/util/private_memory.h"
+#include "platform/util/stdfds.h"
 
 int main(int argc, char** argv) {
     platform::open_standard_descriptors();

@@ -1,13 +1,14 @@
 // The run's one GetRequest through the library's exchange, in every version.
 #include <cstring>
 #include "fetch/agentfetch.h"
-#include "snmp/session.h"
+#include "snmp/session/session.h"
 
 namespace {
 
 // Only a Response is the reply: anything else the agent's address sends is dropped.
 int16_t exchange(snmp_session& s, const pdu* request, pdu* reply) {
-    const snmp_request get{PDU_GET, request->req_id, &request->vars, 0, 0, false, false};
+    const snmp_request get{PDU_GET, request->req_id, request->vars.binds,
+                           static_cast<size_t>(request->vars.count), 0, 0, false, false};
     reply_pdu into = reply_over(reply);
     into.req_id = into.error_status = into.error_index = 0;
     int16_t kind = snmp_exchange(&s, &get, &into, nullptr);

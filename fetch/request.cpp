@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <cstring>
 #include "fetch/agentfetch.h"
-#include "snmp/names.h"
+#include "snmp/names/names.h"
 #include "snmp/snmperr.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 

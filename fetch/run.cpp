@@ -2,8 +2,8 @@
 #include <unistd.h>
 #include "fetch/agentfetch.h"
 #include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
-#include "snmp/snmpv3.h"
+#include "snmp/transport/snmptrans.h"
+#include "snmp/security/snmpv3.h"
 
 namespace {
 

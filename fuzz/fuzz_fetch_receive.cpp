@@ -26,9 +26,9 @@
 #include <vector>
 #include "fetch/agentfetch.h"
 #include "net/hostlookup.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
-// The transport's closing call (snmp/snmptrans.h, which is not included here: it brings
+// The transport's closing call (snmp/transport/snmptrans.h, which is not included here: it brings
 // the socket layer's names, which must not meet the host's socket headers).
 int16_t snmpclose();
 
@@ -38,7 +38,7 @@ constexpr int32_t kRequestId = 7;
 constexpr uint16_t kAgentPort = 161;
 constexpr size_t kDatagramMax = 65507;
 // The responder's address: 127.0.5.1, or 127.0.5.200 to .254 while another run holds it.
-char agent_text[16] = "127.0.5.1";
+char agent_arg[16] = "127.0.5.1";
 
 std::mutex lock;
 std::condition_variable answered;
@@ -86,11 +86,11 @@ void start_responder() {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0) fail("fuzz_fetch_receive: socket");
     for (int last = 1; last <= 254; last = last == 1 ? 200 : last + 1) {
-        std::snprintf(agent_text, sizeof agent_text, "127.0.5.%d", last);
+        std::snprintf(agent_arg, sizeof agent_arg, "127.0.5.%d", last);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(kAgentPort);
-        if (inet_pton(AF_INET, agent_text, &addr.sin_addr) != 1) fail("inet_pton");
+        if (inet_pton(AF_INET, agent_arg, &addr.sin_addr) != 1) fail("inet_pton");
         if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
             std::thread(responder, fd).detach();
             return;
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         before = answers;
     }
     snmp_agent agent{};
-    if (resolve_agent(agent_text, &agent, null_stream) != 0) std::abort();
+    if (resolve_agent(agent_arg, &agent, null_stream) != 0) std::abort();
     static char sys_descr[] = "_mgmt_mib_system_sysDescr_0";
     static char up_time[] = "_mgmt_mib_system_sysUpTime_0";
     char* const variables[] = {sys_descr, up_time};

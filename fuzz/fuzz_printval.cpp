@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include "snmp/asn.h"
-#include "snmp/printval.h"
+#include "snmp/codec/asn.h"
+#include "snmp/print/printval.h"
 #include "snmp/snmp.h"
 
 namespace {

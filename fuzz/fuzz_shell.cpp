@@ -21,7 +21,7 @@
 #include "shell/shell.h"
 #include "shell/v3cmds.h"
 #include "snmp/snmperr.h"
-#include "snmp/usm.h"
+#include "snmp/crypto/usm.h"
 
 namespace {
 

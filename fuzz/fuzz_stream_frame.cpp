@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "snmp/trans_stream.h"
+#include "snmp/transport/trans_stream.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include "snmp/v3sec.h"
+#include "snmp/security/v3sec.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include "snmp/v3msg.h"
+#include "snmp/message/v3msg.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 

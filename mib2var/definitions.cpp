@@ -3,7 +3,7 @@
 #include <sstream>
 #include "mib2var/mib2var.h"
 #include "snmp/snmperr.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 namespace mib2var {
 

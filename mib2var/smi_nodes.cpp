@@ -7,7 +7,7 @@
 #include <cstring>
 #include <set>
 #include "mib2var/mib2var.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 namespace mib2var {
 namespace {

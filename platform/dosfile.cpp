@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/c_locale.h"
+#include "platform/util/c_locale.h"
 #include "platform/dos.h"
 #include "platform/ostrel.h"
 #include "platform/test_reset.h"

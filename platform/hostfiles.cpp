@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/c_locale.h"
+#include "platform/util/c_locale.h"
 #include "platform/file_lines.h"
 
 namespace platform {

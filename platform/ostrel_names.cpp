@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-#include "platform/c_locale.h"
+#include "platform/util/c_locale.h"
 #include "platform/ostrel_internal.h"
 #include "platform/resolver_internal.h"
 

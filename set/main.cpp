@@ -1,6 +1,6 @@
 // agentset [options] agent variable type value [variable type value]...
 #include <cstdio>
-#include "platform/stdfds.h"
+#include "platform/util/stdfds.h"
 #include "set/agentset.h"
 
 int main(int argc, char** argv) {

@@ -19,6 +19,6 @@ const cli_program set_program = {
         "  value           the value's text; a value that does not fit its type is\n"
         "                  refused before anything is sent\n",
     .exit_help = "Exit status: 0 the reply was printed; 2 the agent answered with an error\n"
-                 "status; 1 any other failure.\n",
+                 "status; 1 any other failure; 130 Ctrl-C.\n",
     .own_letters = nullptr,
 };

@@ -4,9 +4,9 @@
 #include <cstring>
 #include "set/agentset.h"
 #include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
-#include "snmp/snmpv3.h"
-#include "snmp/varcvt.h"
+#include "snmp/transport/snmptrans.h"
+#include "snmp/security/snmpv3.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ int build_bindings(char* const* operands, int count, FILE* err) {
 
 int set_and_print(const cli_args& args, const snmp_agent& address, FILE* out, FILE* err) {
     snmp_session session = cli_session(&args, address, &usm);
-    const snmp_request set{PDU_SET, static_cast<int32_t>(getpid()), &request_vars, 0, 0, false,
-                           false};
+    const snmp_request set{PDU_SET, static_cast<int32_t>(getpid()), request_vars.binds,
+                           static_cast<size_t>(request_vars.count), 0, 0, false, false};
     reply_pdu reply = reply_over(&reply_record);
     reply.req_id = reply.error_status = reply.error_index = 0;
     int rc = cli_exchange(&session, &set, &reply, nullptr, err);

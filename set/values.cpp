@@ -3,7 +3,7 @@
 #include <cstring>
 #include "set/agentset.h"
 #include "snmp/snmperr.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 

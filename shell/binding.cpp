@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include "shell/diag.h"
-#include "snmp/printval.h"
-#include "snmp/varcvt.h"
+#include "snmp/print/printval.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 

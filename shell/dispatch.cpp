@@ -1,6 +1,6 @@
 #include "shell/dispatch.h"
 
-#include "platform/private_memory.h"
+#include "platform/util/private_memory.h"
 
 void dispatch(shell_state* state, const parsed_command* command) {
     const shell_command* row = command->command;

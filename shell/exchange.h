@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "shell/querystyle.h"
 #include "shell/settings.h"
-#include "snmp/session.h"
+#include "snmp/session/session.h"
 
 // What a query command runs with: the session made from the settings (the community
 // setting is sent and takes each reply's community), the request counter, and the

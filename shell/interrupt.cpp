@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include "platform/dos.h"
-#include "snmp/snmptrans.h"
+#include "snmp/transport/snmptrans.h"
 
 namespace {
 

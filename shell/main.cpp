@@ -1,11 +1,11 @@
 // agentshell: the interactive SNMP query shell.
 #include <cstdio>
 #include <cstdlib>
-#include "platform/private_memory.h"
-#include "platform/stdfds.h"
+#include "platform/util/private_memory.h"
+#include "platform/util/stdfds.h"
 #include "shell/args.h"
 #include "shell/shell.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 int main(int argc, char** argv) {
     platform::open_standard_descriptors();

@@ -12,8 +12,9 @@ int single(const query_style* style, shell_state* state, char* arg) {
     if (start_request(style, &call, arg, &name, &names) < 0) return -1;
     // query's id repeats from one command to the next: a GetResponse that names other
     // variables is a late answer to an earlier query.
-    const snmp_request request{style->kind, names.req_id,           &names.vars, 0,
-                               0,           style->kind == PDU_GET, true};
+    const snmp_request request{style->kind, names.req_id, names.vars.binds,
+                               static_cast<size_t>(names.vars.count), 0, 0,
+                               style->kind == PDU_GET, true};
     var_bind binds[VARS_MAX] = {};
     reply_pdu reply{0, 0, 0, 0, VARS_MAX, binds};
     int rc = exchange(style, &call, &request, &reply);

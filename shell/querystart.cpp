@@ -4,9 +4,9 @@
 #include <cstring>
 #include "shell/diag.h"
 #include "shell/request.h"
-#include "snmp/names.h"
+#include "snmp/names/names.h"
 #include "snmp/snmperr.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "shell/diag.h"
 #include "shell/parser.h"
 #include "snmp/snmp.h"
-#include "snmp/agent_address.h"
+#include "snmp/session/agent_address.h"
 
 namespace {
 

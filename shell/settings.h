@@ -1,8 +1,8 @@
 // The shell's settings and its request counter, one record for the whole run.
 #pragma once
 #include <cstdint>
-#include "snmp/agent_text.h"
-#include "snmp/snmpv3.h"
+#include "snmp/transport/agent_text.h"
+#include "snmp/security/snmpv3.h"
 
 // Room of an agent text kept for display, its NUL included; the shell's lines are shorter.
 inline constexpr int AGENT_TEXT_MAX = 256;

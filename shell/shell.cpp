@@ -11,7 +11,7 @@
 #include "shell/setcmds.h"
 #include "shell/terminal.h"
 #include "shell/texts.h"
-#include "snmp/snmptrans.h"
+#include "snmp/transport/snmptrans.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "shell/interrupt.h"
 #include "shell/parser.h"
 #include "shell/terminal_complete.h"
-#include "snmp/usm.h"
+#include "snmp/crypto/usm.h"
 #include "shell/terminal_history.h"
 
 namespace {

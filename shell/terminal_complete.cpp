@@ -6,8 +6,8 @@
 #include <vector>
 #include "shell/command_table.h"
 #include "shell/querystyle.h"
-#include "snmp/names.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/names.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 

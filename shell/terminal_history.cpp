@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <cstring>
-#include "platform/regular_file.h"
+#include "platform/util/regular_file.h"
 #include "shell/lineio.h"
 
 namespace {

@@ -8,37 +8,37 @@
 #include "shell/query.h"
 #include "shell/querystart.h"
 #include "shell/request.h"
-#include "snmp/walk.h"
+#include "snmp/session/walk.h"
 
 namespace {
 
 // The most bindings a datagram can hold: a binding takes at least six octets.
 constexpr size_t DATAGRAM_BINDINGS = static_cast<size_t>(SNMP_DATAGRAM_MAX) / 6;
 
-int32_t next_id(void* ctx) {
+int32_t mquery_next_id(void* ctx) {
     return take_request_id(&style_mquery, static_cast<query_call*>(ctx)->counter);
 }
 
-int walk_exchange(void* ctx, const snmp_request* request, reply_pdu* reply, snmp_flight* ahead) {
+int mquery_exchange(void* ctx, const snmp_request* request, reply_pdu* reply, snmp_flight* ahead) {
     int rc = exchange(&style_mquery, static_cast<query_call*>(ctx), request, reply, ahead);
     if (rc < 0) return WALK_FAILED;
     return rc == 1 ? WALK_TOO_BIG : WALK_REPLY;
 }
 
-void walk_send_ahead(void* ctx, const snmp_request* request, snmp_flight* flight) {
+void mquery_send_ahead(void* ctx, const snmp_request* request, snmp_flight* flight) {
     send_ahead(static_cast<query_call*>(ctx), request, flight);
 }
 
 // Each name must come after the one before.
-walk_check increasing(void*, const var_bind* got, const objid* last) {
+walk_check mquery_increasing(void*, const var_bind* got, const objid* last) {
     return objid_compare(&got->name, last) <= 0 ? WALK_REFUSED : WALK_TAKE;
 }
 
-bool print(void*, const var_bind* bind) {
+bool mquery_print(void*, const var_bind* bind) {
     return print_binding(bind);
 }
 
-int out_of_order(void*, const var_bind*, const objid*) {
+int mquery_out_of_order(void*, const var_bind*, const objid*) {
     diag("agent returned a variable out of order\n");
     return -1;
 }
@@ -67,8 +67,9 @@ int mquery(shell_state* state, char* arg) {
                          bulk ? call.max_repetitions : static_cast<int16_t>(0),
                          bulk,
                          true};
-    const walk_hooks hooks{&call, next_id, walk_exchange, walk_send_ahead, increasing, print,
-                           out_of_order};
+    const walk_hooks hooks{
+        &call,        mquery_next_id,     mquery_exchange, mquery_send_ahead, mquery_increasing,
+        mquery_print, mquery_out_of_order};
     reply_pdu reply{0, 0, 0, 0, room, binds};
     size_t printed = 0;
     int rc = snmp_walk(&plan, &hooks, &reply, &printed);

@@ -121,7 +121,8 @@ struct reply_pdu {
 struct snmp_request {
     int16_t kind;  // PDU_GET, PDU_GETNEXT, PDU_SET or PDU_GETBULK
     int32_t req_id;
-    const var_list* vars;
+    const var_bind* binds;  // the bindings asked for, in message order
+    size_t count;
     int32_t non_repeaters;    // GetBulk only
     int32_t max_repetitions;  // GetBulk only
     // What its wait takes for the reply (the encoder does not look at these).

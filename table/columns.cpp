@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "snmp/snmperr.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 #include "table/agenttable.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // agenttable [options] agent TABLE
 #include <cstdio>
-#include "platform/stdfds.h"
+#include "platform/util/stdfds.h"
 #include "table/agenttable.h"
 
 int main(int argc, char** argv) {

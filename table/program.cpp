@@ -72,6 +72,6 @@ const cli_program table_program = {
     .operand_help = "  TABLE           a table or entry node, in any form agentfetch takes\n"
                     "                  (ifTable, 1.3.6.1.2.1.2.2, _mgmt_mib_interfaces_ifTable)\n",
     .exit_help = "Exit status: 0 the table was printed; 2 the agent answered with an error\n"
-                 "status; 1 any other failure.\n",
+                 "status; 1 any other failure; 130 Ctrl-C.\n",
     .own_letters = take_letters,
 };

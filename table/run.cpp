@@ -2,12 +2,12 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include "snmp/printval.h"
+#include "snmp/print/printval.h"
 #include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
-#include "snmp/snmpv3.h"
-#include "snmp/varcvt.h"
-#include "snmp/walk.h"
+#include "snmp/transport/snmptrans.h"
+#include "snmp/security/snmpv3.h"
+#include "snmp/names/varcvt.h"
+#include "snmp/session/walk.h"
 #include "table/agenttable.h"
 
 namespace {
@@ -18,7 +18,8 @@ constexpr size_t DATAGRAM_BINDINGS = static_cast<size_t>(SNMP_DATAGRAM_MAX) / 6;
 constexpr int32_t ERR_NO_SUCH_NAME = 2;
 
 v3_session usm;
-var_list request_vars;
+// The bindings of one request: every column in versions 2c and 3.
+std::vector<var_bind> request_binds;
 
 struct column_walk {
     objid last;  // the last name taken, the column itself at first
@@ -91,16 +92,22 @@ int take_reply(table_walk* w, const std::vector<size_t>& chunk) {
 int step(table_walk* w, const std::vector<size_t>& chunk) {
     const bool bulk = w->session.version != SNMP_VERSION_1;
     for (;;) {
-        request_vars.count = static_cast<int16_t>(chunk.size());
+        request_binds.resize(chunk.size());
         for (size_t k = 0; k < chunk.size(); k++) {
-            var_bind* bind = &request_vars.binds[k];
+            var_bind* bind = &request_binds[k];
             bind->name = w->state[chunk[k]].last;
             std::memset(&bind->value, 0, sizeof bind->value);
             bind->value.type = VT_NULL;
         }
         w->id = w->id == INT32_MAX ? 1 : w->id + 1;
-        const snmp_request request{bulk ? PDU_GETBULK : PDU_GETNEXT, w->id, &request_vars, 0,
-                                   bulk ? w->repetitions : 0, false, false};
+        const snmp_request request{bulk ? PDU_GETBULK : PDU_GETNEXT,
+                                   w->id,
+                                   request_binds.data(),
+                                   request_binds.size(),
+                                   0,
+                                   bulk ? w->repetitions : 0,
+                                   false,
+                                   false};
         int rc = cli_exchange(&w->session, &request, &w->reply, nullptr, w->err);
         if (rc < 0) return CLI_STATUS_FAILED;
         if (rc == SNMP_ERR_TOO_BIG && bulk && w->repetitions > 1) {
@@ -127,16 +134,20 @@ int step(table_walk* w, const std::vector<size_t>& chunk) {
     }
 }
 
-// Every column together, at most a request's bindings at a time, until each has ended.
+// Every column together, until each has ended: in one request in versions 2c and 3, in
+// requests of at most a version 1 record's sixteen bindings in version 1.
 int walk_columns(table_walk* w) {
+    const size_t per_request = w->session.version == SNMP_VERSION_1
+                                   ? static_cast<size_t>(VARS_MAX)
+                                   : std::max<size_t>(1, w->state.size());
     for (;;) {
         std::vector<size_t> active;
         for (size_t c = 0; c < w->state.size(); c++) {
             if (!w->state[c].done) active.push_back(c);
         }
         if (active.empty()) return 0;
-        for (size_t from = 0; from < active.size(); from += VARS_MAX) {
-            size_t to = std::min(active.size(), from + static_cast<size_t>(VARS_MAX));
+        for (size_t from = 0; from < active.size(); from += per_request) {
+            size_t to = std::min(active.size(), from + per_request);
             std::vector<size_t> chunk(active.begin() + static_cast<long>(from),
                                       active.begin() + static_cast<long>(to));
             int status = step(w, chunk);

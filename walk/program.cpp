@@ -82,6 +82,7 @@ const cli_program walk_program = {
     .operand_help = "  variable        the subtree's root, in any form agentfetch takes\n"
                     "                  (default 1.3.6.1.2.1, the mib subtree)\n",
     .exit_help = "Exit status: 0 the walk ended; 2 the agent answered with an error status;\n"
-                 "1 any other failure (names that do not increase included).\n",
+                 "1 any other failure (names that do not increase included); 130 Ctrl-C,\n"
+                 "what was printed kept.\n",
     .own_letters = take_letters,
 };

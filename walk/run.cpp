@@ -5,10 +5,10 @@
 #include <string>
 #include <unordered_set>
 #include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
-#include "snmp/snmpv3.h"
-#include "snmp/varcvt.h"
-#include "snmp/walk.h"
+#include "snmp/transport/snmptrans.h"
+#include "snmp/security/snmpv3.h"
+#include "snmp/names/varcvt.h"
+#include "snmp/session/walk.h"
 #include "walk/agentwalk.h"
 
 namespace {
@@ -34,13 +34,14 @@ struct walk_run {
     std::unordered_set<std::string> seen;  // -Cc: every name taken
 };
 
-int32_t take_id(void* ctx) {
+int32_t agentwalk_next_id(void* ctx) {
     auto* run = static_cast<walk_run*>(ctx);
     run->next_id = run->next_id == INT32_MAX ? 1 : run->next_id + 1;
     return run->next_id;
 }
 
-int walk_exchange(void* ctx, const snmp_request* request, reply_pdu* reply, snmp_flight* ahead) {
+int agentwalk_exchange(void* ctx, const snmp_request* request, reply_pdu* reply,
+                       snmp_flight* ahead) {
     auto* run = static_cast<walk_run*>(ctx);
     int rc = cli_exchange(&run->session, request, reply, ahead, run->err);
     if (rc == 0) return WALK_REPLY;
@@ -56,7 +57,7 @@ int walk_exchange(void* ctx, const snmp_request* request, reply_pdu* reply, snmp
     return WALK_FAILED;
 }
 
-void walk_send_ahead(void* ctx, const snmp_request* request, snmp_flight* flight) {
+void agentwalk_send_ahead(void* ctx, const snmp_request* request, snmp_flight* flight) {
     cli_send_ahead(&static_cast<walk_run*>(ctx)->session, request, flight);
 }
 
@@ -66,7 +67,7 @@ std::string key_of(const objid* name) {
                        static_cast<size_t>(count) * sizeof name->subid[0]);
 }
 
-walk_check check(void* ctx, const var_bind* got, const objid* last) {
+walk_check agentwalk_check(void* ctx, const var_bind* got, const objid* last) {
     auto* run = static_cast<walk_run*>(ctx);
     if (run->options->end != nullptr && objid_compare(&got->name, &end_name) >= 0) return WALK_END;
     if (run->options->check_increasing)
@@ -75,14 +76,14 @@ walk_check check(void* ctx, const var_bind* got, const objid* last) {
     return run->seen.insert(key_of(&got->name)).second ? WALK_TAKE : WALK_REFUSED;
 }
 
-bool print(void* ctx, const var_bind* bind) {
+bool agentwalk_print(void* ctx, const var_bind* bind) {
     auto* run = static_cast<walk_run*>(ctx);
     cli_print_binding(bind, 0, run->out, run->err);
     cli_interrupt_check();
     return true;
 }
 
-int refused(void* ctx, const var_bind* got, const objid* last) {
+int agentwalk_refused(void* ctx, const var_bind* got, const objid* last) {
     auto* run = static_cast<walk_run*>(ctx);
     std::fflush(run->out);
     if (run->options->check_increasing) {
@@ -105,14 +106,14 @@ size_t get_root(walk_run* run, reply_pdu* reply) {
     names.count = 1;
     names.binds[0].name = root;
     names.binds[0].value.type = VT_NULL;
-    const snmp_request get{PDU_GET, take_id(run), &names, 0, 0, false, false};
+    const snmp_request get{PDU_GET, agentwalk_next_id(run), names.binds, 1, 0, 0, false, false};
     int rc = cli_exchange(&run->session, &get, reply, nullptr, run->err);
     size_t printed = 0;
     if (rc < 0) {
         run->status = CLI_STATUS_FAILED;
     } else if (rc == 0) {
         // As snmpwalk does, version 2's exceptions too.
-        for (size_t i = 0; i < reply->count; i++, printed++) print(run, &reply->binds[i]);
+        for (size_t i = 0; i < reply->count; i++, printed++) agentwalk_print(run, &reply->binds[i]);
     }
     reply_release(reply);
     return printed;
@@ -138,10 +139,21 @@ int walk(walk_run* run) {
     size_t found = 0;
     if (run->options->include_root) found += get_root(run, &reply);
     if (run->status == CLI_STATUS_OK) {
-        const walk_plan plan{&root, &root, take_id(run), bulk ? PDU_GETBULK : PDU_GETNEXT,
+        const walk_plan plan{&root,
+                             &root,
+                             agentwalk_next_id(run),
+                             bulk ? PDU_GETBULK : PDU_GETNEXT,
                              bulk ? run->options->non_repeaters : 0,
-                             bulk ? run->options->max_repetitions : 0, bulk, false};
-        const walk_hooks hooks{run, take_id, walk_exchange, walk_send_ahead, check, print, refused};
+                             bulk ? run->options->max_repetitions : 0,
+                             bulk,
+                             false};
+        const walk_hooks hooks{run,
+                               agentwalk_next_id,
+                               agentwalk_exchange,
+                               agentwalk_send_ahead,
+                               agentwalk_check,
+                               agentwalk_print,
+                               agentwalk_refused};
         size_t printed = 0;
         snmp_walk(&plan, &hooks, &reply, &printed);
         reply_release(&reply);
@@ -165,8 +177,13 @@ int run_parsed(cli_args& args, const walk_options& options, FILE* out, FILE* err
     if (options.end != nullptr && convert(options.end, &end_name, err) != 0)
         return CLI_STATUS_FAILED;
     if (cli_install_interrupt(err) != 0) return CLI_STATUS_FAILED;
-    walk_run run{&options, cli_session(&args, address, &usm), static_cast<int32_t>(getpid()),
-                 CLI_STATUS_OK, out, err, {}};
+    walk_run run{&options,
+                 cli_session(&args, address, &usm),
+                 static_cast<int32_t>(getpid()),
+                 CLI_STATUS_OK,
+                 out,
+                 err,
+                 {}};
     // The first id is the process's, as agentfetch's.
     run.next_id--;
     return walk(&run);

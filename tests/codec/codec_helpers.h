@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "snmp/asn.h"
+#include "snmp/codec/asn.h"
 #include "snmp/snmp.h"
 
 using bytes = std::vector<uint8_t>;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 #include "snmp/snmperr.h"
-#include "snmp/varcvt.h"
-#include "snmp/varcvt_index_internal.h"
+#include "snmp/names/varcvt.h"
+#include "snmp/names/varcvt_index_internal.h"
 
 #ifndef SOURCE_DIR
 #error "SOURCE_DIR must name the source tree (for the shipped snmp.var)"

@@ -13,7 +13,7 @@
 #include <vector>
 #include "shell/terminal_history.h"
 #include "snmp/snmperr.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Agent texts: what each form means, and the texts that fit none.
 #include <gtest/gtest.h>
 #include <string>
-#include "snmp/agent_text.h"
+#include "snmp/transport/agent_text.h"
 
 namespace {
 

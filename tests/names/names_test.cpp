@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 #include "net/socket.h"
-#include "snmp/agent_address.h"
-#include "snmp/names.h"
+#include "snmp/session/agent_address.h"
+#include "snmp/names/names.h"
 
 namespace {
 

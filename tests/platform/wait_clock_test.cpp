@@ -18,8 +18,8 @@
 #include <string>
 
 #include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
-#include "snmp/trans_internal.h"
+#include "snmp/transport/snmptrans.h"
+#include "snmp/transport/trans_internal.h"
 
 namespace {
 

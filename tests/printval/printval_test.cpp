@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "snmp/printval.h"
+#include "snmp/print/printval.h"
 
 namespace {
 

@@ -92,6 +92,12 @@ def handle(request, ctx):
         r = run("agentset", ["-t", "1", "127.0.7.24", OID, "s", "a"])
         self.assertEqual((r.rc, r.out, r.err), (1, "", "communications error: receive timeout\n"))
 
+    def test_ctrl_c_is_status_130(self):
+        agent = self.agent("127.0.7.25", "def handle(request, ctx):\n    return []\n")
+        r = run("agentset", ["-t", "30", "127.0.7.25", OID, "s", "a"],
+                interrupt_when=agent.got_request)
+        self.assertEqual((r.rc, r.out, r.err), (130, "", ""), r)
+
     def test_wrong_counts(self):
         for words in (["h"], ["h", OID], ["h", OID, "s"], ["h", OID, "s", "a", "b"]):
             r = run("agentset", words)

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include "shell/binding.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 

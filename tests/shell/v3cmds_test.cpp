@@ -8,7 +8,7 @@
 #include "shell/texts.h"
 #include "shell/v3cmds.h"
 #include "snmp/snmperr.h"
-#include "snmp/usm.h"
+#include "snmp/crypto/usm.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 #include "shell/terminal_complete.h"
 #include "snmp/snmperr.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 namespace {
 

@@ -45,7 +45,12 @@ class TableScripted(unittest.TestCase):
                                         "2,0x2   2,,0x6   6" + EMPTY + "\n"
                                         "10,,eth0,0x6   6" + EMPTY + "\n")
                 sizes = [len(q["varbinds"]) for q in agent.requests()]
-                self.assertLessEqual(max(sizes), 16)
+                # Version 1 splits the columns into requests of at most sixteen; versions
+                # 2c and 3 carry every column (22 of ifTable) in each request.
+                if version == "1":
+                    self.assertLessEqual(max(sizes), 16)
+                else:
+                    self.assertEqual(max(sizes), 22)
                 if version == "1":
                     self.assertEqual(sizes[:2], [16, 6])  # every column, 16 at most at a time
 
@@ -83,6 +88,13 @@ def handle(request, ctx):
         self.assertEqual((r.rc, r.out, r.err), (2, "", "error in variable. error status= 5\n"))
         _, r = self.table("127.0.7.38", "def handle(request, ctx):\n    return []\n", ["-t", "1"])
         self.assertEqual((r.rc, r.out, r.err), (1, "", "communications error: receive timeout\n"))
+
+    def test_ctrl_c_is_status_130(self):
+        agent = Agent("127.0.7.40", "def handle(request, ctx):\n    return []\n")
+        self.addCleanup(agent.close)
+        r = run("agenttable", ["-v", "2c", "-t", "30", "127.0.7.40", "ifTable"],
+                interrupt_when=agent.got_request)
+        self.assertEqual((r.rc, r.out, r.err), (130, "", ""), r)
 
     def test_not_a_table(self):
         r = run("agenttable", ["127.0.7.39", "sysDescr"])

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "snmp/trans_stream.h"
+#include "snmp/transport/trans_stream.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "peer.h"
 #include "platform/ostrel.h"
 #include "platform/realmem.h"
-#include "snmp/session.h"
+#include "snmp/session/session.h"
 #include "snmp/snmperr.h"
-#include "snmp/snmptrans.h"
-#include "snmp/trans_internal.h"
+#include "snmp/transport/snmptrans.h"
+#include "snmp/transport/trans_internal.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ protected:
         s.community = community_octets();
         s.community_len = 6;
         s.timeout = s.send_timeout = timeout;
-        const snmp_request bulk{PDU_GETBULK, req_id, &names.vars, 0, 10, false, false};
+        const snmp_request bulk{PDU_GETBULK, req_id, names.vars.binds, 1, 0, 10, false, false};
         return snmp_exchange(&s, &bulk, reply, nullptr);
     }
     void TearDown() override {

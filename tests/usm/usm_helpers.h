@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "snmp/usm.h"
+#include "snmp/crypto/usm.h"
 
 using octets = std::vector<uint8_t>;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 #include "snmp/snmperr.h"
-#include "snmp/v3sec.h"
+#include "snmp/security/v3sec.h"
 #include "tests/usm/usm_helpers.h"
 
 namespace {
@@ -44,7 +44,7 @@ TEST(V3Build, DiscoveryMessageOctetForOctet) {
     pdu_ptr probe(new pdu{});
     probe->req_id = 2;
     uint8_t buf[484];
-    const snmp_request get{PDU_GET, probe->req_id, &probe->vars, 0, 0, false, false};
+    const snmp_request get{PDU_GET, probe->req_id, probe->vars.binds, 0, 0, 0, false, false};
     int16_t n = v3_build(&out, &get, buf, sizeof buf);
     ASSERT_GT(n, 0);
     EXPECT_EQ(octets(buf, buf + n), discovery_msg);
@@ -79,7 +79,8 @@ struct secured : ::testing::Test {
         v3_out out{};
         v3_out_fill(&out, &user, &engine, msg_id, 42, now);
         pdu_ptr request = get_request(77);
-        const snmp_request get{PDU_GET, request->req_id, &request->vars, 0, 0, false, false};
+        const snmp_request get{PDU_GET, request->req_id, request->vars.binds,
+                               static_cast<size_t>(request->vars.count), 0, 0, false, false};
         len = v3_build(&out, &get, buf, sizeof buf);
         ASSERT_GT(len, 0);
     }

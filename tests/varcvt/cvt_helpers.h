@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "snmp/snmperr.h"
-#include "snmp/varcvt.h"
+#include "snmp/names/varcvt.h"
 
 using oid_vec = std::vector<uint32_t>;
 

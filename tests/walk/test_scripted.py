@@ -109,7 +109,8 @@ def handle(request, ctx):
 """
         agent = Agent("127.0.7.18", scenario)
         self.addCleanup(agent.close)
-        r = run("agentwalk", ["-v", "2c", "-t", "30", "127.0.7.18"], interrupt_after=1.5)
+        r = run("agentwalk", ["-v", "2c", "-t", "30", "127.0.7.18"],
+                interrupt_when=lambda: len(agent.requests()) >= 2)
         self.assertEqual((r.rc, r.out), (130, DESCR + "\td\n"), r)
 
 

@@ -3,7 +3,7 @@
 AGENTWALK, AGENTSET and AGENTTABLE name the programs (ctest sets them); runs start in the
 repository root, where the shipped snmp.var is found. The test snmpd (fixture
 "tools_snmpd", tests/set/snmpd.conf) listens on 127.0.7.1; scripted agents take 127.0.7.N,
-N from 10 up, one per test.
+N from 10 up, one per test (.10-.19 agentwalk, .20-.29 agentset, .30-.40 agenttable).
 """
 
 import os
@@ -26,12 +26,16 @@ V3_WRITER = ["-v", "3", "-u", "v3writer", "-l", "authPriv", "-a", "SHA", "-A", "
              "-x", "AES", "-X", "writer-priv-pass"]
 
 
-def run(program, args, interrupt_after=None, timeout=120):
-    """Runs one of the programs; with interrupt_after (seconds), sends SIGINT then."""
+def run(program, args, interrupt_when=None, timeout=120):
+    """Runs one of the programs; with interrupt_when (a callable), sends SIGINT once it
+    holds (and a moment more, so that the program is inside its wait)."""
     proc = subprocess.Popen([PROGRAMS[program]] + list(args), cwd=REPO, stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if interrupt_after is not None:
-        time.sleep(interrupt_after)
+    if interrupt_when is not None:
+        limit = time.monotonic() + 30
+        while not interrupt_when() and time.monotonic() < limit and proc.poll() is None:
+            time.sleep(0.02)
+        time.sleep(0.5)
         if proc.poll() is None:
             proc.send_signal(signal.SIGINT)
     try:

@@ -1,0 +1,103 @@
+// OBJECT IDENTIFIER.
+#include "snmp/codec/asn.h"
+
+namespace {
+
+// The first two arcs from the first sub-identifier (X.690 8.19.4): below 40 arc 0, below 80
+// arc 1, all above belong to arc 2, whose second arc may be any size.
+void first_arcs(objid& value, uint32_t first) {
+    uint32_t arc = first < 80 ? first / 40 : 2;
+    value.subid[0] = arc;
+    value.subid[1] = first - 40 * arc;
+}
+
+}  // namespace
+
+const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& budget, objid& value) {
+    uint16_t length = 0;
+    pos = asn_get_header(in_count, pos, ASN_OBJECT_ID, length);
+    if (pos == nullptr) return nullptr;
+    if (length == 0) return pos;  // the destination keeps what it held
+    if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
+
+    // Each sub-identifier in base 128, high bit set on all its octets but the last. The
+    // first one stands for two arcs: its first octet takes two entries of the budget.
+    value.count = 0;
+    budget = static_cast<int16_t>(budget - 1);
+    uint32_t subid = 0;
+    bool open = false;  // a sub-identifier has begun and not ended
+    for (uint16_t i = 0; i < length; ++i) {
+        if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
+        if (budget <= 0 && i > 0) return asn_get_fail(in_count, ASN_ERR_OUTPUT_SMALL);
+        if (!open && value.count >= OBJID_MAX) return asn_get_fail(in_count, ASN_ERR_TOO_LONG);
+        uint8_t octet = *pos++;
+        --in_count;
+        --budget;
+        // Seven more bits must still fit 32: nothing may stand in the top seven.
+        if ((subid >> 25) != 0) return asn_get_fail(in_count, ASN_ERR_BAD_STRUCTURE);
+        subid = (subid << 7) | (octet & 0x7Fu);
+        open = (octet & 0x80) != 0;
+        if (open) continue;
+        if (value.count == 0) {
+            first_arcs(value, subid);
+            value.count = 2;
+        } else {
+            value.subid[value.count++] = subid;
+        }
+        subid = 0;
+    }
+    // The last octet must close its sub-identifier.
+    if (open) return asn_get_fail(in_count, ASN_ERR_BAD_STRUCTURE);
+    return pos;
+}
+
+namespace {
+
+// Whether the first two arcs fit one sub-identifier: arcs 0 and 1 have 40 children each,
+// and under arc 2 the sum 80 + b must stay within 32 bits.
+bool arcs_combine(const objid& value) {
+    if (value.count < 2) return true;  // nothing or one arc: written as no sub-identifier
+    uint32_t a = value.subid[0], b = value.subid[1];
+    return a < 2 ? b < 40 : a == 2 && b <= UINT32_MAX - 80;
+}
+
+// The i-th value on the wire: the first two arcs combined, then the others as they are.
+uint32_t wire_value(const objid& value, int i) {
+    if (i == 0) return value.subid[0] * 40 + value.subid[1];
+    return value.subid[i + 1];
+}
+
+// Writes v in base 128, its last group just before pos: the whole 32-bit value, in up
+// to five groups.
+uint8_t* put_subid(int16_t& written, uint8_t* pos, int16_t& space, uint32_t v) {
+    if (space < 1) return asn_put_fail(written, ASN_ERR_END_OF_INPUT);
+    *--pos = static_cast<uint8_t>(v & 0x7F);
+    --space;
+    ++written;
+    for (uint32_t rest = v >> 7; rest != 0; rest >>= 7) {
+        if (space < 1) return asn_put_fail(written, ASN_ERR_END_OF_INPUT);
+        *--pos = static_cast<uint8_t>((rest & 0x7F) | 0x80);
+        --space;
+        ++written;
+    }
+    return pos;
+}
+
+}  // namespace
+
+uint8_t* asn_put_objid(int16_t& byte_count, uint8_t* pos, int16_t& space, const objid* value) {
+    if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
+    if (value == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
+    if (value->count > OBJID_MAX) return asn_put_fail(byte_count, ASN_ERR_TOO_LONG);
+    if (!arcs_combine(*value)) return asn_put_fail(byte_count, ASN_ERR_BAD_STRUCTURE);
+    int values = value->count >= 2 ? value->count - 1 : 0;
+    int16_t written = 0;
+    for (int i = values - 1; i >= 0; --i) {
+        pos = put_subid(written, pos, space, wire_value(*value, i));
+        if (pos == nullptr) return asn_put_fail(byte_count, written);
+    }
+    pos = asn_put_header(written, pos, space, ASN_OBJECT_ID);
+    if (pos == nullptr) return asn_put_fail(byte_count, written);
+    byte_count = static_cast<int16_t>(byte_count + written);
+    return pos;
+}

@@ -1,0 +1,129 @@
+// Object identifier to full symbolic name.
+#include <cstdlib>
+#include <cstring>
+#include "snmp/snmperr.h"
+#include "snmp/names/varcvt_checked.h"
+#include "snmp/names/varcvt_node.h"
+
+namespace {
+
+// Room for the longest name: a path of named nodes ('_' and up to 64 characters each)
+// followed by '_' and every sub-identifier as a number (10 digits and a point each).
+constexpr size_t COMPOSE_MAX = CVT_DEPTH_MAX * (1 + CVT_NAME_MAX) + 1 + OBJID_MAX * 11;
+
+// The name under composition; a write that does not fit marks it failed, never overruns.
+struct composer {
+    char text[COMPOSE_MAX + 1];
+    size_t len;
+    bool overflow;
+};
+
+void put(composer* out, const char* text, size_t len) {
+    if (out->overflow || len > COMPOSE_MAX - out->len) {
+        out->overflow = true;
+        return;
+    }
+    std::memcpy(out->text + out->len, text, len);
+    out->len += len;
+}
+
+void put_number(composer* out, uint32_t value) {
+    char digits[10];
+    size_t n = 0;
+    do {
+        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    put(out, digits + sizeof digits - n, n);
+}
+
+// The named levels of the last name composed, which the next shares in good part during a
+// walk: each level's sub-identifier, node, and the composed length after its name. The
+// composed text itself stays in the composer, whose first bytes no later name changes
+// before it takes them over.
+struct named_levels {
+    uint32_t generation;  // of the tree they were read from
+    int depth;            // 0: nothing kept
+    uint32_t subid[OBJID_MAX];
+    uint32_t node[OBJID_MAX];
+    size_t len[OBJID_MAX];
+};
+named_levels last;
+
+// Names along the tree while the sub-identifiers lead to nodes, then numbers.
+void compose(const objid* id, composer* out) {
+    uint32_t current = 0;
+    int i = 0;
+    if (last.generation == cvt_data.generation) {
+        // The levels shared with the last name are taken as they were composed.
+        while (i < last.depth && i < id->count && last.subid[i] == id->subid[i]) ++i;
+        if (i > 0) {
+            current = last.node[i - 1];
+            out->len = last.len[i - 1];
+        }
+    }
+    for (; i < id->count; ++i) {
+        put(out, "_", 1);
+        uint32_t child = cvt_child_by_number(current, id->subid[i]);
+        if (child == 0) {
+            break;
+        }
+        put(out, cvt_text_of(cvt_node_at(child)), cvt_node_at(child).name_len);
+        current = child;
+        last.subid[i] = id->subid[i];
+        last.node[i] = child;
+        last.len[i] = out->len;
+    }
+    // An overflowed name keeps nothing: its lengths passed what the composer holds.
+    last.depth = out->overflow ? 0 : i;
+    last.generation = cvt_data.generation;
+    for (int first = i; i < id->count; ++i) {
+        if (i > first) {
+            put(out, ".", 1);
+        }
+        put_number(out, id->subid[i]);
+    }
+}
+
+// The name of id into name, its earlier text freed first (also what a first run left).
+int16_t compose_name(const objid* id, octet_string* name) {
+    name->len = 0;
+    std::free(name->data);
+    name->data = nullptr;
+    if (id->count < 0 || id->count > OBJID_MAX) {
+        return CVT_ERR_BOUNDS;
+    }
+    // Without a definitions file the tree is empty: the name is its numbers.
+    int16_t rc = cvt_ensure_loaded();
+    if (rc < 0 && rc != CVT_ERR_NO_FILE) {
+        return rc;
+    }
+    static composer out;  // some ten kilobytes: kept off the stack
+    out.len = 0;
+    out.overflow = false;
+    compose(id, &out);
+    if (out.overflow) {
+        return CVT_ERR_NO_BUFFER;
+    }
+    uint8_t* text = static_cast<uint8_t*>(std::malloc(out.len + 1));
+    if (!text) {
+        return ERR_MEMORY;
+    }
+    std::memcpy(text, out.text, out.len);
+    text[out.len] = '\0';
+    name->data = text;
+    name->len = static_cast<uint16_t>(out.len);
+    return SNMP_OK;
+}
+
+}  // namespace
+
+int16_t cvt_num_to_sym(const objid* id, octet_string* name) {
+    if (!id) {
+        return CVT_ERR_NO_NAME;
+    }
+    if (!name) {
+        return CVT_ERR_NO_BUFFER;
+    }
+    return cvt_checked([&] { return compose_name(id, name); });
+}

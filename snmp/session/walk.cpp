@@ -1,0 +1,127 @@
+#include "snmp/session/walk.h"
+
+#include <cstring>
+
+namespace {
+
+// The sub-identifiers in use, kept within the record whatever count claims.
+int used(const objid* id) {
+    if (id->count < 0) return 0;
+    return id->count > OBJID_MAX ? OBJID_MAX : id->count;
+}
+
+// Copies the sub-identifiers in use only: a name is short, its record long.
+void copy_objid(objid* to, const objid* from) {
+    int n = used(from);
+    to->count = static_cast<int16_t>(n);
+    std::memcpy(to->subid, from->subid, static_cast<size_t>(n) * sizeof from->subid[0]);
+}
+
+enum scan_end { SCAN_MORE, SCAN_DONE, SCAN_REFUSED };
+
+// How far the bindings of one reply belong to the walk, and what comes after them.
+struct reply_scan {
+    size_t taken;
+    scan_end end;
+};
+
+// Looks the reply over before anything is printed: the walk stops at the first binding
+// that leaves the subtree or is endOfMibView, and where the hook's check says.
+// *last becomes the last name taken.
+reply_scan scan_bindings(const walk_plan* plan, const walk_hooks* hooks, const reply_pdu* reply,
+                        const objid** last) {
+    if (reply->count == 0) return {0, SCAN_DONE};  // no progress is possible
+    for (size_t i = 0; i < reply->count; ++i) {
+        const var_bind* got = &reply->binds[i];
+        if (!objid_has_prefix(&got->name, plan->root)) return {i, SCAN_DONE};
+        if (got->value.type == VT_END_OF_MIB_VIEW) return {i, SCAN_DONE};
+        switch (hooks->check(hooks->ctx, got, *last)) {
+        case WALK_TAKE: break;
+        case WALK_END: return {i, SCAN_DONE};
+        case WALK_REFUSED: return {i, SCAN_REFUSED};
+        }
+        *last = &got->name;
+    }
+    return {reply->count, SCAN_MORE};
+}
+
+// The scan, the last name taken copied out of the reply once at its end.
+reply_scan scan_reply(const walk_plan* plan, const walk_hooks* hooks, const reply_pdu* reply,
+                      objid* last) {
+    const objid* taken = last;
+    reply_scan result = scan_bindings(plan, hooks, reply, &taken);
+    if (taken != last) copy_objid(last, taken);
+    return result;
+}
+
+// The walk's one request record: a single binding, the name to go on from.
+struct walk_request {
+    var_list names;
+    snmp_request request;
+};
+
+void set_request(walk_request* w, const walk_plan* plan, int32_t id, const objid* from,
+                 int32_t repetitions) {
+    w->names.count = 1;
+    var_bind* bind = &w->names.binds[0];
+    if (&bind->name != from) copy_objid(&bind->name, from);
+    std::memset(&bind->value, 0, sizeof bind->value);
+    bind->value.type = VT_NULL;
+    w->request = snmp_request{plan->kind,         id,          w->names.binds, 1,
+                              plan->non_repeaters, repetitions, false,          plan->other_kinds_end_wait};
+}
+
+}  // namespace
+
+int objid_compare(const objid* a, const objid* b) {
+    int na = used(a);
+    int nb = used(b);
+    for (int i = 0; i < na && i < nb; ++i) {
+        if (a->subid[i] != b->subid[i]) return a->subid[i] < b->subid[i] ? -1 : 1;
+    }
+    return na < nb ? -1 : (na > nb ? 1 : 0);
+}
+
+bool objid_has_prefix(const objid* name, const objid* prefix) {
+    int n = used(prefix);
+    if (used(name) < n) return false;
+    for (int i = 0; i < n; ++i) {
+        if (name->subid[i] != prefix->subid[i]) return false;
+    }
+    return true;
+}
+
+int snmp_walk(const walk_plan* plan, const walk_hooks* hooks, reply_pdu* reply, size_t* printed) {
+    // Large (a name of 128 sub-identifiers): kept off the stack, one walk at a time.
+    static walk_request w;
+    static objid last;
+    *printed = 0;
+    copy_objid(&last, plan->start);
+    int32_t repetitions = plan->max_repetitions;
+    set_request(&w, plan, plan->first_id, &last, repetitions);
+    snmp_flight ahead{};
+    for (;;) {
+        int rc = hooks->exchange(hooks->ctx, &w.request, reply, ahead.sent ? &ahead : nullptr);
+        ahead.sent = false;
+        if (rc == WALK_FAILED) return -1;
+        if (rc == WALK_AT_END) return 0;
+        if (rc == WALK_TOO_BIG) {
+            repetitions /= 2;
+            set_request(&w, plan, hooks->next_id(hooks->ctx), &last, repetitions);
+            continue;
+        }
+        reply_scan scan = scan_reply(plan, hooks, reply, &last);
+        if (scan.end == SCAN_MORE) {
+            set_request(&w, plan, hooks->next_id(hooks->ctx), &last, repetitions);
+            if (plan->ahead && hooks->send_ahead != nullptr)
+                hooks->send_ahead(hooks->ctx, &w.request, &ahead);
+        }
+        for (size_t i = 0; i < scan.taken; ++i) {
+            ++*printed;
+            if (!hooks->print(hooks->ctx, &reply->binds[i])) return 0;
+        }
+        if (scan.end == SCAN_REFUSED)
+            return hooks->refused(hooks->ctx, &reply->binds[scan.taken], &last);
+        if (scan.end == SCAN_DONE) return 0;
+    }
+}

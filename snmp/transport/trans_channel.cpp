@@ -1,0 +1,236 @@
+// The channels to agents of the other transports: the IPv6 datagram socket, and one
+// connection over TCP per family, each to one agent at a time (RFC 3430: one BER message
+// after another, each read whole by its length).
+#include <cstring>
+#include "snmp/snmperr.h"
+#include "snmp/transport/trans_internal.h"
+
+namespace {
+
+trans_channel& channel_of(agent_transport t) {
+    return g_trans.channels[t == AGENT_TCP ? 0 : t == AGENT_UDP6 ? 1 : 2];
+}
+
+// The agent's socket address in its family's record.
+struct socket_address {
+    net::sockaddr_in in;
+    net::sockaddr_in6 in6;
+    bool ipv6;
+    const void* name() const { return ipv6 ? static_cast<const void*>(&in6) : &in; }
+    int16_t length() const { return ipv6 ? sizeof in6 : sizeof in; }
+};
+
+socket_address address_of(const snmp_agent& a) {
+    socket_address s{};
+    s.ipv6 = agent_transport_ipv6(a.transport);
+    if (s.ipv6) {
+        s.in6.sin6_family = net::family_inet6;
+        s.in6.sin6_port = net::htons(a.port);
+        std::memcpy(s.in6.sin6_addr, a.address, sizeof s.in6.sin6_addr);
+        s.in6.sin6_scope_id = a.scope_id;
+    } else {
+        s.in.sin_family = net::family_inet;
+        s.in.sin_port = net::htons(a.port);
+        std::memcpy(&s.in.sin_addr, a.address, sizeof s.in.sin_addr);
+    }
+    return s;
+}
+
+void close_channel(trans_channel& c) {
+    std::sig_atomic_t s = c.sock;
+    if (s < 0) return;
+    c.sock = -1;  // first, so that an interrupted wait never reuses it
+    c.have = 0;
+    net::shutdown(static_cast<int16_t>(s), 2);
+    net::sock_close(static_cast<int16_t>(s));
+}
+
+int16_t open_datagram6(trans_channel& c) {
+    int16_t s = net::socket(net::family_inet6, net::sock_dgram, net::proto_udp);
+    if (s < 0) return COM_ERR_SOCKET;
+    c.sock = s;
+    net::sockaddr_in6 any{};
+    any.sin6_family = net::family_inet6;
+    if (net::bsd_bind(s, &any, sizeof any) < 0) {
+        close_channel(c);
+        return COM_ERR_BIND;
+    }
+    return SNMP_OK;
+}
+
+// A connection to the agent, made within the time-out; a refused or unfinished one is
+// closed again.
+int16_t connect_stream(trans_channel& c, const snmp_agent& agent, int32_t timeout) {
+    close_channel(c);
+    bool ipv6 = agent_transport_ipv6(agent.transport);
+    int16_t s = net::socket(ipv6 ? net::family_inet6 : net::family_inet, net::sock_stream,
+                            net::proto_tcp);
+    if (s < 0) return COM_ERR_SOCKET;
+    c.sock = s;
+    c.peer = agent;
+    const socket_address to = address_of(agent);
+    if (net::connect(s, to.name(), to.length()) == 0) return SNMP_OK;
+    if (net::net_errno == net::NET_EINPROGRESS) {
+        const int64_t start = trans_clock_ns();
+        for (;;) {
+            if (c.sock < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
+            if (trans_wait_pass(s, true, start, timeout)) {
+                if (net::connect(s, to.name(), to.length()) == 0) return SNMP_OK;
+                if (net::net_errno != net::NET_EALREADY) break;
+            } else if (trans_elapsed(start) >= timeout) {
+                break;
+            }
+        }
+    }
+    close_channel(c);
+    return COM_ERR_CONNECT;
+}
+
+// Whether a connection is still open: what it holds already is kept (late replies, left
+// to the next wait), but an end the agent sent since the last reply closes it, so that the
+// request goes on a new connection rather than into one that can no longer answer.
+bool still_open(trans_channel& c) {
+    int32_t room = TRANS_STREAM_MESSAGE_MAX - c.have;
+    if (room <= 0) return true;
+    int32_t got = net::bsd_recv(static_cast<int16_t>(c.sock), c.stream + c.have, room, 0);
+    if (got < 0 && net::net_errno == net::NET_EWOULDBLOCK) return true;
+    if (got <= 0) {
+        close_channel(c);
+        return false;
+    }
+    c.have += got;
+    return true;
+}
+
+// The channel for a request to the agent: opened, or connected to it, when it is not.
+int16_t ready_channel(const snmp_agent& agent, int32_t timeout, trans_channel** out) {
+    trans_channel& c = channel_of(agent.transport);
+    *out = &c;
+    if (!agent_transport_stream(agent.transport)) {
+        if (c.sock >= 0) return SNMP_OK;
+        return open_datagram6(c);
+    }
+    // A connection the agent closed, or one to another agent, gives way to a new one.
+    if (c.sock >= 0 && agent_same(c.peer, agent) && still_open(c)) return SNMP_OK;
+    return connect_stream(c, agent, timeout);
+}
+
+// Writes the whole message on the connection within the time-out. A connection has room
+// for a request nearly always: it is written at once, and waited for only when full.
+int16_t send_stream(trans_channel& c, const uint8_t* buf, int16_t n, int32_t timeout) {
+    const int64_t start = trans_clock_ns();
+    int32_t sent = 0;
+    while (sent < n) {
+        int16_t s = static_cast<int16_t>(c.sock);
+        if (s < 0) return COM_ERR_NO_SOCKET;
+        int32_t put = net::bsd_send(s, buf + sent, n - sent, 0);
+        if (put > 0) {
+            sent += put;
+            continue;
+        }
+        if (put < 0 && net::net_errno != net::NET_EWOULDBLOCK) {
+            close_channel(c);  // the next request connects anew
+            return COM_ERR_SEND;
+        }
+        if (!trans_wait_pass(s, true, start, timeout) && trans_elapsed(start) >= timeout)
+            return COM_ERR_SEND_TIMEOUT;
+    }
+    return n;
+}
+
+// Hands on the whole messages the connection holds; what follows the last one stays for
+// the next read. 0 to read on, or what ends the wait.
+int16_t take_messages(trans_channel& c, trans_datagram_fn handle, void* ctx) {
+    for (;;) {
+        stream_frame f = trans_stream_frame(c.stream, c.have);
+        if (f.status == stream_frame_status::need_more) return 0;
+        if (f.status == stream_frame_status::malformed) {
+            close_channel(c);
+            return COM_ERR_BAD_STREAM;
+        }
+        int16_t result = handle(ctx, c.stream, f.length);
+        c.have -= f.length;
+        std::memmove(c.stream, c.stream + f.length, static_cast<size_t>(c.have));
+        if (result != 0) return result;
+    }
+}
+
+// Reads what the connection has received; 0 to wait on, or what ends the wait.
+int16_t read_stream(trans_channel& c, trans_datagram_fn handle, void* ctx) {
+    int16_t s = static_cast<int16_t>(c.sock);
+    int32_t room = TRANS_STREAM_MESSAGE_MAX - c.have;
+    int32_t got = net::bsd_recv(s, c.stream + c.have, room, 0);
+    if (got < 0 && net::net_errno == net::NET_EWOULDBLOCK) return 0;
+    if (got <= 0) {
+        // The agent closed the connection (or reset it): no reply can come on it, and a
+        // message it cut short is none.
+        close_channel(c);
+        return COM_ERR_CONNECTION_CLOSED;
+    }
+    c.have += got;
+    return take_messages(c, handle, ctx);
+}
+
+// A datagram of the agent alone: address, port and scope.
+int16_t read_datagram6(trans_channel& c, const snmp_agent& agent, trans_datagram_fn handle,
+                       void* ctx) {
+    net::sockaddr_in6 from{};
+    int16_t from_len = sizeof from;
+    int32_t got = net::bsd_recvfrom(static_cast<int16_t>(c.sock), g_recv_area.datagram,
+                                    net::datagram_max, 0, &from, &from_len);
+    if (got >= 0) {
+        const socket_address want = address_of(agent);
+        bool same = from.sin6_port == want.in6.sin6_port &&
+                    from.sin6_scope_id == want.in6.sin6_scope_id &&
+                    std::memcmp(from.sin6_addr, want.in6.sin6_addr, sizeof from.sin6_addr) == 0;
+        if (!same) return 0;  // before any parsing
+    }
+    return handle(ctx, g_recv_area.datagram, got < 0 ? -1 : got);
+}
+
+}  // namespace
+
+int16_t trans_channel_send(const snmp_agent& agent, const uint8_t* buf, int16_t n,
+                           int32_t timeout) {
+    trans_channel* c = nullptr;
+    int16_t rc = ready_channel(agent, timeout, &c);
+    if (rc < 0) return rc;
+    if (agent_transport_stream(agent.transport)) return send_stream(*c, buf, n, timeout);
+    const socket_address to = address_of(agent);
+    const int64_t start = trans_clock_ns();
+    for (;;) {
+        int16_t s = static_cast<int16_t>(c->sock);
+        if (s < 0) return COM_ERR_NO_SOCKET;
+        if (trans_wait_pass(s, true, start, timeout)) {
+            int32_t sent = net::sendto(s, buf, n, 0, to.name(), to.length());
+            if (sent == n) return n;
+            if (sent < 0 && net::net_errno != net::NET_EWOULDBLOCK) return COM_ERR_SEND;
+        }
+        if (trans_elapsed(start) >= timeout) return COM_ERR_SEND_TIMEOUT;
+    }
+}
+
+int16_t trans_channel_await(const snmp_agent& agent, int32_t timeout, trans_datagram_fn handle,
+                            void* ctx) {
+    trans_channel& c = channel_of(agent.transport);
+    const bool stream = agent_transport_stream(agent.transport);
+    const int64_t start = trans_clock_ns();
+    for (;;) {
+        int16_t s = static_cast<int16_t>(c.sock);
+        if (s < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
+        // Messages a connection already holds (a second one in the last segment) first.
+        int16_t result = stream ? take_messages(c, handle, ctx) : 0;
+        if (result != 0) return result;
+        if (!trans_wait_pass(s, false, start, timeout)) {
+            if (trans_elapsed(start) >= timeout) return COM_ERR_RECV_TIMEOUT;
+            continue;
+        }
+        result = stream ? read_stream(c, handle, ctx) : read_datagram6(c, agent, handle, ctx);
+        if (result != 0) return result;
+    }
+}
+
+void trans_channels_close() {
+    if (g_trans.channels == nullptr) return;
+    for (int i = 0; i < TRANS_CHANNELS; ++i) close_channel(g_trans.channels[i]);
+}

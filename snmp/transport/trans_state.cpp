@@ -1,0 +1,15 @@
+// The transport's one instance of state, and its receive scratch area.
+#include "snmp/test_reset.h"
+#include "snmp/transport/trans_internal.h"
+
+namespace {
+trans_channel channels[TRANS_CHANNELS] = {{-1, {}, 0, {}}, {-1, {}, 0, {}}, {-1, {}, 0, {}}};
+}  // namespace
+
+trans_state g_trans = {-1, {}, {}, false, {}, 0, -1, {}, channels};
+trans_recv_area g_recv_area;
+
+void trans_reset_for_tests() {
+    trans_channels_close();
+    g_trans = trans_state{-1, {}, {}, false, {}, 0, -1, {}, channels};
+}
