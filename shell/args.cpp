@@ -53,7 +53,7 @@ void print_shell_help(FILE* out) {
                "                 takes it, chosen before the first prompt\n"
                "  -q             for scripts: no banner, no prompts, no line editing; each\n"
                "                 command prints as without -q, and the exit status is 1\n"
-               "                 when any command failed, else 0\n"
+               "                 when any command failed, 130 after Ctrl-C, else 0\n"
                "  -h, --help     print this help and exit\n"
                "  -V, --version  print the version and exit\n"
                "\n"

@@ -100,6 +100,8 @@ int shell_main(FILE* in, const char* start_agent, bool quiet) {
     shell_state state;
     settings_init(&state);
     state.quiet = quiet;
+    // A script learns that its run was cut short, as from the other programs.
+    if (quiet) interrupt_exit_status(130);
     if (!shell::install_interrupt_handler()) {
         diag("Could not set SIGINT.\n");
         return 1;

@@ -467,6 +467,23 @@ def interrupt_walk(binary, address, log, check):
                 "_mgmt_mib_system_sysDescr_0\tfirst\n_mgmt_mib_system_sysObjectID_0\t1 3 6 1 4 1 \n")
 
 
+@case("127.0.4.75", "silent.py")
+def quiet_interrupt(binary, address, log, check):
+    """-q: an interrupt during a wait ends the shell with status 130."""
+    proc = subprocess.Popen([binary, "-q", address], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=REPO)
+    proc.stdin.write(b"display\ntimeout 30\nquery sysDescr_0\n")
+    proc.stdin.flush()
+    limit = time.monotonic() + 20
+    while not requests(log) and time.monotonic() < limit:
+        time.sleep(0.05)
+    proc.send_signal(signal.SIGINT)
+    out, err = proc.communicate(timeout=20)
+    check.equal("stdout", out.decode(), display(agent=address))
+    check.equal("stderr", err.decode(), "Interrupted. Clean up and exit.\n")
+    check.equal("status", proc.returncode, 130)
+
+
 @case("127.0.4.17", "silent.py")
 def interrupt_prompt(binary, address, log, check):
     # Standard input stays open: the shell waits for its next line at the second prompt.
