@@ -467,6 +467,17 @@ def interrupt_walk(binary, address, log, check):
                 "_mgmt_mib_system_sysDescr_0\tfirst\n_mgmt_mib_system_sysObjectID_0\t1 3 6 1 4 1 \n")
 
 
+@case("127.0.4.76", "mib.py")
+def quiet_walks(binary, address, log, check):
+    """-q: a walk to the end of its class is status 0; one ended by an error status, 1."""
+    check.equal("whole class", run(binary, "mquery system\nnext sysDescr_0\n", args=["-q", address]),
+                (DESCR + OBJID + UPTIME + OBJID, "", 0))
+    check.equal("error status at the end",
+                run(binary, "mquery _mgmt_mib_interfaces\nquery sysDescr_0\n", args=["-q", address]),
+                ("_mgmt_mib_interfaces_ifNumber_0\t0x2   2\n" + DESCR,
+                 "response error, error status =  2\n", 1))
+
+
 @case("127.0.4.75", "silent.py")
 def quiet_interrupt(binary, address, log, check):
     """-q: an interrupt during a wait ends the shell with status 130."""
