@@ -1,7 +1,7 @@
 #include "shell/exchange.h"
 
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include "cli/cli.h"
 #include "shell/diag.h"
 #include "shell/interrupt.h"

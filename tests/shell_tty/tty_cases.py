@@ -359,7 +359,7 @@ def quiet_at_terminal(ctx):
     """-q at a terminal: no banner, no prompt, no line editor (nothing goes to the history);
     the status tells of the unknown command."""
     new_sh(ctx, "quiet")
-    keys(ctx, "clear; %s -q; echo \"[status $?]\"\n" % ctx["binary"])
+    keys(ctx, "%s -q; echo \"[status $?]\"\n" % ctx["binary"])
     kept = os.path.join(ctx["home"], ".agentshell_history")
     before = history(ctx) if os.path.exists(kept) else None
     keys(ctx, "display\n")
@@ -368,8 +368,10 @@ def quiet_at_terminal(ctx):
     wait_for(ctx, "message", lambda lines: "Unknown command. 'help' for help" in lines)
     key(ctx, "C-d")
     lines = wait_for(ctx, "exit status", lambda lines: "[status 1]" in lines)
-    # The screen was cleared before the shell started.
-    expect("quiet screen", lines[:lines.index("[status 1]") + 1],
+    start = [i for i, l in enumerate(lines) if l.endswith(" -q; echo \"[status $?]\"")]
+    if not start:
+        fail("no command line on the screen: %r" % lines)
+    expect("quiet screen", lines[start[0] + 1:lines.index("[status 1]") + 1],
            ["display"] + DISPLAY_LINES + ["xyz", "Unknown command. 'help' for help",
                                           "[status 1]"])
     if before is not None:
