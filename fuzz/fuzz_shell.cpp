@@ -2,7 +2,8 @@
 // reader from the input bytes and carried out one by one, as typed at the prompt, until
 // a line ends the shell. Nothing reaches the network: host names go to a resolver stub
 // (never the machine's resolver), and every query command runs with the agent 0.0.0.0,
-// so it stops at its own checks. After each line the settings must obey their rules:
+// so it stops at its own checks, and fails, as an unknown command fails. After each line
+// the settings must obey their rules:
 // the community is a terminated text of at most 15 characters and holds what a community
 // command gave it (a longer name refused or cut); timeout and retry hold the number
 // their argument reads as. A key line gets the rest of its line as the passphrase.
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "net/hostlookup.h"
+#include "shell/command_table.h"
 #include "shell/lineio.h"
 #include "shell/parser.h"
 #include "shell/settings.h"
@@ -196,15 +198,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (status == LINE_END || status == LINE_ERROR) break;
         if (status == LINE_TOO_LONG) continue;
         require(std::memchr(line, '\0', LINE_BUF_SIZE) != nullptr);
-        // Queries run without an agent: they must stop before anything is sent.
-        if (line[0] == 'q' || line[0] == 'm' || line[0] == 'n') {
+        // Queries and sets run without an agent: they must stop before anything is sent.
+        bool asks = line[0] == 'q' || line[0] == 'm' || line[0] == 'n' || line[0] == 's';
+        if (asks) {
             std::memset(state.settings.agent.address, 0, sizeof state.settings.agent.address);
         }
+        bool empty = line[0] == '\0' || line[0] == '\r' || line[0] == '\n';
+        bool unknown = !empty && command_for_letter(line[0]) == nullptr;
         char copy[LINE_BUF_SIZE];
         std::memcpy(copy, line, sizeof copy);
         settings_before before = note(state.settings);
+        state.failed = false;
         if (shell_line(&state, line)) break;
         check_settings(before, state, copy);
+        require(!(asks || unknown) || state.failed);
+        require(!empty || !state.failed);
     }
     return 0;
 }

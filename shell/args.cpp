@@ -1,4 +1,4 @@
-// agentshell [-h | --help | -V | --version | agent]
+// agentshell [-h | --help | -V | --version | [-q] [agent]]
 #include "shell/args.h"
 
 #include <cstring>
@@ -8,38 +8,52 @@ namespace {
 
 shell_args refused(FILE* err) {
     std::fprintf(err, "usage agentshell [agent]\n");
-    return {SHELL_REFUSED, nullptr};
+    return {SHELL_REFUSED, nullptr, false};
 }
 
 }  // namespace
 
 shell_args parse_shell_args(int argc, char* const* argv, FILE* err) {
-    if (argc < 2) return {SHELL_RUN, nullptr};
-    if (argc > 2) {
+    // -q may stand anywhere; without it the arguments are read as they always were.
+    bool quiet = false;
+    const char* arg = nullptr;
+    int count = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-q") == 0) {
+            quiet = true;
+        } else if (count++ == 0) {
+            arg = argv[i];
+        }
+    }
+    if (count > 1) {
         std::fprintf(err, "too many arguments\n");
         return refused(err);
     }
-    const char* arg = argv[1];
+    if (arg == nullptr) return {SHELL_RUN, nullptr, quiet};
     if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0)
-        return {SHELL_SHOW_HELP, nullptr};
+        return {SHELL_SHOW_HELP, nullptr, quiet};
     if (std::strcmp(arg, "-V") == 0 || std::strcmp(arg, "--version") == 0)
-        return {SHELL_SHOW_VERSION, nullptr};
+        return {SHELL_SHOW_VERSION, nullptr, quiet};
     // No agent text begins with '-', so such an argument was meant as an option.
     if (arg[0] == '-') {
         std::fprintf(err, "unknown option %s\n", arg);
         return refused(err);
     }
-    return {SHELL_RUN, arg};
+    return {SHELL_RUN, arg, quiet};
 }
 
 void print_shell_help(FILE* out) {
     std::fputs("usage agentshell [agent]\n"
+               "      agentshell -q [agent]\n"
                "Interactive SNMP query shell: reads commands at the prompt\n"
                "\"lookup > \" until quit, exit or the end of input (type help there for the\n"
                "commands).\n"
                "\n"
                "  agent          host name or IPv4 address to query, as the agent command\n"
                "                 takes it, chosen before the first prompt\n"
+               "  -q             for scripts: no banner, no prompts, no line editing; each\n"
+               "                 command prints as without -q, and the exit status is 1\n"
+               "                 when any command failed, 130 after Ctrl-C, else 0\n"
                "  -h, --help     print this help and exit\n"
                "  -V, --version  print the version and exit\n"
                "\n"

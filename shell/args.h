@@ -1,4 +1,4 @@
-// agentshell's command line: -h, -V, or the agent to start with.
+// agentshell's command line: -h, -V, or -q and the agent to start with.
 #pragma once
 #include <cstdio>
 
@@ -12,6 +12,7 @@ enum shell_action {
 struct shell_args {
     shell_action action;
     const char* start_agent;  // carried out as an agent command before the first prompt
+    bool quiet;               // -q: for scripts (see shell_main)
 };
 
 // Reads the arguments after the program name; a refusal writes its message and the

@@ -4,69 +4,76 @@
 #include "shell/diag.h"
 #include "shell/query.h"
 #include "shell/setcmds.h"
+#include "shell/setvar.h"
 #include "shell/texts.h"
 #include "shell/v3cmds.h"
 
 namespace {
 
-void run_help(shell_state*, char*) {
+int run_help(shell_state*, char*) {
     print_help();
+    return 0;
 }
 
-void run_agent(shell_state* state, char* arg) {
-    cmd_agent(&state->settings, arg);
+int run_agent(shell_state* state, char* arg) {
+    return cmd_agent(&state->settings, arg);
 }
 
-void run_community(shell_state* state, char* arg) {
-    cmd_community(&state->settings, arg);
+int run_community(shell_state* state, char* arg) {
+    return cmd_community(&state->settings, arg);
 }
 
-void run_display(shell_state* state, char*) {
+int run_display(shell_state* state, char*) {
     print_display(&state->settings);
+    return 0;
 }
 
-void run_mquery(shell_state* state, char* arg) {
-    mquery(state, arg);
+int run_mquery(shell_state* state, char* arg) {
+    return mquery(state, arg);
 }
 
-void run_next(shell_state* state, char* arg) {
-    next(state, arg);
+int run_next(shell_state* state, char* arg) {
+    return next(state, arg);
 }
 
-void run_query(shell_state* state, char* arg) {
+int run_query(shell_state* state, char* arg) {
     if (arg == nullptr) {
         diag("no variable specified for query\n(did you mean exit?)\n");
-        return;
+        return -1;
     }
-    query(state, arg);
+    return query(state, arg);
 }
 
-void run_retry(shell_state* state, char* arg) {
-    cmd_retry(&state->settings, arg);
+int run_retry(shell_state* state, char* arg) {
+    return cmd_retry(&state->settings, arg);
 }
 
-void run_timeout(shell_state* state, char* arg) {
-    cmd_timeout(&state->settings, arg);
+int run_timeout(shell_state* state, char* arg) {
+    return cmd_timeout(&state->settings, arg);
 }
 
-void run_version(shell_state* state, char* arg) {
-    cmd_version(&state->settings, arg);
+int run_version(shell_state* state, char* arg) {
+    return cmd_version(&state->settings, arg);
 }
 
-void run_bulk(shell_state* state, char* arg) {
-    cmd_bulk(&state->settings, arg);
+int run_bulk(shell_state* state, char* arg) {
+    return cmd_bulk(&state->settings, arg);
 }
 
-void run_user(shell_state* state, char* arg) {
-    cmd_user(&state->settings, arg);
+int run_user(shell_state* state, char* arg) {
+    return cmd_user(&state->settings, arg);
 }
 
-void run_level(shell_state* state, char* arg) {
-    cmd_level(&state->settings, arg);
+int run_level(shell_state* state, char* arg) {
+    return cmd_level(&state->settings, arg);
 }
 
-void run_key(shell_state* state, char* arg) {
-    cmd_key(&state->settings, arg);
+int run_key(shell_state* state, char* arg) {
+    return cmd_key(&state->settings, arg);
+}
+
+int run_set(shell_state* state, char* arg) {
+    return set_variable(state, arg);
 }
 
 constexpr unsigned NAMES = COMMAND_SHORT_NAMES | COMMAND_FULL_NAMES;
@@ -100,6 +107,8 @@ const shell_command shell_commands[] = {
     {"level", "l", "level security_level          set the SNMPv3 security level\n", run_level, 0},
     {"key", "k", "key auth|priv protocol pass   make an SNMPv3 key from a passphrase\n", run_key,
      COMMAND_SECRET},
+    {"set", "s", "set variable type value       set a variable (types i u t a o s x d n b)\n",
+     run_set, NAMES | COMMAND_FIRST_ARG_NAME},
 };
 const std::size_t shell_command_count = sizeof shell_commands / sizeof shell_commands[0];
 

@@ -12,15 +12,18 @@ enum command_flag : unsigned {
     COMMAND_SHORT_NAMES = 1u << 1,
     // An argument that begins with an underscore completes as a name below the internet node.
     COMMAND_FULL_NAMES = 1u << 2,
+    // Only the first argument is a variable name: the words after it complete to nothing.
+    COMMAND_FIRST_ARG_NAME = 1u << 3,
 };
 
 struct shell_command {
     const char* word;     // offered by completion
     const char* letters;  // first characters of a line that choose it; "" for none
     const char* help;     // its line of the help text; null when another row's line covers it
-    // Carries it out; arg is the rest of the line after the command word, or null. Null
-    // for the words the quit test handles before the parser.
-    void (*run)(shell_state* state, char* arg);
+    // Carries it out; arg is the rest of the line after the command word, or null.
+    // Returns 0, or -1 when the command failed (its message is out). Null for the words
+    // the quit test handles before the parser.
+    int (*run)(shell_state* state, char* arg);
     unsigned flags;
 };
 

@@ -1,6 +1,8 @@
 #include "shell/exchange.h"
 
+#include <cstdio>
 #include <cstring>
+#include "cli/cli.h"
 #include "shell/diag.h"
 #include "shell/interrupt.h"
 #include "snmp/snmperr.h"
@@ -30,6 +32,15 @@ struct exchange_ctx {
     bool stopped;  // Ctrl-C came between two attempts
 };
 
+void report_error_status(const query_style* style, const reply_pdu& reply) {
+    if (style->error_status != nullptr) {
+        diag("%s%d\n", style->error_status, static_cast<int>(reply.error_status));
+        return;
+    }
+    std::fflush(stdout);
+    cli_report_error_status(&reply, stderr);
+}
+
 attempt_result check_reply(const query_style* style, int16_t kind, const snmp_request& request,
                            const reply_pdu& reply) {
     if (kind != PDU_RESPONSE) {
@@ -40,7 +51,7 @@ attempt_result check_reply(const query_style* style, int16_t kind, const snmp_re
         request.max_repetitions > 1)
         return ATTEMPT_TOO_BIG;
     if (reply.error_status != 0) {
-        diag("%s%d\n", style->error_status, static_cast<int>(reply.error_status));
+        report_error_status(style, reply);
         return ATTEMPT_FAILED;
     }
     if (reply.req_id != request.req_id) {

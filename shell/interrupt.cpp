@@ -18,6 +18,7 @@ void (*volatile terminal_leave)() = nullptr;
 volatile sig_atomic_t stop_commands = 0;  // at a terminal: SIGINT stops, never ends
 volatile sig_atomic_t stop_noted = 0;
 volatile sig_atomic_t typed_at_terminal = 0;  // lines typed without the line editor
+volatile sig_atomic_t interrupted_status = 0;  // the exit status of an interrupt that ends
 
 void leave_terminal() {
     if (terminal_leave) terminal_leave();
@@ -35,7 +36,7 @@ void leave_terminal() {
     }
     snmpclose();
     signal(SIGINT, SIG_DFL);
-    std::exit(0);
+    std::exit(interrupted_status);
 }
 
 // Ends the process by sig itself, as if no handler had been set.
@@ -91,6 +92,10 @@ void interrupts_stop_commands() {
 
 void interrupt_message_below_typing() {
     typed_at_terminal = 1;
+}
+
+void interrupt_exit_status(int status) {
+    interrupted_status = status;
 }
 
 bool interrupt_stop_take() {

@@ -29,6 +29,8 @@ void interrupts_stop_commands();
 // elsewhere, or there is no editor): the interrupt message then starts on a line of its
 // own, below the text being typed.
 void interrupt_message_below_typing();
+// The exit status when SIGINT ends the shell: 0 unless set here.
+void interrupt_exit_status(int status);
 // True when a stop has been noted since the last call, which clears it.
 bool interrupt_stop_take();
 // True when a stop is noted (and leaves it noted).

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     cvt_read_into_memory(true);
     shell_args args = parse_shell_args(argc, argv, stderr);
     switch (args.action) {
-    case SHELL_RUN: return shell_main(stdin, args.start_agent);
+    case SHELL_RUN: return shell_main(stdin, args.start_agent, args.quiet);
     case SHELL_SHOW_HELP: print_shell_help(stdout); return 0;
     case SHELL_SHOW_VERSION: print_shell_version(stdout); return 0;
     case SHELL_REFUSED: break;

@@ -59,3 +59,23 @@ const query_style style_mquery = {
     .id_mismatch = "mismatch in req_id of reply\n",
     .retry_empty_reply = true,
 };
+
+// As query, but each request has a fresh id, and an error status names the binding blamed.
+const query_style style_set = {
+    .kind = PDU_SET,
+    .no_session = "no session name specified for set\n",
+    .no_variable = "usage: set variable type value\n",
+    .blanks_to_underscores = false,
+    .always_prefix = false,
+    .no_memory = "cannot allocate space for variable\n",
+    .report_unrecognized = true,
+    .advance_counter = true,
+    .build_failed = "request message cannot be created\n",
+    .retry_line = "receive timed out. Retrying....\n",
+    .retry_failure = false,
+    .report_timeout = false,
+    .wrong_kind = "response was not a response message\n",
+    .error_status = nullptr,
+    .id_mismatch = "got back unsolicited response\n",
+    .retry_empty_reply = false,
+};

@@ -1,4 +1,4 @@
-// What sets the three query commands apart: their messages and their reactions.
+// What sets the query commands and set apart: their messages and their reactions.
 #pragma once
 #include <cstdint>
 
@@ -16,7 +16,9 @@ struct query_style {
     bool retry_failure;   // a failed send, or a receive failure but a time-out, is a retry event
     bool report_timeout;  // a receive time-out prints its error text
     const char* wrong_kind;
-    const char* error_status;  // printed before the status number
+    // Printed before the status number; null: the binding the agent blamed is named, as
+    // agentset names it.
+    const char* error_status;
     const char* id_mismatch;
     bool retry_empty_reply;  // an empty reply list is a retry event
 };
@@ -24,3 +26,4 @@ struct query_style {
 extern const query_style style_query;
 extern const query_style style_next;
 extern const query_style style_mquery;
+extern const query_style style_set;

@@ -41,44 +41,47 @@ void keep_agent_text(shell_settings* settings, const char* arg) {
 
 }  // namespace
 
-void cmd_agent(shell_settings* settings, const char* arg) {
+int cmd_agent(shell_settings* settings, const char* arg) {
     if (arg == nullptr) {
         diag("no gateway specified\n");
-        return;
+        return -1;
     }
     // A text that is no address (or names the all-ones one) keeps the previous agent.
     switch (agent_resolve(arg, &settings->agent)) {
-    case AGENT_FOUND: keep_agent_text(settings, arg); break;
-    case AGENT_UNKNOWN_HOST: diag("couldn't get address for %s\n", arg); break;
-    case AGENT_NOT_ADDRESS: diag("couldn't convert %s\n", arg); break;
+    case AGENT_FOUND: keep_agent_text(settings, arg); return 0;
+    case AGENT_UNKNOWN_HOST: diag("couldn't get address for %s\n", arg); return -1;
+    case AGENT_NOT_ADDRESS: diag("couldn't convert %s\n", arg); return -1;
     }
+    return -1;
 }
 
-void cmd_community(shell_settings* settings, const char* arg) {
+int cmd_community(shell_settings* settings, const char* arg) {
     if (arg == nullptr) {
         diag("no session specified\n");
-        return;
+        return -1;
     }
     if (std::strlen(arg) >= sizeof settings->community) {
         diag("community name too long (at most %d characters)\n", COMMUNITY_SIZE - 1);
-        return;
+        return -1;
     }
     std::strcpy(settings->community, arg);
+    return 0;
 }
 
-void cmd_timeout(shell_settings* settings, const char* arg) {
+int cmd_timeout(shell_settings* settings, const char* arg) {
     int16_t value = 0;
-    if (read_setting(arg, "no timeout specified\n", "timeout must lie between -32768 and 32767\n",
-                     &value)) {
-        settings->timeout = value;  // widened to 32 bits
-    }
+    if (!read_setting(arg, "no timeout specified\n",
+                      "timeout must lie between -32768 and 32767\n", &value))
+        return -1;
+    settings->timeout = value;  // widened to 32 bits
+    return 0;
 }
 
 // The version names the shell speaks; trailing white space after the name is no part of it.
-void cmd_version(shell_settings* settings, const char* arg) {
+int cmd_version(shell_settings* settings, const char* arg) {
     if (arg == nullptr) {
         diag("no version specified\n");
-        return;
+        return -1;
     }
     std::size_t len = std::strlen(arg);
     while (len > 0 && std::strchr(" \t\r\n\v\f", arg[len - 1]) != nullptr) --len;
@@ -90,21 +93,26 @@ void cmd_version(shell_settings* settings, const char* arg) {
         settings->protocol.version = SNMP_VERSION_3;
     } else {
         diag("unknown SNMP version %.*s (use 1, 2c or 3)\n", static_cast<int>(len), arg);
+        return -1;
     }
+    return 0;
 }
 
-void cmd_bulk(shell_settings* settings, const char* arg) {
+int cmd_bulk(shell_settings* settings, const char* arg) {
     static const char range[] = "max-repetitions must lie between 1 and 1000\n";
     int16_t value = 0;
-    if (!read_setting(arg, "no max-repetitions specified\n", range, &value)) return;
+    if (!read_setting(arg, "no max-repetitions specified\n", range, &value)) return -1;
     if (value < BULK_MIN || value > BULK_MAX) {
         diag("%s", range);
-        return;
+        return -1;
     }
     settings->protocol.max_repetitions = value;
+    return 0;
 }
 
-void cmd_retry(shell_settings* settings, const char* arg) {
-    read_setting(arg, "no max number of retries specified\n",
-                 "number of retries must lie between -32768 and 32767\n", &settings->retries);
+int cmd_retry(shell_settings* settings, const char* arg) {
+    bool read = read_setting(arg, "no max number of retries specified\n",
+                             "number of retries must lie between -32768 and 32767\n",
+                             &settings->retries);
+    return read ? 0 : -1;
 }

@@ -1,10 +1,11 @@
-// The commands that change the settings. arg is the command's argument, or null.
+// The commands that change the settings. arg is the command's argument, or null. Each
+// returns 0, or -1 after the message of an argument it refused (the setting kept).
 #pragma once
 #include "shell/settings.h"
 
-void cmd_agent(shell_settings* settings, const char* arg);
-void cmd_community(shell_settings* settings, const char* arg);
-void cmd_timeout(shell_settings* settings, const char* arg);
-void cmd_retry(shell_settings* settings, const char* arg);
-void cmd_version(shell_settings* settings, const char* arg);
-void cmd_bulk(shell_settings* settings, const char* arg);
+int cmd_agent(shell_settings* settings, const char* arg);
+int cmd_community(shell_settings* settings, const char* arg);
+int cmd_timeout(shell_settings* settings, const char* arg);
+int cmd_retry(shell_settings* settings, const char* arg);
+int cmd_version(shell_settings* settings, const char* arg);
+int cmd_bulk(shell_settings* settings, const char* arg);

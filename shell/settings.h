@@ -42,6 +42,8 @@ struct shell_settings {
 struct shell_state {
     shell_settings settings;
     int32_t req_counter;  // source of the request ids, starts at 1
+    bool quiet;           // for scripts: no banner, no prompts, the status tells of failures
+    bool failed;          // a command of the run failed (told by the exit status when quiet)
 };
 
 // Fills in the start values: agent 0.0.0.0, community "public", 10 seconds, 1 retry.

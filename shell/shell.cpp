@@ -16,8 +16,8 @@
 namespace {
 
 // A line of piped input; the line editor draws its own prompt and opens its own windows.
-line_status piped_line(line_reader* in, char* line) {
-    print_prompt();
+line_status piped_line(line_reader* in, char* line, bool quiet) {
+    if (!quiet) print_prompt();
     interrupt_window_open();
     line_status status = read_line(in, line);
     interrupt_window_close();
@@ -38,9 +38,10 @@ bool shell_line(shell_state* state, char* line) {
     parsed_command command;
     if (!parse_command(line, &command)) {
         diag("Unknown command. 'help' for help\n");
+        state->failed = true;
         return false;
     }
-    dispatch(state, &command);
+    if (dispatch(state, &command) < 0) state->failed = true;
     return false;
 }
 
@@ -61,11 +62,13 @@ bool shell_loop(shell_state* state, FILE* in) {
     char line[LINE_BUF_SIZE];
     line_reader piped;
     line_reader_from_fd(&piped, fileno(in));
-    bool at_terminal = terminal_begin(in);  // the line editor draws its own prompt
+    // The line editor draws its own prompt; a script reads its lines as piped input.
+    bool at_terminal = !state->quiet && terminal_begin(in);
     if (!at_terminal && isatty(fileno(in))) interrupt_message_below_typing();
     bool ok = output_written();
     while (ok) {
-        line_status status = at_terminal ? terminal_read_line(line) : piped_line(&piped, line);
+        line_status status = at_terminal ? terminal_read_line(line)
+                                          : piped_line(&piped, line, state->quiet);
         if (status == LINE_ERROR) {
             diag("cannot read standard input: %s\n", std::strerror(errno));
             ok = false;
@@ -75,6 +78,7 @@ bool shell_loop(shell_state* state, FILE* in) {
         if (status == LINE_TOO_LONG) {
             diag("line too long (more than %d characters), ignored\n",
                  static_cast<int>(LINE_MAX_CHARS));
+            state->failed = true;
             if (is_secret_line(line)) forget_line(line, &piped);
             continue;
         }
@@ -92,17 +96,21 @@ bool shell_loop(shell_state* state, FILE* in) {
     return ok && output_written();
 }
 
-int shell_main(FILE* in, const char* start_agent) {
+int shell_main(FILE* in, const char* start_agent, bool quiet) {
     shell_state state;
     settings_init(&state);
+    state.quiet = quiet;
+    // A script learns that its run was cut short, as from the other programs.
+    if (quiet) interrupt_exit_status(130);
     if (!shell::install_interrupt_handler()) {
         diag("Could not set SIGINT.\n");
         return 1;
     }
-    print_banner(&state.settings);
-    if (start_agent != nullptr) cmd_agent(&state.settings, start_agent);
+    if (!quiet) print_banner(&state.settings);
+    if (start_agent != nullptr && cmd_agent(&state.settings, start_agent) < 0)
+        state.failed = true;
     bool ok = shell_loop(&state, in);
     snmpclose();
     v3_session_wipe(&state.settings.v3.session);
-    return ok ? 0 : 1;
+    return !ok || (quiet && state.failed) ? 1 : 0;
 }

@@ -65,6 +65,16 @@ void full_candidates(const std::string& word, completion* out) {
     }
 }
 
+// True when a word stands between the command word and start (the parser ends the
+// command word at the first blank only).
+bool after_first_argument(const char* line, int start) {
+    const char* blank = std::strchr(line, ' ');
+    if (blank == nullptr || blank - line >= start) return false;
+    const char* p = blank + 1;
+    while (*p == ' ' || *p == '\t') ++p;
+    return p - line < start;
+}
+
 }  // namespace
 
 void complete_word(const char* line, int start, int end, completion* out) {
@@ -76,6 +86,8 @@ void complete_word(const char* line, int start, int end, completion* out) {
     // The parser takes the command from the first character of the line.
     const shell_command* command = command_for_letter(line[0]);
     unsigned flags = command != nullptr ? command->flags : 0;
+    if ((flags & COMMAND_FIRST_ARG_NAME) != 0 && start > 0 && after_first_argument(line, start))
+        flags &= ~(COMMAND_SHORT_NAMES | COMMAND_FULL_NAMES);
     if (start == 0) {
         // A line that begins with a blank is no command, so only the line's start counts.
         command_candidates(word, out);

@@ -70,19 +70,20 @@ int16_t priv_protocol(const char* name) {
     return -1;
 }
 
-void key_failed(int16_t rc) {
+int key_failed(int16_t rc) {
     if (rc == USM_ERR_SHORT_PASSPHRASE) {
         diag("passphrase shorter than %zu characters\n", USM_PASSPHRASE_MIN);
     } else {
         diag_snmp_error(rc);
     }
+    return -1;
 }
 
 // The authentication key. The privacy key is made with the authentication protocol's
 // digest: one made with another protocol no longer fits and is dropped.
-void set_auth_key(shell_settings* s, const char* protocol, const char* pass, std::size_t len) {
+int set_auth_key(shell_settings* s, const char* protocol, const char* pass, std::size_t len) {
     int16_t auth = auth_protocol(protocol);
-    if (auth < 0) return;
+    if (auth < 0) return -1;
     v3_user& u = s->v3.session.user;
     int16_t before = u.auth;
     int16_t rc = make_auth_key(&u, auth, pass, len);
@@ -93,19 +94,21 @@ void set_auth_key(shell_settings* s, const char* protocol, const char* pass, std
         diag("privacy key dropped: it was made for another authentication protocol\n");
     }
     settle(s);
+    return 0;
 }
 
-void set_priv_key(shell_settings* s, const char* protocol, const char* pass, std::size_t len) {
+int set_priv_key(shell_settings* s, const char* protocol, const char* pass, std::size_t len) {
     int16_t priv = priv_protocol(protocol);
-    if (priv < 0) return;
+    if (priv < 0) return -1;
     v3_user& u = s->v3.session.user;
     if (!has_auth_key(u)) {
         diag("no authentication key yet (key auth PROTOCOL PASSPHRASE comes first)\n");
-        return;
+        return -1;
     }
     int16_t rc = make_priv_key(&u, priv, pass, len);
     if (rc < 0) return key_failed(rc);
     settle(s);
+    return 0;
 }
 
 }  // namespace
@@ -113,27 +116,28 @@ void set_priv_key(shell_settings* s, const char* protocol, const char* pass, std
 key_maker make_auth_key = v3_user_auth_key;
 key_maker make_priv_key = v3_user_priv_key;
 
-void cmd_user(shell_settings* settings, const char* arg) {
+int cmd_user(shell_settings* settings, const char* arg) {
     if (arg == nullptr) {
         diag("no user specified\n");
-        return;
+        return -1;
     }
     std::size_t len = trimmed(arg);
     if (len > static_cast<std::size_t>(USM_USER_MAX)) {
         diag("user name too long (at most %d characters)\n", USM_USER_MAX);
-        return;
+        return -1;
     }
     v3_user& u = settings->v3.session.user;
     std::memcpy(u.name, arg, len);
     u.name[len] = '\0';
     u.name_len = static_cast<int16_t>(len);
     settle(settings);
+    return 0;
 }
 
-void cmd_level(shell_settings* settings, const char* arg) {
+int cmd_level(shell_settings* settings, const char* arg) {
     if (arg == nullptr) {
         diag("no security level specified\n");
-        return;
+        return -1;
     }
     char name[32] = {};
     std::size_t len = trimmed(arg);
@@ -142,14 +146,15 @@ void cmd_level(shell_settings* settings, const char* arg) {
     if (level < 0) {
         diag("unknown security level %.*s (use noAuthNoPriv, authNoPriv or authPriv)\n",
              static_cast<int>(len), arg);
-        return;
+        return -1;
     }
     settings->v3.session.user.level = level;
     settings->v3.level_set = true;
     settle(settings);
+    return 0;
 }
 
-void cmd_key(shell_settings* settings, char* arg) {
+int cmd_key(shell_settings* settings, char* arg) {
     std::size_t arg_len = arg != nullptr ? std::strlen(arg) : 0;
     char* rest = arg;
     char* which = arg != nullptr ? take_word(&rest) : nullptr;
@@ -159,15 +164,17 @@ void cmd_key(shell_settings* settings, char* arg) {
     std::size_t len = protocol != nullptr ? std::strlen(rest) : 0;
     bool auth = which != nullptr && std::strcmp(which, "auth") == 0;
     bool priv = which != nullptr && std::strcmp(which, "priv") == 0;
+    int rc = -1;
     if ((!auth && !priv) || len == 0) {
         diag("usage: key auth|priv PROTOCOL PASSPHRASE\n");
     } else if (auth) {
-        set_auth_key(settings, protocol, rest, len);
+        rc = set_auth_key(settings, protocol, rest, len);
     } else {
-        set_priv_key(settings, protocol, rest, len);
+        rc = set_priv_key(settings, protocol, rest, len);
     }
     // Every word, as a line with its words out of order has the passphrase elsewhere.
     usm_wipe(arg, arg_len);
+    return rc;
 }
 
 void print_v3_display(const shell_settings* settings) {

@@ -11,11 +11,12 @@ using key_maker = int16_t (*)(v3_user* user, int16_t protocol, const char* passp
 extern key_maker make_auth_key;
 extern key_maker make_priv_key;
 
-void cmd_user(shell_settings* settings, const char* arg);
-void cmd_level(shell_settings* settings, const char* arg);
+// Each returns 0, or -1 after the message of what it refused (the setting kept).
+int cmd_user(shell_settings* settings, const char* arg);
+int cmd_level(shell_settings* settings, const char* arg);
 // arg: "auth|priv PROTOCOL PASSPHRASE"; the passphrase is the rest of the line after the
 // blanks that follow the protocol, inner and trailing blanks included. The whole argument
 // is wiped in place once the key is made (or refused), and no message shows a word of it.
-void cmd_key(shell_settings* settings, char* arg);
+int cmd_key(shell_settings* settings, char* arg);
 // The lines display adds while the version is 3; never a passphrase or a key.
 void print_v3_display(const shell_settings* settings);

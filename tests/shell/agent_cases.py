@@ -304,6 +304,123 @@ def v2c_error_statuses(binary, address, log, check):
             "response error, error status =  17\nresponse error, error status =  16\n", check)
 
 
+SET = snmpagent.SET_REQUEST
+CONTACT = SYSTEM + [4, 0]
+CONTACT_LINE = "_mgmt_mib_system_sysContact_0\t"
+# set of each type letter: the typed type and value, the binding's tag and value as the
+# agent received it (octets in hex), and the line printed from the reply that echoes it.
+SET_LETTERS = [
+    ("i -5", snmpagent.INTEGER, -5, "0xfffffffb   -5"),
+    ("i 2147483646", snmpagent.INTEGER, 2147483646, "0x7ffffffe   2147483646"),
+    ("u 4294967295", snmpagent.GAUGE, 4294967295, "0xffffffff   4294967295"),
+    ("t 12345", snmpagent.TIMETICKS, 12345, "0x3039   12345"),
+    ("a 10.1.2.255", snmpagent.IPADDRESS, "0a0102ff", "10.1.2.255"),
+    ("o sysDescr.0", snmpagent.OBJECT_ID, SYSTEM + [1, 0], "1 3 6 1 2 1 1 1 0 "),
+    ("s hello world", snmpagent.OCTET_STRING, b"hello world".hex(), "hello world"),
+    ('s "  two  "', snmpagent.OCTET_STRING, b"  two  ".hex(), "  two  "),
+    ('s ""', snmpagent.OCTET_STRING, "", ""),
+    ("x 0a 1B ff", snmpagent.OCTET_STRING, "0a1bff", "a 1b ff "),
+    ("x 0a1bff", snmpagent.OCTET_STRING, "0a1bff", "a 1b ff "),
+    ("d 10 27 255", snmpagent.OCTET_STRING, "0a1bff", "a 1b ff "),
+    ("b 0 7 8 15", snmpagent.OCTET_STRING, "8181", "81 81 "),
+    ("n", snmpagent.NULL, None, "NULL"),
+]
+
+
+@case("127.0.4.70", "setecho.py")
+def set_each_letter(binary, address, log, check):
+    """One SetRequest per set, with the community setting and a fresh id each; the value
+    encoded by its type letter; the reply printed as query prints it."""
+    out, err, rc = run(binary, "agent %s\ncommunity private\n%s\n" % (
+        address, "\n".join("set sysContact_0 " + typed for typed, *_ in SET_LETTERS)))
+    check.equal("stderr", err, "")
+    check.equal("status", rc, 0)
+    printed = out.split(PROMPT)[3:-1]
+    check.equal("one reply line each", len(printed), len(SET_LETTERS))
+    got = requests(log, len(SET_LETTERS))
+    check.equal("one request each", len(got), len(SET_LETTERS))
+    for (typed, tag, value, line), request, shown in zip(SET_LETTERS, got, printed):
+        check.equal(typed + " (kind)", request["tag"], SET)
+        check.equal(typed + " (community)", request["community"], b"private".hex())
+        check.equal(typed + " (binding)", request["varbinds"], [[CONTACT, tag, value]])
+        check.equal(typed + " (printed)", shown, CONTACT_LINE + line + "\n")
+    check.equal("fresh ids", [r["req_id"] for r in got], list(range(3, 3 + len(SET_LETTERS))))
+
+
+@case("127.0.4.71", "setecho.py")
+def set_refused(binary, address, log, check):
+    """Values that do not fit their type are refused with agentset's message, and so are
+    names that do not convert and lines without a type: nothing is sent for them."""
+    bad = [
+        ("set sysContact_0 i 2147483647", "variable sysContact_0: value 2147483647 is not an "
+                                         "integer from -2147483646 to 2147483646\n"),
+        ("set sysContact_0 u -1",
+         "variable sysContact_0: value -1 is not a number from 0 to 4294967295\n"),
+        ("set sysContact_0 a 1.2.3",
+         "variable sysContact_0: value 1.2.3 is not an IPv4 address (a.b.c.d)\n"),
+        ("set sysContact_0 x abc",
+         "variable sysContact_0: value abc is not hex octets (an odd number of digits)\n"),
+        ("set sysContact_0 d 1 256",
+         "variable sysContact_0: value 1 256 is not decimal octets from 0 to 255\n"),
+        ("set sysContact_0 z 1",
+         "variable sysContact_0: unknown type z (use i u t a o s x d n b)\n"),
+        ("set sysContact_0 ii 1",
+         "variable sysContact_0: unknown type ii (use i u t a o s x d n b)\n"),
+        ("set sysContact_0", "usage: set variable type value\n"),
+        ("set", "usage: set variable type value\n"),
+        ("set nosuch_0 i 1", "sorry, quick lookup failed on variable nosuch\n"
+                             "converter error: unknown variable\nvariable nosuch_0 unrecognized\n"),
+    ]
+    session(binary, address, [line for line, _ in bad] + ["set sysContact_0 i 1"],
+            [""] * len(bad) + [CONTACT_LINE + "0x1   1\n"], "".join(m for _, m in bad), check)
+    check.equal("only the good one went out", [r["varbinds"] for r in requests(log, 2)],
+                [[[CONTACT, snmpagent.INTEGER, 1]]])
+
+
+@case("127.0.4.72", "setecho.py")
+def set_error_status(binary, address, log, check):
+    """An error status names the binding the agent blamed, as agentset does; in version 2c
+    too, and the set after it goes on."""
+    blamed = "error in variable 1 (_mgmt_mib_system_sysServices_0). error status= 4\n"
+    session(binary, address,
+            ["set sysServices_0 i 72", "version 2c", "set sysServices_0 i 72",
+             "set sysContact_0 s ok"],
+            ["", "", "", CONTACT_LINE + "ok\n"], blamed * 2, check)
+    check.equal("versions", [r["version"] for r in requests(log, 3)], [0, 1, 1])
+
+
+@case("127.0.4.73", "silent.py")
+def set_timeouts(binary, address, log, check):
+    """Time-outs and retries as query has them: the same request again, then giving up."""
+    session(binary, address,
+            ["timeout 1", "set sysContact_0 s x", "retry 0", "set sysContact_0 i 3"],
+            ["", "", "", ""], RETRY4 + GIVE_UP + GIVE_UP, check)
+    check.equal("same id again", ids(log, 3), [3, 3, 4])
+
+
+@case("127.0.4.74", "setecho.py")
+def quiet_statuses(binary, address, log, check):
+    """-q: the output of each command without banner or prompts; status 1 after an error
+    status, 0 when every command did its work."""
+    good = "agent %s\nset sysContact_0 s ok\nquery sysContact_0\n" % address
+    out, err, rc = run(binary, good, args=["-q"])
+    check.equal("with a failed query (stdout)", out, CONTACT_LINE + "ok\n")
+    check.equal("with a failed query (stderr)", err, "response error, err stat= 5\n")
+    check.equal("with a failed query (status)", rc, 1)
+    out, err, rc = run(binary, "set sysContact_0 s ok\nset sysServices_0 i 1\n",
+                       args=["-q", address])
+    check.equal("error status (stdout)", out, CONTACT_LINE + "ok\n")
+    check.equal("error status (stderr)", err,
+                "error in variable 1 (_mgmt_mib_system_sysServices_0). error status= 4\n")
+    check.equal("error status (status)", rc, 1)
+    out, err, rc = run(binary, "set sysContact_0 s one\nset sysContact_0 s two\n",
+                       args=[address, "-q"])
+    check.equal("all good", (out, err, rc),
+                (CONTACT_LINE + "one\n" + CONTACT_LINE + "two\n", "", 0))
+    out, err, rc = run(binary, "timeout 1\nretry 0\nquit\n", args=["-q", address])
+    check.equal("settings only", (out, err, rc), ("", "", 0))
+
+
 def started(binary, stdin, prompts, cwd):
     """Starts the shell in cwd with stdin written to it and reads its output until the
     given number of prompts is out. Returns the process and what it printed so far."""
@@ -348,6 +465,34 @@ def interrupt_walk(binary, address, log, check):
                       lambda: len(requests(log)) >= 3, check)
     check.equal("stdout", out, banner() + PROMPT * 3 +
                 "_mgmt_mib_system_sysDescr_0\tfirst\n_mgmt_mib_system_sysObjectID_0\t1 3 6 1 4 1 \n")
+
+
+@case("127.0.4.76", "mib.py")
+def quiet_walks(binary, address, log, check):
+    """-q: a walk to the end of its class is status 0; one ended by an error status, 1."""
+    check.equal("whole class", run(binary, "mquery system\nnext sysDescr_0\n", args=["-q", address]),
+                (DESCR + OBJID + UPTIME + OBJID, "", 0))
+    check.equal("error status at the end",
+                run(binary, "mquery _mgmt_mib_interfaces\nquery sysDescr_0\n", args=["-q", address]),
+                ("_mgmt_mib_interfaces_ifNumber_0\t0x2   2\n" + DESCR,
+                 "response error, error status =  2\n", 1))
+
+
+@case("127.0.4.75", "silent.py")
+def quiet_interrupt(binary, address, log, check):
+    """-q: an interrupt during a wait ends the shell with status 130."""
+    proc = subprocess.Popen([binary, "-q", address], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=REPO)
+    proc.stdin.write(b"display\ntimeout 30\nquery sysDescr_0\n")
+    proc.stdin.flush()
+    limit = time.monotonic() + 20
+    while not requests(log) and time.monotonic() < limit:
+        time.sleep(0.05)
+    proc.send_signal(signal.SIGINT)
+    out, err = proc.communicate(timeout=20)
+    check.equal("stdout", out.decode(), display(agent=address))
+    check.equal("stderr", err.decode(), "Interrupted. Clean up and exit.\n")
+    check.equal("status", proc.returncode, 130)
 
 
 @case("127.0.4.17", "silent.py")

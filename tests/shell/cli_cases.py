@@ -169,9 +169,47 @@ ARGUMENT_CASES = [
 ]
 
 
+def quiet_help(out):
+    return help_text(out) and "-q" in out
+
+
+# -q: each case's standard input, standard output, standard error and status.
+QUIET_CASES = [
+    ("-q lists -q", ["-h"], "", quiet_help, "", 0),
+    ("-q no banner, no prompt", ["-q"], "display\nhelp\n", display() + HELP, "", 0),
+    ("-q before the agent", ["-q", "10.1.2.3"], "d\n", display(agent="10.1.2.3"), "", 0),
+    ("-q after the agent", ["10.1.2.3", "-q"], "d\n", display(agent="10.1.2.3"), "", 0),
+    ("-q agent that is no address", ["-q", "1.2.3.400"], "d\n", display(),
+     "couldn't convert 1.2.3.400\n", 1),
+    ("-q with two agents", ["-q", "10.1.2.3", "x"], "", "", "too many arguments\n" + USAGE, 1),
+    ("-q a failure before quit counts", ["-q"], "xyz\nquit\nd\n", "", UNKNOWN, 1),
+    ("-q refused set value", ["-q"], "agent 127.0.4.250\nset sysContact_0 i 12a\n", "",
+     "variable sysContact_0: value 12a is not an integer from -2147483646 to 2147483646\n", 1),
+    ("set without agent", [], "set sysContact_0 i 1\n", screen([""]), NO_GW, 0),
+    ("set refused without -q", [], "agent 127.0.4.250\nset sysContact_0 x 1\n",
+     screen(["", ""]),
+     "variable sysContact_0: value 1 is not hex octets (an odd number of digits)\n", 0),
+]
+
+
 def main():
     binary = sys.argv[1]
     check = Checker()
+    for name, args, stdin, stdout, stderr, status in QUIET_CASES:
+        out, err, rc = run(binary, stdin, args=args)
+        if callable(stdout):
+            check.true(name + " (stdout)", stdout(out), repr(out))
+        else:
+            check.equal(name + " (stdout)", out, stdout)
+        check.equal(name + " (stderr)", err, stderr)
+        check.equal(name + " (status)", rc, status)
+    # Every case again with -q: the same output without banner and prompts, and status 1
+    # exactly where a command failed (here every message on standard error tells of one).
+    for name, stdin, outputs, stderr, status, *prefix in CASES:
+        out, err, rc = run(binary, stdin, prefix=prefix[0] if prefix else (), args=["-q"])
+        check.equal(name + " -q (stdout)", out, "".join(outputs))
+        check.equal(name + " -q (stderr)", err, stderr)
+        check.equal(name + " -q (status)", rc, 1 if stderr else 0)
     for name, args, stdin, stdout, stderr, status, *prefix in ARGUMENT_CASES:
         out, err, rc = run(binary, stdin, prefix=prefix[0] if prefix else (), args=args)
         if callable(stdout):

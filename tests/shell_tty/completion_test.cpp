@@ -43,7 +43,7 @@ TEST(ShellCompletion, CommandWords) {
         {"k", {"key"}},
         {"",
          {"agent", "bulk", "community", "display", "exit", "gateway", "help", "key", "level",
-          "mquery", "next", "query", "quit", "retry", "timeout", "user", "version"}},
+          "mquery", "next", "query", "quit", "retry", "set", "timeout", "user", "version"}},
     };
     for (const auto& c : cases) {
         completion got = complete_last(c.line);
@@ -79,6 +79,12 @@ TEST(ShellCompletion, VariableNames) {
         {"agent sys", {}},
         {"display sys", {}},
         {"community _mgmt", {}},
+        {"set sysUp", {"sysUpTime"}},
+        {"set _mgmt_mib_system_sysC", {"_mgmt_mib_system_sysContact"}},
+        {"set  \tsysCon", {"sysContact"}},
+        {"set sysContact_0 s sysUp", {}},  // only the variable is a name
+        {"set sysContact_0 s _mgmt", {}},
+        {"set sysObjectID_0 o sysD", {}},
         {" q", {}},  // a line that begins with a blank is no command
         {"  _mgmt", {}},
     };

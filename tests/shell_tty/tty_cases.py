@@ -5,7 +5,8 @@ words, short names and full names, the history file across two runs (recall with
 arrow, saving at quit), an over-long line, the terminal modes left behind, a home folder
 that cannot hold the history, and Ctrl-C: at the prompt it drops the typed line, during
 a query or a walk (against a scripted agent on 127.0.6.1 that stops answering) it stops
-the command, keeps what the walk printed and the settings, and the next command works.
+the command, keeps what the walk printed and the settings, and the next command works;
+-q at a terminal: no banner, no prompt, no line editor.
 
 Usage: tty_cases.py AGENTSHELL LINE_EDITING   (exit 77, skipped, without tmux or libedit)
 """
@@ -240,10 +241,8 @@ def typed_without_editor(ctx):
     """Standard output to a file, so lines are typed at the terminal without the editor:
     Ctrl-C ends the shell as with piped input, its message on a line of its own."""
     out = os.path.join(ctx["tmp"], "typed.out")
-    ctx["session"] = "typed"
     ctx["stty"] = os.path.join(ctx["tmp"], "typed.stty")
-    tmux(ctx, "new-session", "-d", "-s", "typed", "-x", "160", "-y", "50", "-c", REPO,
-         "-e", "HOME=" + ctx["home"], "-e", "PS1=$ ", "/bin/sh")
+    new_sh(ctx, "typed")
     keys(ctx, "%s >%s; echo \"[status $?]\"; stty -a >%s\n" % (ctx["binary"], out, ctx["stty"]))
     deadline = time.monotonic() + WAIT_SECONDS
     while PROMPT not in (open(out).read() if os.path.exists(out) else ""):
@@ -347,6 +346,38 @@ def no_home(ctx):
     expect("history after the runs without a home", history(ctx), HISTORY)
 
 
+def new_sh(ctx, name):
+    """A new session whose pane runs sh in the repository root, once sh shows its prompt:
+    keys typed before would be echoed ahead of it."""
+    ctx["session"] = name
+    tmux(ctx, "new-session", "-d", "-s", name, "-x", "160", "-y", "50", "-c", REPO,
+         "-e", "HOME=" + ctx["home"], "-e", "PS1=$ ", "/bin/sh")
+    wait_for(ctx, "the prompt of sh", lambda lines: any(l.strip() for l in lines))
+
+
+def quiet_at_terminal(ctx):
+    """-q at a terminal: no banner, no prompt, no line editor (nothing goes to the history);
+    the status tells of the unknown command."""
+    new_sh(ctx, "quiet")
+    keys(ctx, "%s -q; echo \"[status $?]\"\n" % ctx["binary"])
+    kept = os.path.join(ctx["home"], ".agentshell_history")
+    before = history(ctx) if os.path.exists(kept) else None
+    keys(ctx, "display\n")
+    wait_for(ctx, "display", lambda lines: DISPLAY_LINES[-1] in lines)
+    keys(ctx, "xyz\n")
+    wait_for(ctx, "message", lambda lines: "Unknown command. 'help' for help" in lines)
+    key(ctx, "C-d")
+    lines = wait_for(ctx, "exit status", lambda lines: "[status 1]" in lines)
+    start = [i for i, l in enumerate(lines) if l.endswith(" -q; echo \"[status $?]\"")]
+    if not start:
+        fail("no command line on the screen: %r" % lines)
+    expect("quiet screen", lines[start[0] + 1:lines.index("[status 1]") + 1],
+           ["display"] + DISPLAY_LINES + ["xyz", "Unknown command. 'help' for help",
+                                          "[status 1]"])
+    if before is not None:
+        expect("history after -q", history(ctx), before)
+
+
 def run_in_tmux(argv, doc, scratch_prefix, cases):
     """The frame of a tmux test: argv is AGENTSHELL LINE_EDITING; each case (a name and a
     function of the context) runs in turn against one tmux server and one scratch home.
@@ -388,7 +419,7 @@ def run_in_tmux(argv, doc, scratch_prefix, cases):
 
 
 def main():
-    cases = (first_run, second_run, no_home, interrupts, typed_without_editor)
+    cases = (first_run, second_run, no_home, interrupts, typed_without_editor, quiet_at_terminal)
     return run_in_tmux(sys.argv, __doc__, "shell_tty.", [(c.__name__, c) for c in cases])
 
 

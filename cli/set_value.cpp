@@ -1,7 +1,7 @@
 // The value of a binding from Net-SNMP's type letters.
 #include <cstdlib>
 #include <cstring>
-#include "set/agentset.h"
+#include "cli/set_value.h"
 #include "snmp/snmperr.h"
 #include "snmp/names/varcvt.h"
 
