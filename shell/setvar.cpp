@@ -72,7 +72,7 @@ int set_variable(shell_state* state, char* arg) {
     var_value* value = &names.vars.binds[0].value;
     std::fflush(stdout);
     if (set_value_of(words.variable, words.letter, words.value, value, stderr) != 0) return -1;
-    const snmp_request request{PDU_SET, names.req_id, &names.vars, 0, 0, false, true};
+    const snmp_request request{PDU_SET, names.req_id, names.vars.binds, 1, 0, 0, false, true};
     var_bind binds[VARS_MAX] = {};
     reply_pdu reply{0, 0, 0, 0, VARS_MAX, binds};
     int rc = exchange(&style_set, &call, &request, &reply);

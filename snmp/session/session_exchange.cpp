@@ -96,10 +96,10 @@ int16_t sec_await(snmp_session* s, snmp_flight* f, reply_pdu* reply) {
     // Discovery belongs to the send: it waits as long as a send may.
     const int32_t timeout = f->discovery ? s->send_timeout : s->timeout;
     if (s->agent.transport != AGENT_UDP)
-        return trans_channel_await(s->agent, timeout, take_by_model, &w);
+        return trans_await(trans_source{nullptr, &s->agent}, timeout, take_by_model, &w);
     if (g_trans.sock < 0) return COM_ERR_NO_SOCKET;
     const net::sockaddr_in from = sec_agent_endpoint(s);
-    return trans_await(&from, timeout, take_by_model, &w);
+    return trans_await(trans_source{&from, nullptr}, timeout, take_by_model, &w);
 }
 
 net::sockaddr_in sec_agent_endpoint(const snmp_session* s) {

@@ -210,24 +210,19 @@ int16_t trans_channel_send(const snmp_agent& agent, const uint8_t* buf, int16_t 
     }
 }
 
-int16_t trans_channel_await(const snmp_agent& agent, int32_t timeout, trans_datagram_fn handle,
-                            void* ctx) {
+int16_t trans_channel_socket(const snmp_agent& agent) {
+    return static_cast<int16_t>(channel_of(agent.transport).sock);
+}
+
+int16_t trans_channel_pending(const snmp_agent& agent, trans_datagram_fn handle, void* ctx) {
+    if (!agent_transport_stream(agent.transport)) return 0;
+    return take_messages(channel_of(agent.transport), handle, ctx);
+}
+
+int16_t trans_channel_read(const snmp_agent& agent, trans_datagram_fn handle, void* ctx) {
     trans_channel& c = channel_of(agent.transport);
-    const bool stream = agent_transport_stream(agent.transport);
-    const int64_t start = trans_clock_ns();
-    for (;;) {
-        int16_t s = static_cast<int16_t>(c.sock);
-        if (s < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
-        // Messages a connection already holds (a second one in the last segment) first.
-        int16_t result = stream ? take_messages(c, handle, ctx) : 0;
-        if (result != 0) return result;
-        if (!trans_wait_pass(s, false, start, timeout)) {
-            if (trans_elapsed(start) >= timeout) return COM_ERR_RECV_TIMEOUT;
-            continue;
-        }
-        result = stream ? read_stream(c, handle, ctx) : read_datagram6(c, agent, handle, ctx);
-        if (result != 0) return result;
-    }
+    return agent_transport_stream(agent.transport) ? read_stream(c, handle, ctx)
+                                                   : read_datagram6(c, agent, handle, ctx);
 }
 
 void trans_channels_close() {

@@ -60,12 +60,17 @@ bool trans_same_endpoint(const net::sockaddr_in& a, const net::sockaddr_in& b);
 // sender of an IPv4 datagram is in g_recv_area.from.
 using trans_datagram_fn = int16_t (*)(void* ctx, const uint8_t* msg, int32_t len);
 
-// The one receive loop: waits up to timeout seconds on the transport socket and hands
-// each datagram to handle until it ends the wait. from_only: the one sender taken (the
-// agent a request went to), whose datagrams alone are handed on; null takes anyone's.
-// Returns handle's result, COM_ERR_RECV_TIMEOUT, or COM_ERR_NO_SOCKET when the socket is
-// closed under the wait.
-int16_t trans_await(const net::sockaddr_in* from_only, int32_t timeout, trans_datagram_fn handle,
+// Where a wait reads: the IPv4 datagram socket, taking datagrams only from from_only (the
+// agent a request went to) or, null, from anyone; or the channel of agent.
+struct trans_source {
+    const net::sockaddr_in* from_only;
+    const snmp_agent* agent;  // null: the IPv4 datagram socket
+};
+
+// The one receive loop: waits up to timeout seconds on the source and hands each message
+// to handle until it ends the wait. Returns handle's result, COM_ERR_RECV_TIMEOUT, or
+// COM_ERR_NO_SOCKET when the socket is closed under the wait.
+int16_t trans_await(const trans_source& source, int32_t timeout, trans_datagram_fn handle,
                     void* ctx);
 
 // While the sending side's socket s awaits a reply from from, it takes datagrams only from
@@ -95,10 +100,13 @@ int64_t trans_elapsed(int64_t start);
 // closed). n, or an error code.
 int16_t trans_channel_send(const snmp_agent& agent, const uint8_t* buf, int16_t n,
                            int32_t timeout);
-// The receive loop of such an agent's channel: as trans_await, for datagrams of the agent
-// alone (address, port and scope) or the messages of its connection, each read whole.
-int16_t trans_channel_await(const snmp_agent& agent, int32_t timeout, trans_datagram_fn handle,
-                            void* ctx);
+// An agent's channel as the receive loop reads it: its socket (-1 for none), the
+// messages a connection holds already, and one read of what has arrived (datagrams of
+// the agent alone: address, port and scope; or a connection's bytes, each message handed
+// on whole). The last two return 0 to wait on, or what ends the wait.
+int16_t trans_channel_socket(const snmp_agent& agent);
+int16_t trans_channel_pending(const snmp_agent& agent, trans_datagram_fn handle, void* ctx);
+int16_t trans_channel_read(const snmp_agent& agent, trans_datagram_fn handle, void* ctx);
 // Closes every channel (signal-safe, as snmpclose).
 void trans_channels_close();
 

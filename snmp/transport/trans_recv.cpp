@@ -148,7 +148,8 @@ int16_t receive(recv_call& call, const char* service, int32_t timeout) {
     }
     // A reply comes only from where the request went; a wait for any id takes anyone's.
     bool reply = *call.req_id != 0 && g_trans.have_last_dest;
-    return trans_await(reply ? &g_trans.last_dest : nullptr, timeout, take_datagram, &call);
+    return trans_await(trans_source{reply ? &g_trans.last_dest : nullptr, nullptr}, timeout,
+                       take_datagram, &call);
 }
 
 }  // namespace
