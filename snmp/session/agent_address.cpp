@@ -73,15 +73,7 @@ agent_lookup agent_resolve(const char* text, snmp_agent* agent) {
         return found;
     }
     agent_text t{};
-    if (!agent_text_split(text, &t)) {
-        // Only its length keeps a plain text (no colon, no bracket) from the split: it is
-        // read as a plain one always was, long names looked up as they are.
-        if (std::strchr(text, ':') != nullptr || text[0] == '[') return AGENT_NOT_ADDRESS;
-        snmp_agent plain{AGENT_UDP, {}, 0, 161};
-        agent_lookup result = agent_address(text, plain.address);
-        if (result == AGENT_FOUND) *agent = plain;
-        return result;
-    }
+    if (!agent_text_split(text, &t)) return AGENT_NOT_ADDRESS;
     snmp_agent found{t.transport, {}, 0, t.port};
     agent_lookup result = AGENT_FOUND;
     if (t.form == AGENT_HOST_IPV6) {
