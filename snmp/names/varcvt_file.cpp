@@ -47,9 +47,38 @@ int open_place(bool present, const std::string& path, const char* fallback, stru
 std::string indexed_text;
 bool text_in_memory = false;
 
+// The text read into a whole buffer (cvt_alloc_whole), and that buffer's size, for its
+// release.
+char* whole_text = nullptr;
+size_t whole_size = 0;
+
 // A stream (a pipe, a device) is read to its end into a buffer that grows from the
 // expected size.
 bool read_stream(int fd, size_t expected, const char** text, size_t* len) {
+    // A regular file's size is known: its whole buffer is made at once (its pages made with
+    // it, which costs less than a fault for each as the read fills them), and taken as it
+    // is unless the file grew meanwhile. One such buffer at a time (see cvt_file_release).
+    if (expected > 0 && whole_text == nullptr) {
+        char* whole = cvt_alloc_whole(expected + 1, true);
+        if (whole != nullptr) {
+            size_t got = 0;
+            while (got <= expected) {
+                ssize_t n = read(fd, whole + got, expected + 1 - got);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+            if (got <= expected) {
+                whole_text = whole;
+                whole_size = expected + 1;
+                *text = whole;
+                *len = got;
+                return true;
+            }
+            cvt_release_whole(whole, expected + 1);  // it grew: read it as a stream
+            if (lseek(fd, 0, SEEK_SET) != 0) return false;
+        }
+    }
     size_t size = 0;
     size_t room = 0;
     char* buffer = nullptr;
@@ -145,5 +174,11 @@ bool cvt_file_read_text_again(const char** text, size_t* len) {
 }
 
 void cvt_file_release(const char* text, size_t /*len*/, bool owned) {
-    if (owned) std::free(const_cast<char*>(text));
+    if (!owned) return;
+    if (text != nullptr && text == whole_text) {
+        cvt_release_whole(whole_text, whole_size);
+        whole_text = nullptr;
+        return;
+    }
+    std::free(const_cast<char*>(text));
 }

@@ -28,7 +28,10 @@ struct trans_channel {
     volatile std::sig_atomic_t sock;
     snmp_agent peer;  // a connection's agent
     int32_t have;     // octets of the stream received and not yet handed on
-    uint8_t stream[TRANS_STREAM_MESSAGE_MAX];
+    // TRANS_STREAM_MESSAGE_MAX octets of zeroed static storage, apart from the record so
+    // that no page of it is touched (or written into the program) until a connection
+    // reads into it.
+    uint8_t* stream;
 };
 // The channels: tcp, udp6 and tcp6, in that order.
 inline constexpr int TRANS_CHANNELS = 3;

@@ -3,7 +3,9 @@
 #include "snmp/transport/trans_internal.h"
 
 namespace {
-trans_channel channels[TRANS_CHANNELS] = {{-1, {}, 0, {}}, {-1, {}, 0, {}}, {-1, {}, 0, {}}};
+uint8_t streams[TRANS_CHANNELS][TRANS_STREAM_MESSAGE_MAX];
+trans_channel channels[TRANS_CHANNELS] = {
+    {-1, {}, 0, streams[0]}, {-1, {}, 0, streams[1]}, {-1, {}, 0, streams[2]}};
 }  // namespace
 
 trans_state g_trans = {-1, {}, {}, false, {}, 0, -1, {}, channels};
