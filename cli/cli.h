@@ -94,6 +94,11 @@ struct cli_program {
                        FILE* err);
 };
 
+// For a program's -C letters: the value of a letter, the rest of its argument or else the
+// next argument (*took_next then true); and a decimal number from 0 to 65535, digits only.
+const char* cli_letter_value(const char* rest, const char* next, bool* took_next);
+bool cli_letter_number(const char* text, int32_t* value);
+
 // Reads the options (any order, before the agent), the agent and the operands. On a
 // wrong count, a bad option or a bad option value writes its message and the usage line
 // to err and returns 1; else fills args (args->own set by the caller beforehand) and

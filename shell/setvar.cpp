@@ -6,6 +6,7 @@
 #include "cli/set_value.h"
 #include "shell/binding.h"
 #include "shell/diag.h"
+#include "shell/words.h"
 #include "shell/querystart.h"
 
 namespace {
@@ -15,23 +16,6 @@ struct set_words {
     char* letter;    // null when the line has none
     char* value;     // the rest of the line; "" when there is none
 };
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// The word at *p, NUL-terminated in place, and *p moved past the blanks after it.
-char* take_word(char** p) {
-    char* q = *p;
-    while (is_blank(*q)) ++q;
-    if (*q == '\0') return nullptr;
-    char* word = q;
-    while (*q != '\0' && !is_blank(*q)) ++q;
-    if (*q != '\0') *q++ = '\0';
-    while (is_blank(*q)) ++q;
-    *p = q;
-    return word;
-}
 
 set_words split(char* arg) {
     static char none[] = "";

@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include "shell/diag.h"
+#include "shell/words.h"
 #include "snmp/snmperr.h"
 
 namespace {
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 // The argument without the white space that ends the line.
 std::size_t trimmed(const char* arg) {
@@ -36,19 +33,6 @@ void settle(shell_settings* s) {
                                     : USM_LEVEL_AUTH;
     }
     v3_session_forget(&s->v3.session);
-}
-
-// The next word of *p (ended by a blank), NUL-terminated in place; null at the end.
-char* take_word(char** p) {
-    char* q = *p;
-    while (is_blank(*q)) ++q;
-    if (*q == '\0') return nullptr;
-    char* word = q;
-    while (*q != '\0' && !is_blank(*q)) ++q;
-    if (*q != '\0') *q++ = '\0';
-    while (is_blank(*q)) ++q;
-    *p = q;
-    return word;
 }
 
 // The protocol word of a key line is never shown: with the words swapped it would be the

@@ -3,24 +3,6 @@
 
 namespace {
 
-bool read_number(const char* text, int32_t* value) {
-    int32_t v = 0;
-    if (text == nullptr || text[0] == '\0') return false;
-    for (const char* p = text; *p != '\0'; p++) {
-        if (*p < '0' || *p > '9') return false;
-        v = v * 10 + (*p - '0');
-        if (v > 65535) return false;
-    }
-    *value = v;
-    return true;
-}
-
-const char* letter_value(const char* rest, const char* next, bool* took_next) {
-    if (rest[0] != '\0') return rest;
-    *took_next = next != nullptr;
-    return next;
-}
-
 int take_letters(cli_args* args, const char* letters, const char* next, bool* took_next,
                  FILE* err) {
     auto* o = static_cast<table_options*>(args->own);
@@ -35,13 +17,13 @@ int take_letters(cli_args* args, const char* letters, const char* next, bool* to
         case 'H': o->no_header = true; break;
         case 'l': o->left_aligned = true; break;
         case 'f':
-            o->separator = letter_value(p + 1, next, took_next);
+            o->separator = cli_letter_value(p + 1, next, took_next);
             if (o->separator != nullptr) return 0;
             std::fprintf(err, "option -Cf needs a separator\n");
             return 1;
         case 'r': {
-            const char* value = letter_value(p + 1, next, took_next);
-            if (read_number(value, &o->max_repetitions) && o->max_repetitions > 0) return 0;
+            const char* value = cli_letter_value(p + 1, next, took_next);
+            if (cli_letter_number(value, &o->max_repetitions) && o->max_repetitions > 0) return 0;
             std::fprintf(err, "option -Cr: %s is not a number from 1 to 65535\n",
                          value != nullptr ? value : "(none)");
             return 1;

@@ -4,26 +4,6 @@
 
 namespace {
 
-// A decimal number from 0 to 65535, digits only.
-bool read_number(const char* text, int32_t* value) {
-    int32_t v = 0;
-    if (text == nullptr || text[0] == '\0') return false;
-    for (const char* p = text; *p != '\0'; p++) {
-        if (*p < '0' || *p > '9') return false;
-        v = v * 10 + (*p - '0');
-        if (v > 65535) return false;
-    }
-    *value = v;
-    return true;
-}
-
-// The value of a letter: the rest of its argument, else the next argument.
-const char* letter_value(const char* rest, const char* next, bool* took_next) {
-    if (rest[0] != '\0') return rest;
-    *took_next = next != nullptr;
-    return next;
-}
-
 int take_letters(cli_args* args, const char* letters, const char* next, bool* took_next,
                  FILE* err) {
     auto* o = static_cast<walk_options*>(args->own);
@@ -39,9 +19,9 @@ int take_letters(cli_args* args, const char* letters, const char* next, bool* to
         case 'p': o->count = true; break;
         case 'r':
         case 'n': {
-            const char* value = letter_value(p + 1, next, took_next);
+            const char* value = cli_letter_value(p + 1, next, took_next);
             int32_t* into = *p == 'r' ? &o->max_repetitions : &o->non_repeaters;
-            if (!read_number(value, into)) {
+            if (!cli_letter_number(value, into)) {
                 std::fprintf(err, "option -C%c: %s is not a number from 0 to 65535\n", *p,
                              value != nullptr ? value : "(none)");
                 return 1;
@@ -49,7 +29,7 @@ int take_letters(cli_args* args, const char* letters, const char* next, bool* to
             return 0;
         }
         case 'E': {
-            o->end = letter_value(p + 1, next, took_next);
+            o->end = cli_letter_value(p + 1, next, took_next);
             if (o->end != nullptr) return 0;
             std::fprintf(err, "option -CE needs a variable\n");
             return 1;
