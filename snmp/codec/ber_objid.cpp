@@ -11,14 +11,60 @@ void first_arcs(objid& value, uint32_t first) {
     value.subid[1] = first - 40 * arc;
 }
 
+// The common case decoded in one pass: contents that lie wholly within the input and the
+// budget, and that decode without a fault. It takes what the careful loop below would take
+// and returns the end of the contents, or null having changed nothing but value's entries,
+// for that loop to decode again and name the fault.
+const uint8_t* decode_clean(const uint8_t* pos, uint16_t length, objid& value) {
+    const uint8_t* end = pos + length;
+    int count = 0;
+    uint32_t subid = 0;
+    uint8_t octet = 0;
+    while (pos != end) {
+        octet = *pos++;
+        if ((subid >> 25) != 0) return nullptr;  // seven more bits would not fit 32
+        subid = (subid << 7) | (octet & 0x7Fu);
+        if ((octet & 0x80) != 0) continue;
+        if (count == 0) {
+            first_arcs(value, subid);
+            count = 2;
+        } else {
+            if (count >= OBJID_MAX) return nullptr;
+            value.subid[count++] = subid;
+        }
+        subid = 0;
+    }
+    if ((octet & 0x80) != 0) return nullptr;  // the last octet left its sub-identifier open
+    value.count = static_cast<int16_t>(count);
+    return pos;
+}
+
+// The element's header when it is the usual one: the tag and a one-octet length.
+const uint8_t* short_header(int16_t& in_count, const uint8_t* pos, uint16_t& length) {
+    if (in_count >= 2 && pos != nullptr && pos[0] == ASN_OBJECT_ID && pos[1] < 0x80) {
+        length = pos[1];
+        in_count = static_cast<int16_t>(in_count - 2);
+        return pos + 2;
+    }
+    return asn_get_header(in_count, pos, ASN_OBJECT_ID, length);
+}
+
 }  // namespace
 
 const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& budget, objid& value) {
     uint16_t length = 0;
-    pos = asn_get_header(in_count, pos, ASN_OBJECT_ID, length);
+    pos = short_header(in_count, pos, length);
     if (pos == nullptr) return nullptr;
     if (length == 0) return pos;  // the destination keeps what it held
     if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
+    // Within the input and with budget to spare, no bound can be reached on the way.
+    if (length <= in_count && length < budget) {
+        if (const uint8_t* next = decode_clean(pos, length, value)) {
+            in_count = static_cast<int16_t>(in_count - length);
+            budget = static_cast<int16_t>(budget - 1 - length);
+            return next;
+        }
+    }
 
     // Each sub-identifier in base 128, high bit set on all its octets but the last. The
     // first one stands for two arcs: its first octet takes two entries of the budget.
