@@ -20,18 +20,25 @@ const uint8_t* decode_clean(const uint8_t* pos, uint16_t length, objid& value) {
     int count = 0;
     uint32_t subid = 0;
     uint8_t octet = 0;
+    // The first sub-identifier stands for two arcs; each of the others takes an entry.
     while (pos != end) {
         octet = *pos++;
         if ((subid >> 25) != 0) return nullptr;  // seven more bits would not fit 32
         subid = (subid << 7) | (octet & 0x7Fu);
-        if ((octet & 0x80) != 0) continue;
-        if (count == 0) {
+        if ((octet & 0x80) == 0) {
             first_arcs(value, subid);
             count = 2;
-        } else {
-            if (count >= OBJID_MAX) return nullptr;
-            value.subid[count++] = subid;
+            subid = 0;
+            break;
         }
+    }
+    while (pos != end) {
+        octet = *pos++;
+        if ((subid >> 25) != 0) return nullptr;
+        subid = (subid << 7) | (octet & 0x7Fu);
+        if ((octet & 0x80) != 0) continue;
+        if (count >= OBJID_MAX) return nullptr;
+        value.subid[count++] = subid;
         subid = 0;
     }
     if ((octet & 0x80) != 0) return nullptr;  // the last octet left its sub-identifier open
@@ -138,6 +145,18 @@ uint8_t* asn_put_objid(int16_t& byte_count, uint8_t* pos, int16_t& space, const 
     if (!arcs_combine(*value)) return asn_put_fail(byte_count, ASN_ERR_BAD_STRUCTURE);
     int values = value->count >= 2 ? value->count - 1 : 0;
     int16_t written = 0;
+    // With room for the longest form of every value, no check is needed on the way.
+    if (space > 5 * values) {
+        uint8_t* start = pos;
+        for (int i = values - 1; i >= 0; --i) {
+            uint32_t v = wire_value(*value, i);
+            *--pos = static_cast<uint8_t>(v & 0x7F);
+            for (v >>= 7; v != 0; v >>= 7) *--pos = static_cast<uint8_t>((v & 0x7F) | 0x80);
+        }
+        written = static_cast<int16_t>(start - pos);
+        space = static_cast<int16_t>(space - written);
+        values = 0;
+    }
     for (int i = values - 1; i >= 0; --i) {
         pos = put_subid(written, pos, space, wire_value(*value, i));
         if (pos == nullptr) return asn_put_fail(byte_count, written);

@@ -65,8 +65,9 @@ void set_request(walk_request* w, const walk_plan* plan, int32_t id, const objid
     w->names.count = 1;
     var_bind* bind = &w->names.binds[0];
     if (&bind->name != from) copy_objid(&bind->name, from);
-    std::memset(&bind->value, 0, sizeof bind->value);
+    // A NULL value has no datum: the record's first octets cleared, not all its room.
     bind->value.type = VT_NULL;
+    bind->value.unsigned64 = 0;
     w->request = snmp_request{plan->kind, id,         &w->names, plan->non_repeaters,
                               repetitions, false,     plan->other_kinds_end_wait};
 }
@@ -76,19 +77,17 @@ void set_request(walk_request* w, const walk_plan* plan, int32_t id, const objid
 int objid_compare(const objid* a, const objid* b) {
     int na = used(a);
     int nb = used(b);
-    for (int i = 0; i < na && i < nb; ++i) {
-        if (a->subid[i] != b->subid[i]) return a->subid[i] < b->subid[i] ? -1 : 1;
-    }
+    int n = na < nb ? na : nb;
+    int i = 0;
+    while (i < n && a->subid[i] == b->subid[i]) ++i;
+    if (i < n) return a->subid[i] < b->subid[i] ? -1 : 1;
     return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
 bool objid_has_prefix(const objid* name, const objid* prefix) {
     int n = used(prefix);
     if (used(name) < n) return false;
-    for (int i = 0; i < n; ++i) {
-        if (name->subid[i] != prefix->subid[i]) return false;
-    }
-    return true;
+    return std::memcmp(name->subid, prefix->subid, static_cast<size_t>(n) * sizeof name->subid[0]) == 0;
 }
 
 int snmp_walk(const walk_plan* plan, const walk_hooks* hooks, reply_pdu* reply, size_t* printed) {
