@@ -12,7 +12,7 @@ void first_arcs(objid& value, uint32_t first) {
 }
 
 // The common case decoded in one pass: contents that lie wholly within the input and the
-// budget, and that decode without a fault. It takes what the careful loop below would take
+// budget, fewer octets than a name has entries, and that decode without a fault. It takes what the careful loop below would take
 // and returns the end of the contents, or null having changed nothing but value's entries,
 // for that loop to decode again and name the fault.
 const uint8_t* decode_clean(const uint8_t* pos, uint16_t length, objid& value) {
@@ -32,17 +32,20 @@ const uint8_t* decode_clean(const uint8_t* pos, uint16_t length, objid& value) {
             break;
         }
     }
+    // Fewer octets than entries: every sub-identifier has its entry.
+    uint32_t* entry = value.subid + count;
     while (pos != end) {
         octet = *pos++;
-        if ((subid >> 25) != 0) return nullptr;
         subid = (subid << 7) | (octet & 0x7Fu);
-        if ((octet & 0x80) != 0) continue;
-        if (count >= OBJID_MAX) return nullptr;
-        value.subid[count++] = subid;
+        if ((octet & 0x80) != 0) {
+            if ((subid >> 25) != 0) return nullptr;  // the next seven bits would not fit
+            continue;
+        }
+        *entry++ = subid;
         subid = 0;
     }
     if ((octet & 0x80) != 0) return nullptr;  // the last octet left its sub-identifier open
-    value.count = static_cast<int16_t>(count);
+    value.count = static_cast<int16_t>(entry - value.subid);
     return pos;
 }
 
@@ -65,7 +68,7 @@ const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& bud
     if (length == 0) return pos;  // the destination keeps what it held
     if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
     // Within the input and with budget to spare, no bound can be reached on the way.
-    if (length <= in_count && length < budget) {
+    if (length <= in_count && length < budget && length < OBJID_MAX) {
         if (const uint8_t* next = decode_clean(pos, length, value)) {
             in_count = static_cast<int16_t>(in_count - length);
             budget = static_cast<int16_t>(budget - 1 - length);

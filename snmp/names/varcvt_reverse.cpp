@@ -65,7 +65,10 @@ void compose(const objid* id, composer* out) {
     }
     for (; i < id->count; ++i) {
         put(out, "_", 1);
-        uint32_t child = cvt_child_by_number(current, id->subid[i]);
+        // A node with no child (a column, mostly: the index follows) ends the names at once.
+        uint32_t child = current != 0 && cvt_node_at(current).first_child == 0
+                             ? 0
+                             : cvt_child_by_number(current, id->subid[i]);
         if (child == 0) {
             break;
         }

@@ -79,6 +79,13 @@ int objid_compare(const objid* a, const objid* b) {
     int nb = used(b);
     int n = na < nb ? na : nb;
     int i = 0;
+    // Names share most of their length: the common part compared two entries at a time.
+    for (; i + 1 < n; i += 2) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a->subid + i, sizeof x);
+        std::memcpy(&y, b->subid + i, sizeof y);
+        if (x != y) break;
+    }
     while (i < n && a->subid[i] == b->subid[i]) ++i;
     if (i < n) return a->subid[i] < b->subid[i] ? -1 : 1;
     return na < nb ? -1 : (na > nb ? 1 : 0);
