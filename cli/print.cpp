@@ -12,17 +12,14 @@ bool cli_print_binding(const var_bind* bind, int index, FILE* out, FILE* err) {
         std::fprintf(err, "name of variable %d impossibly short\n", index);
         return false;
     }
-    octet_string name{};
-    int16_t rc = cvt_num_to_sym(&bind->name, &name);
+    const char* text = nullptr;
+    size_t len = 0;
+    int16_t rc = cvt_num_to_sym_view(&bind->name, &text, &len);
     if (rc < 0) {
         print_snmp_error(rc, err);
         return false;
     }
-    const char* text = name.data != nullptr ? reinterpret_cast<const char*>(name.data) : "";
-    print_name_column(text, name.data != nullptr ? name.len : 0, out);
-    std::free(name.data);
-    print_value(&bind->value, out);
-    std::fputc('\n', out);
+    print_binding_line(text, len, &bind->value, out);
     return true;
 }
 

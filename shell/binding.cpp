@@ -16,19 +16,16 @@ void print_hex_name(const objid* name) {
 }  // namespace
 
 bool print_binding(const var_bind* bind) {
-    octet_string symbolic = {0, nullptr};
-    bool named = cvt_num_to_sym(&bind->name, &symbolic) == 0;
-    if (named) {
-        const char* text =
-            symbolic.data != nullptr ? reinterpret_cast<const char*>(symbolic.data) : "";
-        print_name_column(text, symbolic.data != nullptr ? symbolic.len : 0, stdout);
-    } else {
-        diag("couldn't convert numeric variable name in reply\n");
-        print_hex_name(&bind->name);
-        std::fputs("\t", stdout);
+    const char* text = nullptr;
+    size_t len = 0;
+    if (cvt_num_to_sym_view(&bind->name, &text, &len) == 0) {
+        print_binding_line(text, len, &bind->value, stdout);
+        return true;
     }
-    std::free(symbolic.data);
+    diag("couldn't convert numeric variable name in reply\n");
+    print_hex_name(&bind->name);
+    std::fputs("\t", stdout);
     print_value(&bind->value, stdout);
     std::fputs("\n", stdout);
-    return named;
+    return false;
 }

@@ -11,14 +11,70 @@ void first_arcs(objid& value, uint32_t first) {
     value.subid[1] = first - 40 * arc;
 }
 
+// The common case decoded in one pass: contents that lie wholly within the input and the
+// budget, fewer octets than a name has entries, and that decode without a fault. It takes what the careful loop below would take
+// and returns the end of the contents, or null having changed nothing but value's entries,
+// for that loop to decode again and name the fault.
+const uint8_t* decode_clean(const uint8_t* pos, uint16_t length, objid& value) {
+    const uint8_t* end = pos + length;
+    int count = 0;
+    uint32_t subid = 0;
+    uint8_t octet = 0;
+    // The first sub-identifier stands for two arcs; each of the others takes an entry.
+    while (pos != end) {
+        octet = *pos++;
+        if ((subid >> 25) != 0) return nullptr;  // seven more bits would not fit 32
+        subid = (subid << 7) | (octet & 0x7Fu);
+        if ((octet & 0x80) == 0) {
+            first_arcs(value, subid);
+            count = 2;
+            subid = 0;
+            break;
+        }
+    }
+    // Fewer octets than entries: every sub-identifier has its entry.
+    uint32_t* entry = value.subid + count;
+    while (pos != end) {
+        octet = *pos++;
+        subid = (subid << 7) | (octet & 0x7Fu);
+        if ((octet & 0x80) != 0) {
+            if ((subid >> 25) != 0) return nullptr;  // the next seven bits would not fit
+            continue;
+        }
+        *entry++ = subid;
+        subid = 0;
+    }
+    if ((octet & 0x80) != 0) return nullptr;  // the last octet left its sub-identifier open
+    value.count = static_cast<int16_t>(entry - value.subid);
+    return pos;
+}
+
+// The element's header when it is the usual one: the tag and a one-octet length.
+const uint8_t* short_header(int16_t& in_count, const uint8_t* pos, uint16_t& length) {
+    if (in_count >= 2 && pos != nullptr && pos[0] == ASN_OBJECT_ID && pos[1] < 0x80) {
+        length = pos[1];
+        in_count = static_cast<int16_t>(in_count - 2);
+        return pos + 2;
+    }
+    return asn_get_header(in_count, pos, ASN_OBJECT_ID, length);
+}
+
 }  // namespace
 
 const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& budget, objid& value) {
     uint16_t length = 0;
-    pos = asn_get_header(in_count, pos, ASN_OBJECT_ID, length);
+    pos = short_header(in_count, pos, length);
     if (pos == nullptr) return nullptr;
     if (length == 0) return pos;  // the destination keeps what it held
     if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
+    // Within the input and with budget to spare, no bound can be reached on the way.
+    if (length <= in_count && length < budget && length < OBJID_MAX) {
+        if (const uint8_t* next = decode_clean(pos, length, value)) {
+            in_count = static_cast<int16_t>(in_count - length);
+            budget = static_cast<int16_t>(budget - 1 - length);
+            return next;
+        }
+    }
 
     // Each sub-identifier in base 128, high bit set on all its octets but the last. The
     // first one stands for two arcs: its first octet takes two entries of the budget.
@@ -92,6 +148,18 @@ uint8_t* asn_put_objid(int16_t& byte_count, uint8_t* pos, int16_t& space, const 
     if (!arcs_combine(*value)) return asn_put_fail(byte_count, ASN_ERR_BAD_STRUCTURE);
     int values = value->count >= 2 ? value->count - 1 : 0;
     int16_t written = 0;
+    // With room for the longest form of every value, no check is needed on the way.
+    if (space > 5 * values) {
+        uint8_t* start = pos;
+        for (int i = values - 1; i >= 0; --i) {
+            uint32_t v = wire_value(*value, i);
+            *--pos = static_cast<uint8_t>(v & 0x7F);
+            for (v >>= 7; v != 0; v >>= 7) *--pos = static_cast<uint8_t>((v & 0x7F) | 0x80);
+        }
+        written = static_cast<int16_t>(start - pos);
+        space = static_cast<int16_t>(space - written);
+        values = 0;
+    }
     for (int i = values - 1; i >= 0; --i) {
         pos = put_subid(written, pos, space, wire_value(*value, i));
         if (pos == nullptr) return asn_put_fail(byte_count, written);

@@ -9,6 +9,9 @@ int16_t init_cvt();
 int16_t cvt_sym_to_num(const octet_string* name, objid* id);
 // Object identifier to full symbolic name, newly allocated into name; returns 0 or an error code.
 int16_t cvt_num_to_sym(const objid* id, octet_string* name);
+// The same name in the converter's own buffer, len characters and a zero byte, valid until
+// the next conversion: a walk prints thousands of names and keeps none.
+int16_t cvt_num_to_sym_view(const objid* id, const char** text, size_t* len);
 // Short-name lookup: the first node of the file named as text up to its first underscore;
 // true when found.
 bool quick_lookup(const char* text, objid* id);

@@ -1,4 +1,5 @@
 // Object identifier to full symbolic name.
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include "snmp/snmperr.h"
@@ -29,12 +30,8 @@ void put(composer* out, const char* text, size_t len) {
 
 void put_number(composer* out, uint32_t value) {
     char digits[10];
-    size_t n = 0;
-    do {
-        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    put(out, digits + sizeof digits - n, n);
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    put(out, digits, static_cast<size_t>(end - digits));
 }
 
 // The named levels of the last name composed, which the next shares in good part during a
@@ -55,8 +52,12 @@ void compose(const objid* id, composer* out) {
     uint32_t current = 0;
     int i = 0;
     if (last.generation == cvt_data.generation) {
-        // The levels shared with the last name are taken as they were composed.
-        while (i < last.depth && i < id->count && last.subid[i] == id->subid[i]) ++i;
+        // The levels shared with the last name are taken as they were composed; in a walk
+        // mostly all of them, which one comparison of the whole run finds.
+        int shared = last.depth < id->count ? last.depth : id->count;
+        if (std::memcmp(last.subid, id->subid, static_cast<size_t>(shared) * sizeof id->subid[0]) == 0)
+            i = shared;
+        while (i < shared && last.subid[i] == id->subid[i]) ++i;
         if (i > 0) {
             current = last.node[i - 1];
             out->len = last.len[i - 1];
@@ -64,7 +65,10 @@ void compose(const objid* id, composer* out) {
     }
     for (; i < id->count; ++i) {
         put(out, "_", 1);
-        uint32_t child = cvt_child_by_number(current, id->subid[i]);
+        // A node with no child (a column, mostly: the index follows) ends the names at once.
+        uint32_t child = current != 0 && cvt_node_at(current).first_child == 0
+                             ? 0
+                             : cvt_child_by_number(current, id->subid[i]);
         if (child == 0) {
             break;
         }
@@ -85,11 +89,12 @@ void compose(const objid* id, composer* out) {
     }
 }
 
-// The name of id into name, its earlier text freed first (also what a first run left).
-int16_t compose_name(const objid* id, octet_string* name) {
-    name->len = 0;
-    std::free(name->data);
-    name->data = nullptr;
+composer composed;  // some ten kilobytes: kept off the stack
+
+// The name of id into out; 0 or an error code.
+int16_t compose_text(const objid* id) {
+    composed.len = 0;
+    composed.overflow = false;
     if (id->count < 0 || id->count > OBJID_MAX) {
         return CVT_ERR_BOUNDS;
     }
@@ -98,21 +103,27 @@ int16_t compose_name(const objid* id, octet_string* name) {
     if (rc < 0 && rc != CVT_ERR_NO_FILE) {
         return rc;
     }
-    static composer out;  // some ten kilobytes: kept off the stack
-    out.len = 0;
-    out.overflow = false;
-    compose(id, &out);
-    if (out.overflow) {
-        return CVT_ERR_NO_BUFFER;
+    compose(id, &composed);
+    return composed.overflow ? CVT_ERR_NO_BUFFER : SNMP_OK;
+}
+
+// The name of id into name, its earlier text freed first (also what a first run left).
+int16_t compose_name(const objid* id, octet_string* name) {
+    name->len = 0;
+    std::free(name->data);
+    name->data = nullptr;
+    int16_t rc = compose_text(id);
+    if (rc < 0) {
+        return rc;
     }
-    uint8_t* text = static_cast<uint8_t*>(std::malloc(out.len + 1));
+    uint8_t* text = static_cast<uint8_t*>(std::malloc(composed.len + 1));
     if (!text) {
         return ERR_MEMORY;
     }
-    std::memcpy(text, out.text, out.len);
-    text[out.len] = '\0';
+    std::memcpy(text, composed.text, composed.len);
+    text[composed.len] = '\0';
     name->data = text;
-    name->len = static_cast<uint16_t>(out.len);
+    name->len = static_cast<uint16_t>(composed.len);
     return SNMP_OK;
 }
 
@@ -126,4 +137,20 @@ int16_t cvt_num_to_sym(const objid* id, octet_string* name) {
         return CVT_ERR_NO_BUFFER;
     }
     return cvt_checked([&] { return compose_name(id, name); });
+}
+
+int16_t cvt_num_to_sym_view(const objid* id, const char** text, size_t* len) {
+    *text = "";
+    *len = 0;
+    if (!id) {
+        return CVT_ERR_NO_NAME;
+    }
+    int16_t rc = cvt_checked([&] { return compose_text(id); });
+    if (rc < 0) {
+        return rc;
+    }
+    composed.text[composed.len] = '\0';
+    *text = composed.text;
+    *len = composed.len;
+    return SNMP_OK;
 }

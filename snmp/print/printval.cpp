@@ -17,18 +17,35 @@ constexpr size_t NUMBER_ROOM = 2 + 16 + 3 + 20;
 // A composed text's first room: enough for a number, an address or a short name.
 constexpr size_t FIRST_ROOM = 128;
 
-// Where the text goes: the stream, or (without one) a buffer that grows as needed, so
-// that no text is ever cut.
+// What a stream's text is gathered in before it is written: a binding line mostly fits.
+constexpr size_t LINE_ROOM = 512;
+
+// Where the text goes: the stream, in pieces of up to a line's room written whole (one
+// stdio call a line rather than one a number), or (without a stream) a buffer that grows
+// as needed, so that no text is ever cut.
 struct text_out {
     FILE* stream;
     char* buf;
     size_t len;
     size_t room;
     bool failed;  // the buffer could not grow: the text is lost
+    size_t held;  // of line, not yet written to the stream
+    char line[LINE_ROOM];
+
+    text_out(FILE* to, char* first, size_t first_room)
+        : stream(to), buf(first), len(0), room(first_room), failed(false), held(0) {}
 
     void put(const char* text, size_t n) {
         if (stream != nullptr) {
-            std::fwrite(text, 1, n, stream);
+            if (n > LINE_ROOM - held) {
+                flush();
+                if (n > LINE_ROOM) {
+                    std::fwrite(text, 1, n, stream);
+                    return;
+                }
+            }
+            std::memcpy(line + held, text, n);
+            held += n;
             return;
         }
         if (failed || n == 0) return;
@@ -46,6 +63,10 @@ struct text_out {
         len += n;
     }
     void put(const char* text) { put(text, std::strlen(text)); }
+    void flush() {
+        if (held != 0) std::fwrite(line, 1, held, stream);
+        held = 0;
+    }
 };
 
 template <class T>
@@ -134,19 +155,38 @@ void print(const var_value* value, text_out& out) {
 }  // namespace
 
 int print_value(const var_value* value, FILE* stream) {
-    text_out out{stream, nullptr, 0, 0, false};
+    text_out out(stream, nullptr, 0);
     print(value, out);
+    out.flush();
     return 0;
 }
 
-void print_name_column(const char* name, size_t len, FILE* stream) {
+namespace {
+
+void put_name_column(const char* name, size_t len, text_out& out) {
     const char* shown = shown_name(name, len);
-    std::fwrite(shown, 1, strnlen(shown, len - static_cast<size_t>(shown - name)), stream);
-    std::fputc('\t', stream);
+    out.put(shown, strnlen(shown, len - static_cast<size_t>(shown - name)));
+    out.put("\t", 1);
+}
+
+}  // namespace
+
+void print_name_column(const char* name, size_t len, FILE* stream) {
+    text_out out(stream, nullptr, 0);
+    put_name_column(name, len, out);
+    out.flush();
+}
+
+void print_binding_line(const char* name, size_t len, const var_value* value, FILE* stream) {
+    text_out out(stream, nullptr, 0);
+    put_name_column(name, len, out);
+    print(value, out);
+    out.put("\n", 1);
+    out.flush();
 }
 
 char* value_text(const var_value* value) {
-    text_out out{nullptr, static_cast<char*>(std::malloc(FIRST_ROOM)), 0, FIRST_ROOM, false};
+    text_out out(nullptr, static_cast<char*>(std::malloc(FIRST_ROOM)), FIRST_ROOM);
     if (out.buf == nullptr) return nullptr;
     print(value, out);
     if (out.failed) {

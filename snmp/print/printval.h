@@ -11,3 +11,5 @@ char* value_text(const var_value* value);
 // A binding line's name column: the len characters of name as shown (without the internet
 // prefix; up to a zero byte, should one be there) and a tab.
 void print_name_column(const char* name, size_t len, FILE* stream);
+// A whole binding line: the name column, the value's text and a newline, written at once.
+void print_binding_line(const char* name, size_t len, const var_value* value, FILE* stream);

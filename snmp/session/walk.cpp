@@ -29,7 +29,7 @@ struct reply_scan {
 // that leaves the subtree or is endOfMibView, and where the hook's check says.
 // *last becomes the last name taken.
 reply_scan scan_bindings(const walk_plan* plan, const walk_hooks* hooks, const reply_pdu* reply,
-                        const objid** last) {
+                         const objid** last) {
     if (reply->count == 0) return {0, SCAN_DONE};  // no progress is possible
     for (size_t i = 0; i < reply->count; ++i) {
         const var_bind* got = &reply->binds[i];
@@ -65,10 +65,12 @@ void set_request(walk_request* w, const walk_plan* plan, int32_t id, const objid
     w->names.count = 1;
     var_bind* bind = &w->names.binds[0];
     if (&bind->name != from) copy_objid(&bind->name, from);
-    std::memset(&bind->value, 0, sizeof bind->value);
+    // A NULL value has no datum: the record's first octets cleared, not all its room.
     bind->value.type = VT_NULL;
-    w->request = snmp_request{plan->kind,         id,          w->names.binds, 1,
-                              plan->non_repeaters, repetitions, false,          plan->other_kinds_end_wait};
+    bind->value.unsigned64 = 0;
+    w->request =
+        snmp_request{plan->kind,          id,          w->names.binds, 1,
+                     plan->non_repeaters, repetitions, false,          plan->other_kinds_end_wait};
 }
 
 }  // namespace
@@ -76,19 +78,25 @@ void set_request(walk_request* w, const walk_plan* plan, int32_t id, const objid
 int objid_compare(const objid* a, const objid* b) {
     int na = used(a);
     int nb = used(b);
-    for (int i = 0; i < na && i < nb; ++i) {
-        if (a->subid[i] != b->subid[i]) return a->subid[i] < b->subid[i] ? -1 : 1;
+    int n = na < nb ? na : nb;
+    int i = 0;
+    // Names share most of their length: the common part compared two entries at a time.
+    for (; i + 1 < n; i += 2) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a->subid + i, sizeof x);
+        std::memcpy(&y, b->subid + i, sizeof y);
+        if (x != y) break;
     }
+    while (i < n && a->subid[i] == b->subid[i]) ++i;
+    if (i < n) return a->subid[i] < b->subid[i] ? -1 : 1;
     return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
 bool objid_has_prefix(const objid* name, const objid* prefix) {
     int n = used(prefix);
     if (used(name) < n) return false;
-    for (int i = 0; i < n; ++i) {
-        if (name->subid[i] != prefix->subid[i]) return false;
-    }
-    return true;
+    return std::memcmp(name->subid, prefix->subid,
+                       static_cast<size_t>(n) * sizeof name->subid[0]) == 0;
 }
 
 int snmp_walk(const walk_plan* plan, const walk_hooks* hooks, reply_pdu* reply, size_t* printed) {

@@ -1,5 +1,7 @@
 // OBJECT IDENTIFIER.
 #include <gtest/gtest.h>
+#include <vector>
+#include <string>
 #include "codec_helpers.h"
 
 namespace {
@@ -251,6 +253,133 @@ TEST(AsnObjid, HundredTwentyNineRefusedBothWays) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.in, ASN_ERR_TOO_LONG);
     EXPECT_EQ(refused.count, OBJID_MAX);
+}
+
+// The decoder as a plain count of every octet against the input and the budget, which the
+// decoder must match in all it returns and leaves: the faster path of the usual names may
+// change nothing of it.
+struct reference_outcome {
+    bool ok;
+    int16_t in;
+    int16_t budget;
+    size_t consumed;
+    objid value;
+};
+
+reference_outcome reference_decode(const bytes& input, int16_t in, int16_t budget) {
+    reference_outcome r{false, in, budget, 0, {}};
+    const uint8_t* pos = input.data();
+    auto fail = [&](int16_t code) {
+        r.in = code;
+        return r;
+    };
+    if (r.in <= 0) return fail(ASN_ERR_END_OF_INPUT);
+    if (*pos != ASN_OBJECT_ID) return fail(ASN_ERR_WRONG_TYPE);
+    --r.in;
+    ++pos;
+    if (r.in <= 0) return fail(ASN_ERR_END_OF_INPUT);
+    uint16_t length = 0;
+    if (*pos < 0x80) {
+        length = *pos;
+        --r.in;
+        ++pos;
+    } else {
+        int octets = *pos & 0x7F;
+        if (*pos == 0x80) return fail(ASN_ERR_INDEFINITE);
+        if (octets > 2) return fail(ASN_ERR_PACKET_SIZE);
+        --r.in;
+        ++pos;
+        for (int i = 0; i < octets; ++i) {
+            if (r.in <= 0) return fail(ASN_ERR_END_OF_INPUT);
+            length = static_cast<uint16_t>(length * 256 + *pos++);
+            --r.in;
+        }
+    }
+    if (length == 0) {
+        r.ok = true;
+        r.consumed = static_cast<size_t>(pos - input.data());
+        return r;
+    }
+    if (r.in <= 0) return fail(ASN_ERR_END_OF_INPUT);
+    r.budget = static_cast<int16_t>(r.budget - 1);
+    uint32_t subid = 0;
+    bool open = false;
+    for (uint16_t i = 0; i < length; ++i) {
+        if (r.in <= 0) return fail(ASN_ERR_END_OF_INPUT);
+        if (r.budget <= 0 && i > 0) return fail(ASN_ERR_OUTPUT_SMALL);
+        if (!open && r.value.count >= OBJID_MAX) return fail(ASN_ERR_TOO_LONG);
+        uint8_t octet = *pos++;
+        --r.in;
+        --r.budget;
+        if ((subid >> 25) != 0) return fail(ASN_ERR_BAD_STRUCTURE);
+        subid = (subid << 7) | (octet & 0x7Fu);
+        open = (octet & 0x80) != 0;
+        if (open) continue;
+        if (r.value.count == 0) {
+            uint32_t arc = subid < 80 ? subid / 40 : 2;
+            r.value.subid[0] = arc;
+            r.value.subid[1] = subid - 40 * arc;
+            r.value.count = 2;
+        } else {
+            r.value.subid[r.value.count++] = subid;
+        }
+        subid = 0;
+    }
+    if (open) return fail(ASN_ERR_BAD_STRUCTURE);
+    r.ok = true;
+    r.consumed = static_cast<size_t>(pos - input.data());
+    return r;
+}
+
+TEST(AsnGetObjid, MatchesTheOctetByOctetCount) {
+    std::vector<bytes> inputs = {
+        {0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00},
+        {0x06, 0x05, 0x2B, 0x81, 0x48, 0x8F, 0x7F},
+        {0x06, 0x06, 0x2B, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F},  // 2^32 - 1
+        {0x06, 0x06, 0x2B, 0x90, 0x80, 0x80, 0x80, 0x00},  // 2^32: too large
+        {0x06, 0x03, 0x2B, 0x06, 0x81},                    // the last one left open
+        {0x06, 0x02, 0x81, 0x34},                          // arc 2
+        {0x06, 0x01, 0x80},                                // the first one left open
+        {0x06, 0x81, 0x03, 0x2B, 0x06, 0x01},              // a long-form length
+        {0x06, 0x00},
+        {0x04, 0x01, 0x2B},                                // another tag
+    };
+    // Names of 126 to 130 entries, one octet each after the first, and one of 127 octets
+    // whose sub-identifiers take two octets each.
+    for (int n = 126; n <= 130; ++n) {
+        bytes b = {0x06, 0x81, static_cast<uint8_t>(n - 1), 0x2B};
+        for (int i = 2; i < n; ++i) b.push_back(static_cast<uint8_t>(i));
+        inputs.push_back(b);
+    }
+    bytes pairs = {0x06, 0x7F, 0x2B};
+    while (pairs.size() < 2 + 127) {
+        pairs.push_back(0x81);
+        pairs.push_back(0x01);
+    }
+    inputs.push_back(pairs);
+    for (const bytes& input : inputs) {
+        const auto size = static_cast<int16_t>(input.size());
+        for (int16_t in = 0; in <= size; ++in) {
+            for (int16_t start_budget : {int16_t{-1}, int16_t{0}, int16_t{1}, int16_t{2},
+                                         int16_t{5}, int16_t{8}, int16_t{9}, int16_t{10},
+                                         int16_t{127}, int16_t{128}, int16_t{129}, int16_t{200}}) {
+                SCOPED_TRACE(::testing::PrintToString(input) + " in " + std::to_string(in) +
+                             " budget " + std::to_string(start_budget));
+                reference_outcome want = reference_decode(input, in, start_budget);
+                objid got{};
+                int16_t got_in = in;
+                int16_t budget = start_budget;
+                const uint8_t* end = asn_get_objid(got_in, input.data(), budget, got);
+                ASSERT_EQ(end != nullptr, want.ok);
+                EXPECT_EQ(got_in, want.in);
+                if (!want.ok) continue;
+                EXPECT_EQ(budget, want.budget);
+                EXPECT_EQ(static_cast<size_t>(end - input.data()), want.consumed);
+                ASSERT_EQ(got.count, want.value.count);
+                for (int i = 0; i < got.count; ++i) EXPECT_EQ(got.subid[i], want.value.subid[i]);
+            }
+        }
+    }
 }
 
 }  // namespace

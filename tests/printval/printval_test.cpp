@@ -227,4 +227,44 @@ TEST(NameColumn, ShownNameAndTab) {
     }
 }
 
+// A binding line is the name column, the value's text and a newline, also when it is
+// longer than the room it is gathered in (a long name, a long hexadecimal string).
+TEST(BindingLine, ColumnValueAndNewline) {
+    std::vector<owned_value> values;
+    values.push_back(integer(-5));
+    values.push_back(unsigned_of(VT_TIMETICKS, 4000000000u));
+    values.push_back(string_of(VT_STRING, {'u', 'p'}));
+    values.push_back(string_of(VT_STRING, std::vector<uint8_t>(300, 0x01)));
+    values.push_back(string_of(VT_STRING, std::vector<uint8_t>(2000, 'z')));
+    values.push_back(objid_of({1, 3, 6, 1, 4294967295u}));
+    values.push_back(address_of(10, 0, 0, 1));
+    values.push_back(typed(VT_END_OF_MIB_VIEW));
+    const std::vector<std::string> names = {
+        "_iso_org_dod_internet_mgmt_mib_system_sysDescr_0",
+        "",
+        "_iso_org_dod_internet_" + std::string(700, 'n'),
+    };
+    for (const std::string& name : names) {
+        for (owned_value& v : values) {
+            char* text = nullptr;
+            size_t size = 0;
+            FILE* stream = open_memstream(&text, &size);
+            ASSERT_NE(stream, nullptr);
+            print_binding_line(name.data(), name.size(), use(v), stream);
+            std::fclose(stream);
+            const std::string line(text, size);
+            std::free(text);
+
+            stream = open_memstream(&text, &size);
+            ASSERT_NE(stream, nullptr);
+            print_name_column(name.data(), name.size(), stream);
+            print_value(use(v), stream);
+            std::fputc('\n', stream);
+            std::fclose(stream);
+            EXPECT_EQ(line, std::string(text, size)) << name.size() << " " << v.value.type;
+            std::free(text);
+        }
+    }
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 // Object identifiers to full symbolic names, with the example definitions file snmp.var.
+#include <cstdlib>
+#include <string>
 #include <vector>
 #include "cvt_helpers.h"
 
@@ -103,6 +105,37 @@ TEST_F(Reverse, ComposesTheLongestName) {
     EXPECT_EQ(name, SYSTEM_NAME + "_sysDescr_" + tail);
     EXPECT_GT(name.size(), 255u);
     EXPECT_EQ(num(name), id);
+}
+
+// The name in the converter's buffer is the allocated one, name after name (the levels
+// kept from the last name, a column whose index follows, a node with no name), and a
+// refused identifier leaves it empty.
+TEST_F(Reverse, ViewIsTheAllocatedName) {
+    const std::vector<oid_vec> ids = {
+        cat(SYSTEM, {1, 0}), cat(SYSTEM, {1, 7, 8}), cat(SYSTEM, {3, 0}), cat(SYSTEM, {2}),
+        SYSTEM,              {1, 3, 6, 1, 4, 1, 311}, {1, 3},            {2},
+        {},                  cat(SYSTEM, {1, 0}),     cat(SYSTEM, {9, 9}),
+    };
+    for (const oid_vec& v : ids) {
+        objid id = make_oid(v);
+        octet_string name{0, nullptr};
+        ASSERT_EQ(cvt_num_to_sym(&id, &name), 0);
+        const std::string allocated(reinterpret_cast<char*>(name.data), name.len);
+        std::free(name.data);
+        const char* text = nullptr;
+        size_t len = 0;
+        ASSERT_EQ(cvt_num_to_sym_view(&id, &text, &len), 0);
+        EXPECT_EQ(std::string(text, len), allocated);
+        EXPECT_EQ(text[len], '\0');
+    }
+    objid id = make_oid(SYSTEM);
+    id.count = OBJID_MAX + 1;
+    const char* text = nullptr;
+    size_t len = 7;
+    EXPECT_EQ(cvt_num_to_sym_view(&id, &text, &len), CVT_ERR_BOUNDS);
+    EXPECT_EQ(len, 0u);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(cvt_num_to_sym_view(nullptr, &text, &len), CVT_ERR_NO_NAME);
 }
 
 TEST_F(Reverse, ReleasesThePreviousText) {
