@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include "snmp/agent_text.h"
+#include "snmp/transport/agent_text.h"
 
 namespace agent_text_checks {
 
