@@ -1,22 +1,19 @@
 // The whole receive path of agentfetch, in-process: the fuzz input is the agent's reply,
-// handed to the emulated kernel (platform/ostrel_feed.h) as a datagram from 127.0.5.1:161
-// (or a later 127.0.5.x while that is taken), while agentfetch's own stages run as the
-// program runs them: the agent text resolved, the request sent and its reply awaited
-// (fetch_query), the reply printed (print_reply) and released. The variables are converted
-// into the GetRequest once, and the transport stays open from one input to the next (it is
-// closed at exit): every input would convert and open alike.
-// Every printed line must be one binding's "name<TAB>value".
+// handed to the emulated kernel (platform/ostrel_feed.h) as a datagram from 127.0.5.1:161,
+// while agentfetch's own stages run as the program runs them: the agent text resolved,
+// the request sent and its reply awaited (fetch_query), the reply printed (print_reply)
+// and released. The variables are converted into the GetRequest once, and the transport
+// stays open from one input to the next (it is closed at exit): every input would convert
+// and open alike. Every printed line must be one binding's "name<TAB>value".
 //
 // The request id is fixed (7) so that inputs can match it. After the fuzz input comes one
 // octet that no message header accepts, so a wait that drops the input (another id,
 // another version, a PDU that does not decode) ends at once instead of running into its
-// time-out. The request goes out for real, to a socket bound to the agent's address that
-// is never read: the host drops what its full buffer cannot take, and no ICMP report
-// comes back. Host lookups go to a stub: the local host's name, the only name looked up
-// here, is 127.0.0.1, and the machine's resolver is never asked.
+// time-out. The request is encoded and sent as always, but the kernel takes it without
+// the host: nothing leaves the process. Host lookups go to a stub: the local host's name,
+// the only name looked up here, is 127.0.0.1, and the machine's resolver is never asked.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <cstdint>
 #include <cstdio>
@@ -42,10 +39,8 @@ namespace {
 
 constexpr int32_t kRequestId = 7;
 constexpr uint16_t kAgentPort = 161;
+constexpr char kAgent[] = "127.0.5.1";
 constexpr size_t kDatagramMax = 65507;  // the most a UDP datagram carries
-// The agent's address: 127.0.5.1, or 127.0.5.200 to .254 while another run holds it.
-char agent_arg[16] = "127.0.5.1";
-uint32_t agent_addr = 0;  // network order
 
 FILE* null_stream = nullptr;
 pdu request_record;
@@ -58,29 +53,6 @@ uint32_t stub_resolve(const char*, char* buf, int16_t size) {
 
 int16_t stub_resolve_addr(uint32_t, char*, int16_t) {
     return -1;
-}
-
-[[noreturn]] void fail(const char* what) {
-    std::perror(what);
-    std::abort();
-}
-
-// Binds the first free address of the agent's to a socket left open and unread.
-void bind_agent_sink() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) fail("fuzz_fetch_receive: socket");
-    for (int last = 1; last <= 254; last = last == 1 ? 200 : last + 1) {
-        std::snprintf(agent_arg, sizeof agent_arg, "127.0.5.%d", last);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(kAgentPort);
-        if (inet_pton(AF_INET, agent_arg, &addr.sin_addr) != 1) fail("inet_pton");
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-            agent_addr = addr.sin_addr.s_addr;
-            return;
-        }
-    }
-    fail("fuzz_fetch_receive: bind 127.0.5.x:161 (needs root)");
 }
 
 // The definitions file of the source tree, else the usual places.
@@ -136,7 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (null_stream == nullptr || err == nullptr) std::abort();
     stderr = err;  // the library's messages; sanitizer reports write to the descriptor
     use_source_definitions();
-    bind_agent_sink();
+    platform::ostrel_swallow_sends(true);
     std::atexit(close_transport);
     static char sys_descr[] = "_mgmt_mib_system_sysDescr_0";
     static char up_time[] = "_mgmt_mib_system_sysUpTime_0";
@@ -152,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint8_t sentinel = 0x00;
     const platform::fed_datagram reply[] = {
         {data, size > kDatagramMax ? kDatagramMax : size}, {&sentinel, 1}};
-    if (!platform::ostrel_feed(reply, 2, agent_addr, kAgentPort)) std::abort();
+    if (!platform::ostrel_feed(reply, 2, inet_addr(kAgent), kAgentPort)) std::abort();
     snmp_agent agent{};
-    if (resolve_agent(agent_arg, &agent, null_stream) != 0) std::abort();
+    if (resolve_agent(kAgent, &agent, null_stream) != 0) std::abort();
 
     // Version 1 or 2c, as the input's version octet asks, so that both decoders are fed.
     int32_t version = size > 4 && data[4] == SNMP_VERSION_2C ? SNMP_VERSION_2C : SNMP_VERSION_1;

@@ -1,5 +1,6 @@
 // Fed datagrams (ostrel_feed.h): each in turn becomes the kept datagram of the first
-// datagram descriptor read or waited for, the read-ahead that a host wait would have made.
+// datagram descriptor read or waited for, the read-ahead that a host wait would have made;
+// and sends that go nowhere.
 #include "platform/ostrel_feed.h"
 
 #include <bit>
@@ -19,6 +20,7 @@ struct feed_queue {
     source_end from{};
 };
 feed_queue fed;
+bool swallowing = false;
 
 }  // namespace
 
@@ -55,8 +57,17 @@ void take_fed(uint32_t mask) {
     kept = kept_datagram{desc, 0, static_cast<int32_t>(bytes.size()), fed.from};
 }
 
+void ostrel_swallow_sends(bool on) {
+    swallowing = on;
+}
+
+bool sends_swallowed() {
+    return swallowing;
+}
+
 void reset_fed() {
     fed.count = fed.next = 0;
+    swallowing = false;
 }
 
 }  // namespace platform

@@ -22,4 +22,8 @@ bool ostrel_feed(const fed_datagram* datagrams, size_t count, uint32_t addr, uin
 // Datagrams still fed and not yet read.
 size_t ostrel_fed_left();
 
+// While on, every datagram sent is taken whole and goes nowhere: no host call, no peer
+// needed for the requests whose replies are fed. Off at start.
+void ostrel_swallow_sends(bool on);
+
 }  // namespace platform

@@ -65,6 +65,11 @@ void send_datagram(int_regs& regs, kernel_desc& d, const host_end* to) {
         regs.ax = 0;
         return;
     }
+    if (sends_swallowed()) {
+        note_send(d, false);
+        regs.ax = regs.cx;
+        return;
+    }
     follow_broadcast(d, regs.dx);
     // To the peer of a filtered socket without the address: the host keeps its route.
     if (to != nullptr && d.filtered && same_end(*to, d.peer)) to = nullptr;

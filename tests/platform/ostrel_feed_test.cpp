@@ -1,7 +1,8 @@
 // Datagrams fed to the emulated kernel (platform/ostrel_feed.h) reach the transport's
 // receive path as replies would, in order, checked for their sender like any other; the
 // request goes to a silent peer on 127.0.9.N:161 (a bound socket that reads nothing, N
-// from 50, one per case), and no reply ever comes from the host.
+// from 50, one per case), and no reply ever comes from the host. Sends may be swallowed
+// too, so that no request leaves the process.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -114,6 +115,23 @@ TEST_F(OstrelFeed, FedReplyFromAnotherSenderIsDropped) {
     ASSERT_TRUE(platform::ostrel_feed(fed, 1, addr_of(other), 161));
     EXPECT_EQ(receive(1), COM_ERR_RECV_TIMEOUT);
     EXPECT_EQ(platform::ostrel_fed_left(), 0u);
+}
+
+// A swallowed request is sent in full as far as the transport can tell, and reaches no
+// peer; with swallowing off again the next one does.
+TEST_F(OstrelFeed, SwallowedSendReachesNoPeer) {
+    send_to_silent_peer(53);
+    uint8_t got[512];
+    ASSERT_GT(::recv(peer_, got, sizeof got, MSG_DONTWAIT), 0);  // the one sent in setting up
+    pdu request{};
+    request.req_id = kReqId;
+    const auto* community = reinterpret_cast<const uint8_t*>("public");
+    platform::ostrel_swallow_sends(true);
+    EXPECT_GT(snmpsend(PDU_GET, kReqId, kPeer, "snmp", &request, community, 6, 5), 0);
+    EXPECT_LT(::recv(peer_, got, sizeof got, MSG_DONTWAIT), 0);
+    platform::ostrel_swallow_sends(false);
+    EXPECT_GT(snmpsend(PDU_GET, kReqId, kPeer, "snmp", &request, community, 6, 5), 0);
+    EXPECT_GT(::recv(peer_, got, sizeof got, 0), 0);
 }
 
 // Too many datagrams, or one too long for UDP: nothing is fed.
