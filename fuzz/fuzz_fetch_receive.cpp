@@ -1,31 +1,28 @@
-// The whole receive path of agentfetch, in-process: a responder thread on 127.0.5.1:161
-// (or a later 127.0.5.x while that is taken) answers every request with the fuzz input,
+// The whole receive path of agentfetch, in-process: the fuzz input is the agent's reply,
+// handed to the emulated kernel (platform/ostrel_feed.h) as a datagram from 127.0.5.1:161,
 // while agentfetch's own stages run as the program runs them: the agent text resolved,
-// the variables converted into a GetRequest, the request sent and its reply awaited
-// (fetch_query), the reply printed (print_reply) and released, the transport closed.
-// Every printed line must be one binding's "name<TAB>value".
+// the request sent and its reply awaited (fetch_query), the reply printed (print_reply)
+// and released. The variables are converted into the GetRequest once, and the transport
+// stays open from one input to the next (it is closed at exit): every input would convert
+// and open alike. Every printed line must be one binding's "name<TAB>value".
 //
-// The request id is fixed (7) so that inputs can match it. After the fuzz input the
-// responder sends one octet that no message header accepts, so a wait that drops the
-// input (another id, another version, a PDU that does not decode) ends at once instead
-// of running into its time-out. Host lookups go to a stub: the local host's name, the
-// only name looked up here, is 127.0.0.1, and the machine's resolver is never asked.
+// The request id is fixed (7) so that inputs can match it. After the fuzz input comes one
+// octet that no message header accepts, so a wait that drops the input (another id,
+// another version, a PDU that does not decode) ends at once instead of running into its
+// time-out. The request is encoded and sent as always, but the kernel takes it without
+// the host: nothing leaves the process. Host lookups go to a stub: the local host's name,
+// the only name looked up here, is 127.0.0.1, and the machine's resolver is never asked.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 #include "fetch/agentfetch.h"
 #include "net/hostlookup.h"
+#include "platform/ostrel_feed.h"
 #include "snmp/names/varcvt.h"
 
 // The transport's closing call (snmp/transport/snmptrans.h, which is not included here: it brings
@@ -33,17 +30,17 @@
 int16_t snmpclose();
 
 namespace {
+void close_transport() {
+    snmpclose();
+}
+}  // namespace
+
+namespace {
 
 constexpr int32_t kRequestId = 7;
 constexpr uint16_t kAgentPort = 161;
-constexpr size_t kDatagramMax = 65507;
-// The responder's address: 127.0.5.1, or 127.0.5.200 to .254 while another run holds it.
-char agent_arg[16] = "127.0.5.1";
-
-std::mutex lock;
-std::condition_variable answered;
-std::vector<uint8_t> reply_bytes;
-uint64_t answers = 0;
+constexpr char kAgent[] = "127.0.5.1";
+constexpr size_t kDatagramMax = 65507;  // the most a UDP datagram carries
 
 FILE* null_stream = nullptr;
 pdu request_record;
@@ -56,47 +53,6 @@ uint32_t stub_resolve(const char*, char* buf, int16_t size) {
 
 int16_t stub_resolve_addr(uint32_t, char*, int16_t) {
     return -1;
-}
-
-[[noreturn]] void fail(const char* what) {
-    std::perror(what);
-    std::abort();
-}
-
-void responder(int fd) {
-    uint8_t request[2048];
-    for (;;) {
-        sockaddr_in from{};
-        socklen_t from_len = sizeof from;
-        ssize_t n =
-            recvfrom(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
-        if (n < 0) continue;
-        std::lock_guard<std::mutex> hold(lock);
-        const uint8_t sentinel = 0x00;
-        sendto(fd, reply_bytes.data(), reply_bytes.size(), 0, reinterpret_cast<sockaddr*>(&from),
-               from_len);
-        sendto(fd, &sentinel, 1, 0, reinterpret_cast<sockaddr*>(&from), from_len);
-        ++answers;
-        answered.notify_all();
-    }
-}
-
-// Binds the first free address of the responder's and starts answering from it.
-void start_responder() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) fail("fuzz_fetch_receive: socket");
-    for (int last = 1; last <= 254; last = last == 1 ? 200 : last + 1) {
-        std::snprintf(agent_arg, sizeof agent_arg, "127.0.5.%d", last);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(kAgentPort);
-        if (inet_pton(AF_INET, agent_arg, &addr.sin_addr) != 1) fail("inet_pton");
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-            std::thread(responder, fd).detach();
-            return;
-        }
-    }
-    fail("fuzz_fetch_receive: bind 127.0.5.x:161 (needs root)");
 }
 
 // The definitions file of the source tree, else the usual places.
@@ -152,25 +108,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (null_stream == nullptr || err == nullptr) std::abort();
     stderr = err;  // the library's messages; sanitizer reports write to the descriptor
     use_source_definitions();
-    start_responder();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    uint64_t before;
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        reply_bytes.assign(data, data + (size > kDatagramMax ? kDatagramMax : size));
-        before = answers;
-    }
-    snmp_agent agent{};
-    if (resolve_agent(agent_arg, &agent, null_stream) != 0) std::abort();
+    platform::ostrel_swallow_sends(true);
+    std::atexit(close_transport);
     static char sys_descr[] = "_mgmt_mib_system_sysDescr_0";
     static char up_time[] = "_mgmt_mib_system_sysUpTime_0";
     char* const variables[] = {sys_descr, up_time};
     int refused = 0;
-    if (fetch::build_request(kRequestId, variables, 2, &request_record, &refused, null_stream) != 0)
+    if (fetch::build_request(kRequestId, variables, 2, &request_record, &refused, null_stream) != 0 ||
+        refused != 0)
         std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const uint8_t sentinel = 0x00;
+    const platform::fed_datagram reply[] = {
+        {data, size > kDatagramMax ? kDatagramMax : size}, {&sentinel, 1}};
+    if (!platform::ostrel_feed(reply, 2, inet_addr(kAgent), kAgentPort)) std::abort();
+    snmp_agent agent{};
+    if (resolve_agent(kAgent, &agent, null_stream) != 0) std::abort();
 
     // Version 1 or 2c, as the input's version octet asks, so that both decoders are fed.
     int32_t version = size > 4 && data[4] == SNMP_VERSION_2C ? SNMP_VERSION_2C : SNMP_VERSION_1;
@@ -183,11 +139,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_printed(reply_record);
         pdu_release(&reply_record);
     }
-    // Both datagrams are out before the socket goes, so none reaches the next run's.
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        answered.wait_for(hold, std::chrono::seconds(1), [&] { return answers > before; });
-    }
-    snmpclose();
     return 0;
 }

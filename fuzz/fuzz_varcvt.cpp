@@ -16,8 +16,9 @@ constexpr size_t NAMES_MAX = 3;
 constexpr int16_t MADE_MAX = 12;
 
 // The loader ends the program at a name one character longer than the longest; any run
-// that long without white space could become one, so such files are left out.
-bool could_exit(const uint8_t* data, size_t size) {
+// that long without white space could become one, so such files are left out. Not
+// instrumented: its branches say nothing of the loader, and it reads every byte.
+__attribute__((no_sanitize("coverage"), noinline)) bool could_exit(const uint8_t* data, size_t size) {
     size_t run = 0;
     for (size_t i = 0; i < size; ++i) {
         uint8_t c = data[i];

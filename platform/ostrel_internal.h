@@ -123,6 +123,13 @@ inline void drop_kept(const kernel_desc& d) {
     if (kept.desc == &d - kernel_table) kept.desc = -1;
 }
 
+// Makes the next fed datagram (ostrel_feed.h), if any, the kept one of the first IPv4
+// datagram descriptor among mask, unless a datagram is kept already.
+void take_fed(uint32_t mask);
+// True while datagrams sent go nowhere (ostrel_swallow_sends).
+bool sends_swallowed();
+void reset_fed();
+
 // A transfer happened: what the last host wait saw may be out of date now.
 void forget_wait();
 

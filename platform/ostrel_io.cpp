@@ -65,6 +65,11 @@ void send_datagram(int_regs& regs, kernel_desc& d, const host_end* to) {
         regs.ax = 0;
         return;
     }
+    if (sends_swallowed()) {
+        note_send(d, false);
+        regs.ax = regs.cx;
+        return;
+    }
     follow_broadcast(d, regs.dx);
     // To the peer of a filtered socket without the address: the host keeps its route.
     if (to != nullptr && d.filtered && same_end(*to, d.peer)) to = nullptr;
@@ -140,6 +145,7 @@ void op_read(int_regs& regs, kernel_desc& d) {
     if (d.fd < 0) return ostrel_fail(regs, ostrel::kc_no_bound_address);
     if (d.ktype == ostrel::ktype_stream) return stream_read(regs, d);
     forget_wait();  // what the wait saw may be read away now
+    take_fed(desc_bit(d));
     if (kept_among(desc_bit(d)) != 0) return deliver_kept(regs, d);
     int flags = MSG_DONTWAIT;
     if (regs.dx & ostrel::xfer_peek) flags |= MSG_PEEK;
@@ -163,6 +169,7 @@ void op_read(int_regs& regs, kernel_desc& d) {
 void reset_kernel_io() {
     kernel_masks.send_blocked = 0;
     kept.desc = -1;
+    reset_fed();
     forget_wait();
 }
 

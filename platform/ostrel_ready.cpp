@@ -142,6 +142,7 @@ bool read_wait(int i, int32_t ms, int& rc) {
 // for no limit) have passed, or a signal arrives: 0, or -1 for a signal.
 int host_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
     ready_bits want{with_socket(read_mask), with_socket(write_mask)};
+    take_fed(want.read);
     if (uint32_t free = free_senders(want.write)) {
         last_wait = wait_view{true, {0, free}, {0, free}};
         return 0;  // a datagram can go at once: nothing to wait for
@@ -180,6 +181,7 @@ void op_poll(int_regs& regs) {
     auto* write_mask = static_cast<uint32_t*>(regs.es);
     uint32_t wanted = with_socket(upto_mask(regs.bx));
     ready_bits want{read_mask ? wanted : 0, write_mask ? wanted : 0};
+    take_fed(want.read);
     ready_bits found{kept_among(want.read), 0};
     want.read &= ~found.read;
     if (last_wait.valid) {

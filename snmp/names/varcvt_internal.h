@@ -162,9 +162,19 @@ void cvt_tree_free();
 
 // Names compare equal ignoring the case of ASCII letters only; text has length len.
 bool cvt_same_name(const char* name, size_t name_len, const char* text, size_t len);
-// ASCII letters to lower case, nothing else.
+// ASCII letters to lower case, nothing else: a table, as names are folded byte by byte in
+// every comparison and hash.
+struct cvt_fold_table {
+    char of[256];
+    constexpr cvt_fold_table() : of() {
+        for (int c = 0; c < 256; ++c) {
+            of[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+    }
+};
+inline constexpr cvt_fold_table cvt_folds;
 inline char cvt_fold(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return cvt_folds.of[static_cast<unsigned char>(c)];
 }
 
 // One underscore-separated part of a name: *rest moves past the part and its underscore.

@@ -52,8 +52,12 @@ bool is_digit(char c) {
     return class_of(c) & DIGIT;
 }
 
+// The byte loops below work on a local copy of the position: the parser's fields stay out
+// of the loop, which reads each byte once and tests it once.
 void skip_blanks(parser* ps) {
-    while (ps->p < ps->end && (class_of(*ps->p) & BLANK)) ++ps->p;
+    const char* p = ps->p;
+    while (p < ps->end && (class_of(*p) & BLANK)) ++p;
+    ps->p = p;
 }
 
 // How many bytes a and b have in common from the start, up to limit.
@@ -98,24 +102,33 @@ uint32_t reuse_previous(parser* ps, const char* line) {
 // may have ends the program, as the file is unusable.
 size_t read_name(parser* ps) {
     const char* start = ps->p;
-    while (ps->p < ps->end && !(class_of(*ps->p) & ENDS_NAME)) {
-        if (ps->p - start == CVT_NAME_MAX) {
-            std::fputs("varcvt: internal symbolic buffer too small\n", stderr);
-            std::exit(1);
-        }
-        ++ps->p;
+    const char* end = ps->end;
+    const char* most = static_cast<size_t>(end - start) > static_cast<size_t>(CVT_NAME_MAX)
+                           ? start + CVT_NAME_MAX
+                           : end;
+    const char* p = start;
+    while (p < most && !(class_of(*p) & ENDS_NAME)) ++p;
+    if (p == start + CVT_NAME_MAX && p < end && !(class_of(*p) & ENDS_NAME)) {
+        std::fputs("varcvt: internal symbolic buffer too small\n", stderr);
+        std::exit(1);
     }
-    return static_cast<size_t>(ps->p - start);
+    ps->p = p;
+    return static_cast<size_t>(p - start);
 }
 
 // A run of digits; -61 when its value does not fit a sub-identifier.
 int16_t read_number(parser* ps, uint32_t* number) {
     uint64_t value = 0;
-    while (ps->p < ps->end && is_digit(*ps->p)) {
-        value = value * 10 + static_cast<uint64_t>(*ps->p - '0');
-        if (value > UINT32_MAX) return CVT_ERR_BOUNDS;
-        ++ps->p;
+    const char* p = ps->p;
+    while (p < ps->end && is_digit(*p)) {
+        value = value * 10 + static_cast<uint64_t>(*p - '0');
+        if (value > UINT32_MAX) {
+            ps->p = p;
+            return CVT_ERR_BOUNDS;
+        }
+        ++p;
     }
+    ps->p = p;
     *number = static_cast<uint32_t>(value);
     return SNMP_OK;
 }

@@ -1,7 +1,7 @@
 // The table of short names: the first node in file order of each name, ASCII case
 // ignored. An index carries one, so that a run looks a name up in a page or two instead of
 // reading every name of the text; a parsed tree (or an index without one) gets it built
-// when the first short name is asked for.
+// when a second short name is asked for.
 #include <cstring>
 #include <new>
 #include <vector>
@@ -11,6 +11,9 @@ namespace {
 
 // The table built for a tree that brought none; cvt_data.short_slots points into it.
 std::vector<cvt_short_slot> built;
+// Short names asked for since the tree was loaded: the first is found by a scan, which
+// reads every name once as a build would, so that a run that asks once builds nothing.
+uint32_t asked = 0;
 
 uint32_t short_hash(const char* text, size_t len) {
     // FNV-1a over the folded name: fixed, since indexes keep what it gives.
@@ -76,7 +79,7 @@ bool cvt_short_table_make(std::vector<cvt_short_slot>* slots) {
 uint32_t cvt_short_node(const char* text, size_t len) {
     if (cvt_data.count == 0 || len == 0 || len > static_cast<size_t>(CVT_NAME_MAX)) return 0;
     if (!cvt_data.short_slots) {
-        if (!cvt_short_table_make(&built)) return scan_all(text, len);
+        if (asked++ == 0 || !cvt_short_table_make(&built)) return scan_all(text, len);
         cvt_data.short_slots = built.data();
         cvt_data.short_size = built.size();
     }
@@ -94,5 +97,6 @@ uint32_t cvt_short_node(const char* text, size_t len) {
 void cvt_short_table_free() {
     cvt_data.short_slots = nullptr;
     cvt_data.short_size = 0;
+    asked = 0;
     std::vector<cvt_short_slot>().swap(built);
 }

@@ -101,11 +101,18 @@ uint32_t hashed_number(uint32_t parent, uint32_t number) {
     return 0;
 }
 
-// While loading: the child with this number, if there is one yet.
+// While loading: the child with this number, if there is one yet. A tree being parsed
+// has no nodes to check, so its table is read as it stands.
 int16_t loading_lookup(uint32_t parent, uint32_t number, uint32_t* child) {
     *child = 0;
-    if (node(parent).children <= FEW_CHILDREN) {
-        *child = scan_number(parent, number);
+    const cvt_node* nodes = cvt_data.nodes;
+    if (nodes[parent].children <= FEW_CHILDREN) {
+        for (uint32_t c = nodes[parent].first_child; c != 0; c = nodes[c].next_sibling) {
+            if (nodes[c].number == number) {
+                *child = c;
+                break;
+            }
+        }
         return SNMP_OK;
     }
     if (!number_built && !build_number_index()) return ERR_MEMORY;
@@ -177,8 +184,11 @@ bool cvt_tree_start(size_t nodes) {
     cvt_data.table_bytes = table_bytes;
     cvt_data.table_allocated = table_bytes < SMALL_TABLE;
     if (cvt_data.table_allocated) {
-        cvt_data.nodes = static_cast<cvt_node*>(std::calloc(capacity, sizeof(cvt_node)));
+        // Not cleared: the table is sized for the most nodes a text could make, far more
+        // than most make, and each node is cleared as it is made.
+        cvt_data.nodes = static_cast<cvt_node*>(std::malloc(table_bytes));
         if (!cvt_data.nodes) return false;
+        cvt_data.nodes[0] = cvt_node{};
     } else {
         // Mapped: zero pages that cost nothing until a node reaches them.
         void* at =
@@ -218,6 +228,7 @@ int16_t cvt_child_make(uint32_t parent, uint32_t number, const char* name, size_
     if (!grow_by_number()) return ERR_MEMORY;
     uint32_t n = cvt_data.count++;
     cvt_node& made = cvt_data.nodes[n];
+    made = cvt_node{};
     made.name_off = static_cast<uint32_t>(name - cvt_data.text);
     made.name_len = static_cast<uint8_t>(len);
     made.number = number;
