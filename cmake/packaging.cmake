@@ -12,8 +12,9 @@ the variables named on its command line and prints the reply; agentshell\n\
 is an interactive shell that queries single variables, the next variable,\n\
 or walks a whole class of variables. Variables are named symbolically from\n\
 the definitions file ${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var, which names\n\
-the standard MIB modules' nodes; mib2var writes definitions from further\n\
-MIB modules.")
+the standard MIB modules' nodes (beside it, snmp.var.info says what the\n\
+modules say of each node, for Net-SNMP's output forms); mib2var writes\n\
+definitions from further MIB modules.")
 set(CPACK_GENERATOR DEB)
 
 # The package holds exactly the install tree of this build, at the prefix the programs were

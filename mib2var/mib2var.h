@@ -27,6 +27,10 @@ int collect_nodes(const std::vector<std::string>& modules, node_names* out, int*
                   FILE* err);
 void unload_modules();
 
+// Writes the companion file of the loaded modules to out (see snmp.var.info(5)): for each
+// node its module, name, kind and what its syntax says; false when out failed.
+bool write_companion(const std::vector<std::string>& modules, FILE* out);
+
 // The definitions file at path: its bytes into text and its nodes into nodes, loaded by
 // the converter itself (so the file's own rules decide). False, with the reason on err,
 // when it does not load.
