@@ -45,6 +45,7 @@ private:
     std::string text;
     std::vector<uint32_t> arcs;
     std::vector<info_node> nodes;  // in number order
+    size_t max_depth = 0;          // arcs of the deepest node
     mutable std::unordered_multimap<std::string_view, uint32_t> by_name;  // built on first use
     mutable bool names_built = false;
 };

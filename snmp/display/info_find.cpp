@@ -16,7 +16,8 @@ const info_node* info_table::exact(const uint32_t* want, size_t count) const {
 }
 
 const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t* matched) const {
-    for (size_t len = count; len > 0; --len) {
+    // No node is deeper than the deepest line.
+    for (size_t len = count < max_depth ? count : max_depth; len > 0; --len) {
         const info_node* node = exact(want, len);
         if (node) {
             *matched = len;
@@ -33,7 +34,16 @@ const info_node* info_table::parent(const info_node* node) const {
     return deepest(arcs_of(node), node->arc_count - 1, &matched);
 }
 
+// Below this many nodes a scan is cheaper than building the map of names.
+constexpr size_t SCAN_NODES_MAX = 32;
+
 const info_node* info_table::named(std::string_view module, std::string_view name) const {
+    if (nodes.size() <= SCAN_NODES_MAX) {
+        for (const info_node& node : nodes) {
+            if (node.name == name && (module.empty() || node.module == module)) return &node;
+        }
+        return nullptr;
+    }
     if (!names_built) {
         by_name.reserve(nodes.size());
         for (size_t i = 0; i < nodes.size(); ++i) by_name.emplace(nodes[i].name, static_cast<uint32_t>(i));

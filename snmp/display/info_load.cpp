@@ -49,6 +49,7 @@ int32_t info_table::load(const char* bytes, size_t len) {
     nodes.clear();
     by_name.clear();
     names_built = false;
+    max_depth = 0;
     std::string_view all(text);
     if (all.substr(0, MAGIC.size()) != MAGIC) return -1;
     size_t pos = 0;
@@ -93,6 +94,7 @@ int32_t info_table::load(const char* bytes, size_t len) {
         node.labels = field[7];
         node.units = field[8];
         node.index = field[10];
+        if (node.arc_count > max_depth) max_depth = node.arc_count;
         nodes.push_back(node);
     }
     // Number order, whatever order the lines came in; the first of equal numbers stays.
