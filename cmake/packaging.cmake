@@ -14,7 +14,7 @@ or walks a whole class of variables. Variables are named symbolically from\n\
 the definitions file ${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var, which names\n\
 the standard MIB modules' nodes (beside it, snmp.var.info says what the\n\
 modules say of each node, for Net-SNMP's output forms); mib2var writes\n\
-definitions from further MIB modules.")
+definitions from further MIB modules; agenttranslate translates names offline.")
 set(CPACK_GENERATOR DEB)
 
 # The package holds exactly the install tree of this build, at the prefix the programs were
