@@ -134,7 +134,8 @@ std::string dotted(const SmiNode* node) {
 }  // namespace
 
 bool write_companion(const std::vector<std::string>& modules, FILE* out) {
-    // The first module to define a number describes it.
+    // The last module to define a number describes it (sysUpTimeInstance: DISMAN-EXPRESSION-MIB
+    // after DISMAN-EVENT-MIB), as Net-SNMP names it when it reads them all.
     std::map<oid_path, std::string> lines;
     for (const std::string& text : modules) {
         SmiModule* module = smiGetModule(text.c_str());
@@ -143,7 +144,6 @@ bool write_companion(const std::vector<std::string>& modules, FILE* out) {
              node = smiGetNextNode(node, SMI_NODEKIND_ANY)) {
             if (node->oidlen == 0 || !node->name) continue;
             oid_path path(node->oid, node->oid + node->oidlen);
-            if (lines.count(path)) continue;
             std::string line = dotted(node) + '\t' + module->name + '\t' + node->name + '\t' +
                                kind_of(node);
             syntax_facts facts;
@@ -156,7 +156,7 @@ bool write_companion(const std::vector<std::string>& modules, FILE* out) {
                 // The line's separators never come from a module's own text.
                 for (char c : *field) line += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
             }
-            lines.emplace(std::move(path), std::move(line));
+            lines.insert_or_assign(std::move(path), std::move(line));
         }
     }
     std::fputs("# snmp.var.info 1\n", out);

@@ -75,19 +75,23 @@ void describe_node(const objid& id, const display::info_table& info, FILE* out) 
         std::fprintf(out, "  UNITS\t\t\"%.*s\"\n", static_cast<int>(node->units.size()), node->units.data());
     }
     if (!node->index.empty()) std::fprintf(out, "  INDEX\t\t{ %s }\n", index_list(node->index).c_str());
-    // The path as "{ iso(1) org(3) ... parent(n) last }".
+    // The path as "{ iso(1) org(3) ... sysDescr(1) 0 }": every arc named where a node is.
     std::string path = "::= {";
-    const uint32_t* arcs = info.arcs_of(node);
-    for (uint32_t len = 1; len <= node->arc_count; ++len) {
-        std::string arc = std::to_string(arcs[len - 1]);
-        const display::info_node* up = len < node->arc_count ? info.exact(arcs, len) : nullptr;
-        std::string label = up ? std::string(up->name) : len == 1 && arcs[0] < 3
-                                                          ? std::string(arcs[0] == 0   ? "ccitt"
-                                                                        : arcs[0] == 1 ? "iso"
-                                                                                       : "joint-iso-ccitt")
-                                                          : std::string();
+    for (size_t len = 1; len <= count; ++len) {
+        std::string arc = std::to_string(id.subid[len - 1]);
+        const display::info_node* up = len < count ? info.exact(id.subid, len) : nullptr;
+        const char* root = len == 1 && id.subid[0] < 3 ? (id.subid[0] == 0   ? "ccitt"
+                                                           : id.subid[0] == 1 ? "iso"
+                                                                              : "joint-iso-ccitt")
+                                                        : nullptr;
         path += ' ';
-        path += label.empty() || len == node->arc_count ? arc : label + "(" + arc + ")";
+        if (up) {
+            path += std::string(up->name) + "(" + arc + ")";
+        } else if (root && len < count) {
+            path += std::string(root) + "(" + arc + ")";
+        } else {
+            path += arc;
+        }
     }
     std::fprintf(out, "%s }\n", path.c_str());
 }

@@ -120,8 +120,19 @@ bool index_parts(const info_node& column, const info_table& info, const std::vec
             }
             ++*at;
         } else if (number(p.text, &arc)) {
-            // Numbers from here on are taken as they stand.
-            return true;
+            // Numbers, as many as the part takes: a length first where it has one.
+            size_t take = 1;
+            if (object->syntax == "IpAddress") {
+                take = 4;
+            } else if (object->syntax == "OCTET STRING" || object->syntax == "OBJECT IDENTIFIER") {
+                bool fixed = object->syntax == "OCTET STRING" && object->fixed >= 0;
+                take = implied ? parts.size() - *at : fixed ? static_cast<size_t>(object->fixed) : arc + size_t{1};
+            }
+            if (take > parts.size() - *at) return false;
+            for (size_t k = 0; k < take; ++k) {
+                if (parts[*at].quote || !number(parts[*at].text, &arc) || !push(id, arc)) return false;
+                ++*at;
+            }
         } else {
             int64_t value = 0;
             if (!number_of(object->labels, p.text, &value) || value < 0 || value > UINT32_MAX) return false;
