@@ -1,6 +1,8 @@
 // The companion file's loader, fed from memory: the input is the file after its first
-// line. Every node (of the first three) it takes must be found again by its number and its name, and a
+// line. Every node (of the first three) it reads must be found again by its name, and by its
+// number never as another, and a
 // variable below each (its arcs, then arcs from the input) must format.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static display::info_table table;
     std::string bytes = "# snmp.var.info 1\n";
     bytes.append(reinterpret_cast<const char*>(data), size);
-    int32_t count = table.load(bytes.data(), bytes.size());
-    if (count < 0 || static_cast<size_t>(count) != table.size()) std::abort();
-    for (size_t i = 0; i < table.size() && i < 3; ++i) {
-        const display::info_node& node = table.at(i);
-        if (table.exact(table.arcs_of(&node), node.arc_count) != &node) std::abort();
-        if (!table.named(node.module, node.name)) std::abort();
+    if (table.load(bytes.data(), bytes.size()) != 0) std::abort();
+    size_t i = 0;
+    for (const display::info_node* line = table.first(); line && i < 3; line = table.next(line), ++i) {
+        const display::info_node& node = *line;
+        // Lines out of number order may be missed, never confused with another number.
+        const display::info_node* found = table.exact(table.arcs_of(&node), node.arc_count);
+        if (found && (found->arc_count != node.arc_count ||
+                      !std::equal(node.arcs, node.arcs + node.arc_count, found->arcs))) {
+            std::abort();
+        }
+        const display::info_node* by_name = table.named(node.module, node.name);
+        if (!by_name || by_name->name != node.name) std::abort();
         var_bind bind{};
         size_t n = node.arc_count;
         std::memcpy(bind.name.subid, table.arcs_of(&node), n * sizeof(uint32_t));

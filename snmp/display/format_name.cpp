@@ -123,7 +123,7 @@ bool decoded_index(const info_node& column, const uint32_t* at, const uint32_t* 
             implied = true;
             continue;
         }
-        const info_node* object = info.qualified(item);
+        const info_node* object = info.qualified(item, entry);
         if (!object || !index_part(*object, implied && pos >= list.size(), &at, end, &text)) {
             return false;
         }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 #include <memory>
 #include <string>
 #include "platform/regular_file.h"
@@ -21,18 +22,28 @@ std::string chosen_path;  // a test's file, when set
 std::string chosen_bytes;
 bool bytes_chosen = false;
 
-bool read_file(const char* path, std::string* bytes) {
+// The whole file into a buffer of the table's own; false when it cannot be opened.
+bool read_file(const char* path, info_table* into, bool* taken) {
     struct stat st {};
     int fd = platform::open_regular(path, O_RDONLY, 0, &st);
     if (fd < 0) return false;
-    bytes->clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t got = read(fd, buf, sizeof buf);
+    size_t room = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    char* buffer = info_table::take_buffer(room);
+    size_t have = 0;
+    while (buffer && have < room) {
+        ssize_t got = read(fd, buffer + have, room - have);
         if (got <= 0) break;
-        bytes->append(buf, static_cast<size_t>(got));
+        have += static_cast<size_t>(got);
     }
     close(fd);
+    // A file that shrank meanwhile is taken as far as it was read.
+    if (buffer && have < room) {
+        char* smaller = info_table::take_buffer(have);
+        if (smaller && have) std::memcpy(smaller, buffer, have);
+        info_table::free_buffer(buffer, room);
+        buffer = smaller;
+    }
+    *taken = buffer && into->adopt(buffer, have) == 0;
     return true;
 }
 
@@ -41,19 +52,16 @@ bool read_file(const char* path, std::string* bytes) {
 const info_table* run_info() {
     if (tried) return table.get();
     tried = true;
-    std::string bytes;
-    bool found = false;
-    if (bytes_chosen) {
-        bytes = chosen_bytes;
-        found = true;
-    } else if (!chosen_path.empty()) {
-        found = read_file(chosen_path.c_str(), &bytes);
-    } else {
-        found = read_file(SNMP_VAR_SYSTEM_PATH ".info", &bytes) || read_file("snmp.var.info", &bytes);
-    }
-    if (!found) return nullptr;
     auto loaded = std::make_unique<info_table>();
-    if (loaded->load(bytes.data(), bytes.size()) < 0) return nullptr;
+    bool taken = false;
+    if (bytes_chosen) {
+        taken = loaded->load(chosen_bytes.data(), chosen_bytes.size()) == 0;
+    } else if (!chosen_path.empty()) {
+        read_file(chosen_path.c_str(), loaded.get(), &taken);
+    } else if (!read_file(SNMP_VAR_SYSTEM_PATH ".info", loaded.get(), &taken)) {
+        read_file("snmp.var.info", loaded.get(), &taken);
+    }
+    if (!taken) return nullptr;
     table = std::move(loaded);
     return table.get();
 }

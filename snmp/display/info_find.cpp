@@ -1,69 +1,143 @@
-// Looking nodes up in the companion table: by number (binary search) and by name.
+// Looking nodes up in the companion table: by number (a binary search over the lines) and
+// by name.
 #include <algorithm>
 #include <charconv>
 #include "snmp/display/info.h"
 
 namespace display {
 
+namespace {
+
+// node against arcs: <0, 0 or >0 as it sorts before, with or after them.
+int compare(const info_node& node, const uint32_t* want, size_t count) {
+    size_t n = std::min<size_t>(node.arc_count, count);
+    for (size_t k = 0; k < n; ++k) {
+        if (node.arcs[k] != want[k]) return node.arcs[k] < want[k] ? -1 : 1;
+    }
+    return node.arc_count < count ? -1 : node.arc_count > count ? 1 : 0;
+}
+
+}  // namespace
+
+// Low and high are always where lines begin; the middle is moved to the next line's start,
+// and past lines that do not read to the next one that does (none before high: the
+// middle counts as high).
+size_t info_table::lower_bound(const uint32_t* want, size_t count) const {
+    size_t low = body;
+    size_t high = len;
+    while (low < high) {
+        size_t mid = low + (high - low) / 2;
+        size_t at = mid == low ? low : next_line(mid - 1);
+        if (at >= high) at = low;
+        const info_node* node = nullptr;
+        size_t probe = at;
+        while (probe < high && !(node = line_at(probe))) probe = next_line(probe);
+        if (!node) {
+            high = at;
+        } else if (compare(*node, want, count) < 0) {
+            low = next_line(probe);
+        } else {
+            high = probe;
+        }
+    }
+    return low;
+}
+
 const info_node* info_table::exact(const uint32_t* want, size_t count) const {
-    auto key_less = [this, want, count](const info_node& node, int) {
-        const uint32_t* a = arcs.data() + node.arcs_at;
-        return std::lexicographical_compare(a, a + node.arc_count, want, want + count);
-    };
-    auto it = std::lower_bound(nodes.begin(), nodes.end(), 0, key_less);
-    if (it == nodes.end() || it->arc_count != count) return nullptr;
-    return std::equal(want, want + count, arcs.data() + it->arcs_at) ? &*it : nullptr;
+    const info_node* node = readable_from(lower_bound(want, count));
+    return node && compare(*node, want, count) == 0 ? node : nullptr;
+}
+
+bool info_table::is_leaf(const info_node* node) const {
+    if (node->leaf < 0) {
+        const info_node* after = next(node);
+        bool below = after && after->arc_count > node->arc_count &&
+                     std::equal(node->arcs, node->arcs + node->arc_count, after->arcs);
+        node->leaf = below ? 0 : 1;
+    }
+    return node->leaf == 1;
 }
 
 const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t* matched) const {
-    // No node is deeper than the deepest line.
-    for (size_t len = count < max_depth ? count : max_depth; len > 0; --len) {
-        const info_node* node = exact(want, len);
-        if (node) {
-            *matched = len;
-            return node;
-        }
+    if (last_arcs.size() == count && std::equal(want, want + count, last_arcs.begin())) {
+        *matched = last_matched;
+        return last_node;
     }
+    // A walk's next variable of the same column: below a node with no lines below it,
+    // that node is the deepest.
+    if (last_node && last_node->arc_count <= count && is_leaf(last_node) &&
+        std::equal(last_node->arcs, last_node->arcs + last_node->arc_count, want)) {
+        last_arcs.assign(want, want + count);
+        *matched = last_matched = last_node->arc_count;
+        return last_node;
+    }
+    const info_node* found = nullptr;
     *matched = 0;
-    return nullptr;
+    for (size_t depth = count < 128 ? count : 128; depth > 0 && !found; --depth) {
+        found = exact(want, depth);
+        if (found) *matched = depth;
+    }
+    last_arcs.assign(want, want + count);
+    last_node = found;
+    last_matched = *matched;
+    return found;
 }
 
 const info_node* info_table::parent(const info_node* node) const {
-    size_t matched = 0;
-    if (node->arc_count < 2) return nullptr;
-    return deepest(arcs_of(node), node->arc_count - 1, &matched);
+    if (!node->up_known) {
+        const info_node* found = nullptr;
+        for (size_t depth = node->arc_count - 1; depth > 0 && !found; --depth) found = exact(node->arcs, depth);
+        node->up = found;
+        node->up_known = true;
+    }
+    return node->up;
 }
 
-// Below this many nodes a scan is cheaper than building the map of names.
-constexpr size_t SCAN_NODES_MAX = 32;
+namespace {
+bool fits(const info_node& node, std::string_view module, std::string_view name) {
+    return node.name == name && (module.empty() || node.module == module);
+}
+}  // namespace
 
-const info_node* info_table::named(std::string_view module, std::string_view name) const {
-    if (nodes.size() <= SCAN_NODES_MAX) {
-        for (const info_node& node : nodes) {
-            if (node.name == name && (module.empty() || node.module == module)) return &node;
+const info_node* info_table::named(std::string_view module, std::string_view name,
+                                   const info_node* near) const {
+    if (near) {
+        // The lines below near follow it: an entry's columns, its INDEX objects mostly.
+        for (const info_node* node = next(near); node; node = next(node)) {
+            if (node->arc_count <= near->arc_count ||
+                !std::equal(near->arcs, near->arcs + near->arc_count, node->arcs)) {
+                break;
+            }
+            if (fits(*node, module, name)) return node;
         }
-        return nullptr;
     }
     if (!names_built) {
-        by_name.reserve(nodes.size());
-        for (size_t i = 0; i < nodes.size(); ++i) by_name.emplace(nodes[i].name, static_cast<uint32_t>(i));
+        for (const info_node* node = first(); node; node = next(node)) by_name.emplace(node->name, node->line);
         names_built = true;
     }
-    auto [first, last] = by_name.equal_range(name);
+    auto [from, to] = by_name.equal_range(name);
     const info_node* found = nullptr;
-    for (auto it = first; it != last; ++it) {
-        const info_node& node = nodes[it->second];
-        if (!module.empty() && node.module != module) continue;
-        // The lowest number of a name given twice, as the tree's first.
-        if (!found || &node < found) found = &node;
+    for (auto it = from; it != to; ++it) {
+        const info_node* node = line_at(it->second);
+        // The first line of a name given twice, as the tree's first.
+        if (node && fits(*node, module, name) && (!found || node->line < found->line)) found = node;
     }
     return found;
 }
 
-const info_node* info_table::qualified(std::string_view written) const {
+const info_node* info_table::qualified(std::string_view written, const info_node* near) const {
+    // The INDEX of an entry line is read once per entry.
+    bool in_file = written.data() >= data && written.data() < data + len;
+    if (in_file) {
+        auto known = index_objects.find(written.data());
+        if (known != index_objects.end()) return known->second;
+    }
     size_t colons = written.find("::");
-    if (colons == std::string_view::npos) return named({}, written);
-    return named(written.substr(0, colons), written.substr(colons + 2));
+    const info_node* found = colons == std::string_view::npos
+                                 ? named({}, written, near)
+                                 : named(written.substr(0, colons), written.substr(colons + 2), near);
+    if (in_file) index_objects.emplace(written.data(), found);
+    return found;
 }
 
 // Labels are "name(number)" split by blanks.

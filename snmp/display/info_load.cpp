@@ -1,6 +1,9 @@
-// Parsing the companion file: tab-separated lines, every field bounds-checked.
-#include <algorithm>
+// Reading the companion file: its lines, each read into a node when a lookup first meets
+// it, every field bounds-checked.
+#include <sys/mman.h>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include "snmp/display/info.h"
 
 namespace display {
@@ -8,8 +11,7 @@ namespace {
 
 constexpr std::string_view MAGIC = "# snmp.var.info 1";
 constexpr size_t FIELDS = 11;
-// Deepest node: as deep as an object identifier goes.
-constexpr size_t ARCS_MAX = 128;
+constexpr size_t ARCS_MAX = sizeof(info_node::arcs) / sizeof(uint32_t);
 
 bool kind_named(std::string_view text, node_kind* kind) {
     static constexpr std::string_view names[] = {"scalar", "table", "entry",
@@ -24,88 +26,144 @@ bool kind_named(std::string_view text, node_kind* kind) {
 }
 
 // Dotted decimal arcs, each below 2^32, at least one.
-bool read_arcs(std::string_view text, std::vector<uint32_t>* out) {
+bool read_arcs(std::string_view text, info_node* node) {
     size_t count = 0;
     const char* at = text.data();
     const char* end = at + text.size();
     while (at < end) {
         uint32_t arc = 0;
         auto [next, ec] = std::from_chars(at, end, arc);
-        if (ec != std::errc() || next == at || ++count > ARCS_MAX) return false;
-        out->push_back(arc);
+        if (ec != std::errc() || next == at || count >= ARCS_MAX) return false;
+        node->arcs[count++] = arc;
         at = next;
         if (at == end) break;
         if (*at != '.' || at + 1 == end) return false;
         ++at;
     }
+    node->arc_count = static_cast<uint32_t>(count);
     return count > 0;
 }
 
+// Buffers this large come from the kernel with their pages mapped in one call, which costs
+// less than a fault per page.
+constexpr size_t MAPPED_FROM = 64 * 1024;
+
 }  // namespace
 
-int32_t info_table::load(const char* bytes, size_t len) {
-    text.assign(bytes, len);
-    arcs.clear();
+char* info_table::take_buffer(size_t n) {
+    if (n < MAPPED_FROM) return static_cast<char*>(std::malloc(n ? n : 1));
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+}
+
+void info_table::free_buffer(char* buffer, size_t n) {
+    if (!buffer) return;
+    if (n < MAPPED_FROM) {
+        std::free(buffer);
+    } else {
+        munmap(buffer, n);
+    }
+}
+
+void info_table::release() {
+    free_buffer(data, len);
+    data = nullptr;
+    len = 0;
+    body = 0;
     nodes.clear();
+    by_offset.clear();
     by_name.clear();
     names_built = false;
-    max_depth = 0;
-    std::string_view all(text);
-    if (all.substr(0, MAGIC.size()) != MAGIC) return -1;
-    size_t pos = 0;
-    while (pos < all.size()) {
-        size_t eol = all.find('\n', pos);
-        if (eol == std::string_view::npos) eol = all.size();
-        std::string_view line = all.substr(pos, eol - pos);
-        pos = eol + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line[0] == '#') continue;
-        std::string_view field[FIELDS];
-        size_t n = 0;
-        size_t start = 0;
-        while (n < FIELDS) {
-            size_t tab = line.find('\t', start);
-            field[n++] = line.substr(start, tab == std::string_view::npos ? line.npos : tab - start);
-            if (tab == std::string_view::npos) break;
-            start = tab + 1;
-        }
-        if (n != FIELDS) continue;
-        info_node node{};
-        size_t first = arcs.size();
-        if (!read_arcs(field[0], &arcs) || !kind_named(field[3], &node.kind) || field[2].empty()) {
-            arcs.resize(first);
-            continue;
-        }
-        node.fixed = -1;
-        if (!field[9].empty()) {
-            int32_t fixed = 0;
-            auto [end, ec] = std::from_chars(field[9].data(), field[9].data() + field[9].size(), fixed);
-            if (ec == std::errc() && end == field[9].data() + field[9].size() && fixed >= 0) {
-                node.fixed = fixed;
-            }
-        }
-        node.arcs_at = static_cast<uint32_t>(first);
-        node.arc_count = static_cast<uint32_t>(arcs.size() - first);
-        node.module = field[1];
-        node.name = field[2];
-        node.syntax = field[4];
-        node.convention = field[5];
-        node.hint = field[6];
-        node.labels = field[7];
-        node.units = field[8];
-        node.index = field[10];
-        if (node.arc_count > max_depth) max_depth = node.arc_count;
-        nodes.push_back(node);
+    index_objects.clear();
+    last_arcs.clear();
+    last_node = nullptr;
+}
+
+info_table::~info_table() {
+    release();
+}
+
+int32_t info_table::load(const char* bytes, size_t n) {
+    char* copy = take_buffer(n);
+    if (!copy) {
+        release();
+        return -1;
     }
-    // Number order, whatever order the lines came in; the first of equal numbers stays.
-    auto less = [this](const info_node& a, const info_node& b) {
-        return std::lexicographical_compare(arcs.begin() + a.arcs_at, arcs.begin() + a.arcs_at + a.arc_count,
-                                            arcs.begin() + b.arcs_at, arcs.begin() + b.arcs_at + b.arc_count);
-    };
-    std::stable_sort(nodes.begin(), nodes.end(), less);
-    auto same = [&less](const info_node& a, const info_node& b) { return !less(a, b) && !less(b, a); };
-    nodes.erase(std::unique(nodes.begin(), nodes.end(), same), nodes.end());
-    return static_cast<int32_t>(nodes.size());
+    if (n) std::memcpy(copy, bytes, n);
+    return adopt(copy, n);
+}
+
+int32_t info_table::adopt(char* buffer, size_t n) {
+    release();
+    data = buffer;
+    len = n;
+    if (std::string_view(data, len).substr(0, MAGIC.size()) != MAGIC || len > UINT32_MAX) {
+        release();
+        return -1;
+    }
+    body = next_line(0);
+    return 0;
+}
+
+size_t info_table::next_line(size_t offset) const {
+    if (offset >= len) return len;
+    const void* nl = std::memchr(data + offset, '\n', len - offset);
+    return nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : len;
+}
+
+const info_node* info_table::line_at(size_t offset) const {
+    if (offset >= len) return nullptr;
+    auto key = static_cast<uint32_t>(offset);
+    auto known = by_offset.find(key);
+    if (known != by_offset.end()) return known->second >= 0 ? &nodes[static_cast<size_t>(known->second)] : nullptr;
+    by_offset.emplace(key, -1);
+    std::string_view line(data + offset, next_line(offset) - offset);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#') return nullptr;
+    std::string_view field[FIELDS];
+    size_t n = 0;
+    size_t start = 0;
+    while (n < FIELDS) {
+        size_t tab = line.find('\t', start);
+        field[n++] = line.substr(start, tab == std::string_view::npos ? line.npos : tab - start);
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    if (n != FIELDS) return nullptr;
+    info_node node;
+    if (!read_arcs(field[0], &node) || !kind_named(field[3], &node.kind) || field[2].empty()) return nullptr;
+    node.fixed = -1;
+    if (!field[9].empty()) {
+        int32_t fixed = 0;
+        auto [end, ec] = std::from_chars(field[9].data(), field[9].data() + field[9].size(), fixed);
+        if (ec == std::errc() && end == field[9].data() + field[9].size() && fixed >= 0) node.fixed = fixed;
+    }
+    node.line = key;
+    node.module = field[1];
+    node.name = field[2];
+    node.syntax = field[4];
+    node.convention = field[5];
+    node.hint = field[6];
+    node.labels = field[7];
+    node.units = field[8];
+    node.index = field[10];
+    if (nodes.size() >= INT32_MAX) return nullptr;
+    by_offset[key] = static_cast<int32_t>(nodes.size());
+    nodes.push_back(node);
+    return &nodes.back();
+}
+
+const info_node* info_table::readable_from(size_t offset) const {
+    for (; offset < len; offset = next_line(offset)) {
+        const info_node* node = line_at(offset);
+        if (node) return node;
+    }
+    return nullptr;
+}
+
+const info_node* info_table::next(const info_node* node) const {
+    return readable_from(next_line(node->line));
 }
 
 }  // namespace display

@@ -102,7 +102,7 @@ bool index_parts(const info_node& column, const info_table& info, const std::vec
             implied = true;
             continue;
         }
-        const info_node* object = info.qualified(item);
+        const info_node* object = info.qualified(item, entry);
         if (!object) return false;
         const part& p = parts[*at];
         uint32_t arc = 0;

@@ -67,29 +67,29 @@ TEST(DisplayHint, IntegerFormatsAndRefusals) {
     }
 }
 
-// A companion of a few nodes, in no particular order, with lines to pass over.
+// A companion of a few nodes, in number order, with lines to pass over.
 const char COMPANION[] =
     "# snmp.var.info 1\n"
-    "1.3.6.1.2.1.2.2.1.8\tIF-MIB\tifOperStatus\tcolumn\tINTEGER\t\t\tup(1) down(2)\t\t\t\n"
+    "1.3.6.1.2.1.1.2\tSNMPv2-MIB\tsysObjectID\tscalar\tOBJECT IDENTIFIER\t\t\t\t\t\t\n"
+    "1.3.6.1.2.1.1.3\tSNMPv2-MIB\tsysUpTime\tscalar\tTimeTicks\t\t\t\t\t\t\n"
+    "1.3.6.1.2.1.1.5\tSNMPv2-MIB\tsysName\tscalar\tOCTET STRING\t\t\t\t\t\t\n"
     "1.3.6.1.2.1.2.2.1\tIF-MIB\tifEntry\tentry\t\t\t\t\t\t\tIF-MIB::ifIndex\n"
     "1.3.6.1.2.1.2.2.1.1\tIF-MIB\tifIndex\tcolumn\tInteger32\t\t\t\t\t\t\n"
     "1.3.6.1.2.1.2.2.1.6\tIF-MIB\tifPhysAddress\tcolumn\tOCTET STRING\tSNMPv2-TC::PhysAddress\t1x:\t\t\t\t\n"
-    "1.3.6.1.2.1.1.3\tSNMPv2-MIB\tsysUpTime\tscalar\tTimeTicks\t\t\t\t\t\t\n"
-    "1.3.6.1.2.1.1.2\tSNMPv2-MIB\tsysObjectID\tscalar\tOBJECT IDENTIFIER\t\t\t\t\t\t\n"
-    "1.3.6.1.2.1.1.5\tSNMPv2-MIB\tsysName\tscalar\tOCTET STRING\t\t\t\t\t\t\n"
-    "1.3.6.1.4.1.8072.3.2.10\tNET-SNMP-TC\tlinux\tother\t\t\t\t\t\t\t\n"
+    "1.3.6.1.2.1.2.2.1.8\tIF-MIB\tifOperStatus\tcolumn\tINTEGER\t\t\tup(1) down(2)\t\t\t\n"
     "1.3.6.1.2.1.4.34.1\tIP-MIB\tipAddressEntry\tentry\t\t\t\t\t\t\tIP-MIB::ipAddressAddrType IP-MIB::ipAddressAddr\n"
     "1.3.6.1.2.1.4.34.1.1\tIP-MIB\tipAddressAddrType\tcolumn\tINTEGER\t\t\tipv4(1) ipv6(2)\t\t\t\n"
     "1.3.6.1.2.1.4.34.1.2\tIP-MIB\tipAddressAddr\tcolumn\tOCTET STRING\tINET-ADDRESS-MIB::InetAddress\t\t\t\t\t\n"
     "1.3.6.1.2.1.4.34.1.3\tIP-MIB\tipAddressIfIndex\tcolumn\tInteger32\t\t\t\t\t\t\n"
+    "1.3.6.1.2.1.98\tX\tbadkind\tweird\t\t\t\t\t\t\t\n"
+    "1.3.6.1.2.1.99\tX\tbadline\tcolumn\n"
+    "1.3.6.1.4.1.2021.99\tUCD\tvolts\tscalar\tInteger32\tUCD::Volts\td-2\t\t\t\t\n"
+    "1.3.6.1.4.1.8072.3.2.10\tNET-SNMP-TC\tlinux\tother\t\t\t\t\t\t\t\n"
+    "1.3.6.1.6.3.10.2.1.3\tSNMP-FRAMEWORK-MIB\tsnmpEngineTime\tscalar\tInteger32\t\t\t\tseconds\t\t\n"
     "1.3.6.1.6.3.16.1.5.2.1\tV\tvEntry\tentry\t\t\t\t\t\t\tV::vName IMPLIED V::vLabel\n"
     "1.3.6.1.6.3.16.1.5.2.1.1\tV\tvName\tcolumn\tOCTET STRING\t\t\t\t\t\t\n"
     "1.3.6.1.6.3.16.1.5.2.1.2\tV\tvLabel\tcolumn\tOCTET STRING\t\t\t\t\t\t\n"
-    "1.3.6.1.6.3.10.2.1.3\tSNMP-FRAMEWORK-MIB\tsnmpEngineTime\tscalar\tInteger32\t\t\t\tseconds\t\t\n"
-    "1.3.6.1.4.1.2021.99\tUCD\tvolts\tscalar\tInteger32\tUCD::Volts\td-2\t\t\t\t\n"
-    "1.3.6.1.2.1.99\tX\tbadline\tcolumn\n"
-    "1.3.6.1.x\tX\tbadnumber\tscalar\t\t\t\t\t\t\t\n"
-    "1.3.6.1.2.1.98\tX\tbadkind\tweird\t\t\t\t\t\t\t\n";
+    "1.3.6.1.x\tX\tbadnumber\tscalar\t\t\t\t\t\t\t\n";
 
 objid oid_of(std::initializer_list<uint32_t> arcs) {
     objid id{};
@@ -99,7 +99,7 @@ objid oid_of(std::initializer_list<uint32_t> arcs) {
 
 TEST(DisplayInfo, LoadsGoodLinesAndFindsThem) {
     info_table t;
-    EXPECT_EQ(t.load(COMPANION, sizeof COMPANION - 1), 17);
+    EXPECT_EQ(t.load(COMPANION, sizeof COMPANION - 1), 0);
     uint32_t arcs[] = {1, 3, 6, 1, 2, 1, 2, 2, 1, 8, 4};
     size_t matched = 0;
     const info_node* n = t.deepest(arcs, 11, &matched);
@@ -111,12 +111,15 @@ TEST(DisplayInfo, LoadsGoodLinesAndFindsThem) {
     EXPECT_EQ(t.qualified("IF-MIB::ifIndex")->name, "ifIndex");
     EXPECT_EQ(t.qualified("OTHER-MIB::ifIndex"), nullptr);
     EXPECT_EQ(t.named({}, "badkind"), nullptr);
+    size_t readable = 0;
+    for (const info_node* node = t.first(); node; node = t.next(node)) ++readable;
+    EXPECT_EQ(readable, 17u);  // the three lines that do not read are passed over
     EXPECT_EQ(t.load("not a companion\n", 16), -1);
 }
 
 TEST(DisplayFormat, LinesAsNetSnmpPrintsThem) {
     info_table t;
-    ASSERT_GT(t.load(COMPANION, sizeof COMPANION - 1), 0);
+    ASSERT_EQ(t.load(COMPANION, sizeof COMPANION - 1), 0);
     uint8_t mac[] = {0xf2, 0xba, 0x6e, 0xf2, 0xfa, 0xc6};
     uint8_t engine[] = {0x80, 0, 0x1f, 0x88};
     uint8_t name[] = {'Z', 0xc3, 0xbc, 'r', 'i', 'c', 'h'};
