@@ -32,9 +32,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
-# The definitions file is the user's to edit: dpkg keeps local changes on upgrade.
+# The definitions file and its companion are the user's to edit: dpkg keeps local changes
+# on upgrade.
 set(agenttools_conffiles ${CMAKE_BINARY_DIR}/cpack/conffiles)
-file(WRITE ${agenttools_conffiles} "${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var\n")
+file(WRITE ${agenttools_conffiles} "${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var\n"
+                                   "${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var.info\n")
 # The index that "mib2var -i" writes beside it after an edit is in no file list of the
 # package: a purge removes it with the file it describes ($DPKG_ROOT: dpkg's root for a
 # script run outside a chroot, empty otherwise).
