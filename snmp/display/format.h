@@ -33,6 +33,8 @@ bool read_letters(const char* letters, uint32_t* flags, char* bad);
 
 // The variable's name as the letters show it (without the value).
 std::string format_name(const objid& name, uint32_t flags, const info_table* info);
+// The same, appended to *out.
+void append_name(const objid& name, uint32_t flags, const info_table* info, std::string* out);
 // The value with its type, as after "= " (flags decide the type's presence).
 std::string format_value(const objid& name, const var_value& value, uint32_t flags,
                          const info_table* info);

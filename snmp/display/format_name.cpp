@@ -150,9 +150,15 @@ void numbers(const uint32_t* at, const uint32_t* end, std::string* out) {
 }  // namespace
 
 std::string format_name(const objid& name, uint32_t flags, const info_table* info) {
+    std::string out;
+    append_name(name, flags, info, &out);
+    return out;
+}
+
+void append_name(const objid& name, uint32_t flags, const info_table* info, std::string* into) {
     size_t count = arcs_in(name);
     const uint32_t* arcs = name.subid;
-    std::string out;
+    std::string& out = *into;
     size_t matched = 0;
     const info_node* node = nullptr;
     if (!(flags & OUT_NUMERIC) && info) node = info->deepest(arcs, count, &matched);
@@ -164,7 +170,7 @@ std::string format_name(const objid& name, uint32_t flags, const info_table* inf
             out += root;
         }
         numbers(arcs + (root ? 1 : 0), arcs + count, &out);
-        return out;
+        return;
     }
     if (flags & OUT_FULL) {
         for (size_t len = 1; len <= matched; ++len) {
@@ -187,13 +193,13 @@ std::string format_name(const objid& name, uint32_t flags, const info_table* inf
     }
     const uint32_t* rest = arcs + matched;
     const uint32_t* end = arcs + count;
-    if (rest == end) return out;
+    if (rest == end) return;
     if (node->kind == node_kind::column && !(flags & OUT_BARE_INDEX) &&
         decoded_index(*node, rest, end, *info, &out)) {
-        return out;
+        return;
     }
     numbers(rest, end, &out);
-    return out;
+    return;
 }
 
 }  // namespace display

@@ -11,7 +11,7 @@ namespace display {
 namespace {
 
 struct shown {
-    std::string type;  // "INTEGER: ", or empty where Net-SNMP prints none
+    const char* type;  // "INTEGER: ", or empty where Net-SNMP prints none
     std::string body;
 };
 
@@ -255,11 +255,15 @@ std::string format_value(const objid& name, const var_value& value, uint32_t fla
 }
 
 std::string format_binding(const var_bind& bind, uint32_t flags, const info_table* info) {
-    std::string value = format_value(bind.name, bind.value, flags, info);
-    if (flags & OUT_VALUE_ONLY) return value;
-    std::string line = format_name(bind.name, flags, info);
-    line += flags & OUT_QUICK ? " " : " = ";
-    line += value;
+    std::string line;
+    line.reserve(160);
+    if (!(flags & OUT_VALUE_ONLY)) {
+        append_name(bind.name, flags, info, &line);
+        line += flags & OUT_QUICK ? " " : " = ";
+    }
+    shown s = value_of(bind.name, bind.value, flags, info);
+    if (!quick(flags)) line += s.type;
+    line += s.body;
     return line;
 }
 

@@ -85,10 +85,15 @@ private:
     mutable bool names_built = false;
     // INDEX objects as an entry's line names them (by where the name lies in the file).
     mutable std::unordered_map<const char*, const info_node*> index_objects;
-    // The last deepest() asked, which the name and the value of a binding share.
-    mutable std::vector<uint32_t> last_arcs;
-    mutable const info_node* last_node = nullptr;
-    mutable size_t last_matched = 0;
+    // The last two deepest() asked: the name and the value of a binding share one, the
+    // column of a walk stays in one while the values' identifiers pass through the other.
+    struct recent {
+        std::vector<uint32_t> arcs;
+        const info_node* node = nullptr;
+        size_t matched = 0;
+    };
+    mutable recent last[2];
+    mutable size_t newest = 0;
 };
 
 // The companion file of this run: loaded on first call from the configuration folder,

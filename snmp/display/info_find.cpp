@@ -59,17 +59,22 @@ bool info_table::is_leaf(const info_node* node) const {
 }
 
 const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t* matched) const {
-    if (last_arcs.size() == count && std::equal(want, want + count, last_arcs.begin())) {
-        *matched = last_matched;
-        return last_node;
-    }
-    // A walk's next variable of the same column: below a node with no lines below it,
-    // that node is the deepest.
-    if (last_node && last_node->arc_count <= count && is_leaf(last_node) &&
-        std::equal(last_node->arcs, last_node->arcs + last_node->arc_count, want)) {
-        last_arcs.assign(want, want + count);
-        *matched = last_matched = last_node->arc_count;
-        return last_node;
+    for (size_t k = 0; k < 2; ++k) {
+        recent& r = last[(newest + k) % 2];
+        if (r.arcs.size() == count && std::equal(want, want + count, r.arcs.begin())) {
+            newest = (newest + k) % 2;
+            *matched = r.matched;
+            return r.node;
+        }
+        // A walk's next variable of the same column: below a node with no lines below
+        // it, that node is the deepest.
+        if (r.node && r.node->arc_count <= count && is_leaf(r.node) &&
+            std::equal(r.node->arcs, r.node->arcs + r.node->arc_count, want)) {
+            newest = (newest + k) % 2;
+            r.arcs.assign(want, want + count);
+            *matched = r.matched = r.node->arc_count;
+            return r.node;
+        }
     }
     const info_node* found = nullptr;
     *matched = 0;
@@ -77,9 +82,8 @@ const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t*
         found = exact(want, depth);
         if (found) *matched = depth;
     }
-    last_arcs.assign(want, want + count);
-    last_node = found;
-    last_matched = *matched;
+    newest = (newest + 1) % 2;
+    last[newest] = recent{std::vector<uint32_t>(want, want + count), found, *matched};
     return found;
 }
 

@@ -75,8 +75,7 @@ void info_table::release() {
     by_name.clear();
     names_built = false;
     index_objects.clear();
-    last_arcs.clear();
-    last_node = nullptr;
+    for (recent& r : last) r = recent{};
 }
 
 info_table::~info_table() {

@@ -58,27 +58,31 @@ class Walks(unittest.TestCase):
                 self.assertLessEqual(len(missing), rfc1213 + 1, missing[:10])
 
     def test_every_printed_name_converts_back(self):
-        for _ in range(3):
-            numeric = [line.split(" = ")[0] for line in ours("n") if " = " in line]
-            named = [line.split(" = ")[0] for line in ours("") if " = " in line]
-            if len(numeric) == len(named):
-                break
-        self.assertEqual(len(numeric), len(named))
-        back = []
-        for start in range(0, len(named), 1000):
-            r = translate("-On", *named[start:start + 1000])
-            self.assertEqual(r.returncode, 0, r.stderr[:500])
-            back += r.stdout.split("\n")[:-1]
+        # The names of one whole-tree walk, printed as -O prints them (agenttranslate
+        # shares the printer), then read back.
+        numeric = [line.split(" = ")[0] for line in ours("n") if " = " in line]
+        self.assertGreater(len(numeric), 1000)
+
+        def each(args, names):
+            out = []
+            for start in range(0, len(names), 1000):
+                r = translate(*args, *names[start:start + 1000])
+                self.assertEqual(r.returncode, 0, r.stderr[:500])
+                out += r.stdout.split("\n")[:-1]
+            self.assertEqual(len(out), len(names))
+            return out
+
+        named = each([], numeric)
+        back = each(["-On"], named)
+
         # A string index with bytes that are not text prints them as points, as Net-SNMP
         # does (usmUserEngineID): those bytes alone read back as points.
         def lossy_only(n, b):
             a, c = n.split("."), b.split(".")
             return len(a) == len(c) and all(
                 x == y or (y == "46" and not 32 <= int(x) < 127) for x, y in zip(a[1:], c[1:]))
-        # Rows whose process came or went between the two walks are not the same variable.
-        wrong = [(n, b) for n, b in zip(numeric, back) if n != b and not lossy_only(n, b)]
-        self.assertLessEqual(len(wrong), len(numeric) // 100, wrong[:5])
-        self.assertGreater(len(numeric), 1000)
+        wrong = [(n, m, b) for n, m, b in zip(numeric, named, back) if n != b and not lossy_only(n, b)]
+        self.assertEqual(wrong, [])
 
 
 NAMES = [
