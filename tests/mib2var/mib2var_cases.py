@@ -3,6 +3,7 @@
 path, extending a definitions file; its lines load in the converter's format."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -160,6 +161,23 @@ class Companion(unittest.TestCase):
         r = run("-p", DISPLAY_MODULES, "-c", "/nonexistent/folder/info", "TOY-DISPLAY-MIB")
         self.assertEqual(r.returncode, 1)
         self.assertIn("cannot write", r.stderr)
+
+
+class Imports(unittest.TestCase):
+    def test_a_vendor_module_with_its_imports_beside_it(self):
+        r = run(os.path.join(DISPLAY_MODULES, "TOY-DISPLAY-MIB.txt"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("toyDisplayMIB 99998 toyVolts 1\n", r.stdout)
+
+    def test_missing_imports_are_named_with_the_folders(self):
+        with tempfile.TemporaryDirectory() as work:
+            alone = os.path.join(work, "TOY-DISPLAY-MIB.txt")
+            shutil.copy(os.path.join(DISPLAY_MODULES, "TOY-DISPLAY-MIB.txt"), alone)
+            r = run("-p", MODULES, alone, "TOY-V1-MIB")
+            self.assertEqual((r.returncode, r.stdout), (1, V1))
+            for missing in ("SNMPv2-TC",):
+                self.assertIn(f"failed to locate MIB module `{missing}'", r.stderr)
+            self.assertIn(MODULES + ":" + work, r.stderr)
 
 
 if __name__ == "__main__":
