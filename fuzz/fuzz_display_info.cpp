@@ -24,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       !std::equal(node.arcs, node.arcs + node.arc_count, found->arcs))) {
             std::abort();
         }
-        const display::info_node* by_name = table.named(node.module, node.name);
+        // By name through the entry's own lines (as an INDEX is read), and once through the
+        // whole table.
+        const display::info_node* up = table.parent(&node);
+        const display::info_node* by_name = table.named(node.module, node.name, i == 0 ? nullptr : up);
         if (!by_name || by_name->name != node.name) std::abort();
         var_bind bind{};
         size_t n = node.arc_count;
@@ -41,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             bind.value.unsigned64 = size;
         }
         for (uint32_t flags : {0u, display::OUT_FULL | display::OUT_QUICK | display::OUT_ENUM_NUMBERS}) {
-            std::string line = display::format_binding(bind, flags | display::OUT_ON, &table);
-            if (line.empty()) std::abort();
+            std::string text = display::format_binding(bind, flags | display::OUT_ON, &table);
+            if (text.empty()) std::abort();
         }
     }
     return 0;
