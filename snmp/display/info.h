@@ -70,6 +70,8 @@ private:
     const info_node* line_at(size_t offset) const;
     // The first readable line at or after offset.
     const info_node* readable_from(size_t offset) const;
+    // The last readable line that ends at or before offset.
+    const info_node* readable_before(size_t offset) const;
     size_t next_line(size_t offset) const;
     bool is_leaf(const info_node* node) const;
     // The offset of the first line whose number is not below arcs.

@@ -76,9 +76,22 @@ const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t*
             return r.node;
         }
     }
+    // No node deeper than what the line before where the arcs would stand shares with
+    // them can begin them: all lines between such a node and the arcs lie below it.
+    size_t depth = count < 128 ? count : 128;
+    size_t at = lower_bound(want, count);
+    const info_node* same = readable_from(at);
+    if (!(same && compare(*same, want, count) == 0)) {
+        const info_node* before = readable_before(at);
+        size_t shared = 0;
+        while (before && shared < before->arc_count && shared < count && before->arcs[shared] == want[shared]) {
+            ++shared;
+        }
+        if (shared < depth) depth = shared;
+    }
     const info_node* found = nullptr;
     *matched = 0;
-    for (size_t depth = count < 128 ? count : 128; depth > 0 && !found; --depth) {
+    for (; depth > 0 && !found; --depth) {
         found = exact(want, depth);
         if (found) *matched = depth;
     }

@@ -161,6 +161,18 @@ const info_node* info_table::readable_from(size_t offset) const {
     return nullptr;
 }
 
+const info_node* info_table::readable_before(size_t offset) const {
+    while (offset > body) {
+        // The start of the line that ends just before offset.
+        size_t start = offset - 1;
+        while (start > body && data[start - 1] != '\n') --start;
+        const info_node* node = line_at(start);
+        if (node) return node;
+        offset = start;
+    }
+    return nullptr;
+}
+
 const info_node* info_table::next(const info_node* node) const {
     return readable_from(next_line(node->line));
 }
