@@ -170,6 +170,8 @@ int cli_parse_args(const cli_program* program, int argc, char* const* argv, cli_
     args->v3 = cli_v3_args{nullptr, -1, -1, nullptr, -1, nullptr, nullptr, false};
     args->agent = nullptr;
     args->variables = nullptr;
+    args->output = 0;
+    cli_output_forms = 0;
     args->variable_count = 0;
     int rc = read_args(argc, argv, args, err);
     reading = nullptr;

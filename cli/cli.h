@@ -1,5 +1,5 @@
 // What every command-line program shares: the one option table (-c -t -r -v -u -l -a -A -x
-// -X -n -h -V), its parser with room for a program's own -C letters, the help text, the
+// -X -n -O -h -V), its parser with room for a program's own -C letters, the help text, the
 // SNMPv3 setup, the agent's resolution, the session made from the arguments, the binding
 // line, the end by Ctrl-C and the exit statuses.
 #pragma once
@@ -51,6 +51,7 @@ struct cli_args {
     const char* agent;       // host name or dotted address
     char* const* variables;  // the arguments after the agent, command-line order
     int variable_count;
+    uint32_t output;  // "-O" letters (display::output_letter bits), else 0: the plain form
     void* own;  // the program's own option record, which its -C letters fill
 };
 
@@ -132,6 +133,10 @@ int resolve_agent(const char* text, snmp_agent* agent, FILE* err);
 snmp_session cli_session_of(const snmp_agent& agent, const char* community, int32_t timeout,
                             int16_t retries, int32_t version, v3_session* usm);
 snmp_session cli_session(const cli_args* args, const snmp_agent& agent, v3_session* usm);
+
+// The output forms of this run's bindings: the -O letters the last cli_parse_args read
+// (0: the plain form below).
+extern uint32_t cli_output_forms;
 
 // One binding as "name<TAB>value" and a newline (the name without the internet prefix);
 // a name that does not convert is reported on err, with index, and nothing is printed.

@@ -1,6 +1,7 @@
 // The options every program shares: one row each, read by the parser and by the help text.
 #include <cstring>
 #include "cli/cli.h"
+#include "snmp/display/format.h"
 #include "snmp/security/snmpv3.h"
 #include "snmp/crypto/usm.h"
 
@@ -135,6 +136,18 @@ int set_priv_pass(cli_args* args, const char*, const char* value, FILE*) {
     return 0;
 }
 
+// Net-SNMP's output forms, letters as snmpcmd(1) has them; given again, the letters add up.
+int set_output(cli_args* args, const char* name, const char* value, FILE* err) {
+    char bad = 0;
+    if (!display::read_letters(value, &args->output, &bad)) {
+        std::fprintf(err, "option %s: unknown output letter %c (use n f s S v q Q e t x a b U T)\n",
+                     name, bad);
+        return 1;
+    }
+    cli_output_forms = args->output;
+    return 0;
+}
+
 int set_help(cli_args* args, const char*, const char*, FILE*) {
     args->action = CLI_HELP;
     return 0;
@@ -168,6 +181,8 @@ const cli_option cli_options[] = {
     {"-X", OPTION_JOINED, "passphrase", "privacy passphrase (else $AGENT_PRIV_PASSPHRASE)",
      set_priv_pass},
     {"-n", OPTION_JOINED, "context", "SNMPv3 context name (default empty)", set_context},
+    {"-O", OPTION_JOINED, "letters", "print as Net-SNMP does; letters nfsSvqQetxabUT (snmpcmd(1))",
+     set_output},
     {"-h", OPTION_FLAG, nullptr, "print this help and exit", set_help},
     {"--help", OPTION_FLAG, nullptr, nullptr, set_help},
     {"-V", OPTION_FLAG, nullptr, "print the version and exit", set_version},

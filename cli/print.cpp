@@ -2,16 +2,39 @@
 #include <cstdlib>
 #include <cstring>
 #include "cli/cli.h"
+#include "snmp/display/format.h"
 #include "snmp/names/names.h"
 #include "snmp/print/printval.h"
 #include "snmp/snmperr.h"
 #include "snmp/names/varcvt.h"
+
+uint32_t cli_output_forms = 0;
+
+namespace {
+
+// The companion file is read on the first binding printed this way; without it names stay
+// numbers and values plain of what the modules say.
+bool print_forms(const var_bind* bind, FILE* out, FILE* err) {
+    static bool warned = false;
+    const display::info_table* info = display::run_info();
+    if (!info && !warned) {
+        std::fputs("snmp.var.info not found: names stay numeric\n", err);
+        warned = true;
+    }
+    std::string line = display::format_binding(*bind, cli_output_forms, info);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out);
+    return true;
+}
+
+}  // namespace
 
 bool cli_print_binding(const var_bind* bind, int index, FILE* out, FILE* err) {
     if (bind->name.count < 1) {
         std::fprintf(err, "name of variable %d impossibly short\n", index);
         return false;
     }
+    if (cli_output_forms != 0) return print_forms(bind, out, err);
     const char* text = nullptr;
     size_t len = 0;
     int16_t rc = cvt_num_to_sym_view(&bind->name, &text, &len);

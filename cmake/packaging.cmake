@@ -15,8 +15,9 @@ variables with one SetRequest, with the same options and output; agentshell\n\
 is an interactive shell that queries single variables, the next variable,\n\
 or walks a whole class of variables. Variables are named symbolically from\n\
 the definitions file ${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var, which names\n\
-the standard MIB modules' nodes; mib2var writes definitions from further\n\
-MIB modules.")
+the standard MIB modules' nodes (beside it, snmp.var.info says what the\n\
+modules say of each node, for Net-SNMP's output forms); mib2var writes\n\
+definitions from further MIB modules; agenttranslate translates names offline.")
 set(CPACK_GENERATOR DEB)
 
 # The package holds exactly the install tree of this build, at the prefix the programs were
@@ -34,9 +35,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
-# The definitions file is the user's to edit: dpkg keeps local changes on upgrade.
+# The definitions file and its companion are the user's to edit: dpkg keeps local changes
+# on upgrade.
 set(agenttools_conffiles ${CMAKE_BINARY_DIR}/cpack/conffiles)
-file(WRITE ${agenttools_conffiles} "${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var\n")
+file(WRITE ${agenttools_conffiles} "${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var\n"
+                                   "${CMAKE_INSTALL_FULL_SYSCONFDIR}/snmp.var.info\n")
 # The index that "mib2var -i" writes beside it after an edit is in no file list of the
 # package: a purge removes it with the file it describes ($DPKG_ROOT: dpkg's root for a
 # script run outside a chroot, empty otherwise).

@@ -8,13 +8,14 @@
 
 namespace {
 
-const char USAGE[] = "usage: mib2var [-p PATH] [-f FILE] MODULE-or-FILE...\n"
+const char USAGE[] = "usage: mib2var [-p PATH] [-f FILE] [-c FILE] MODULE-or-FILE...\n"
                      "       mib2var -i FILE\n";
 
 struct options {
     std::string search;
     std::string extend;  // the definitions file to extend, when given
     std::string index;   // the definitions file to index, when given
+    std::string companion;  // where the companion file goes, when given
     std::vector<std::string> modules;
 };
 
@@ -42,6 +43,7 @@ int parse(int argc, char** argv, options* opts) {
             std::fputs(
                 "  -p PATH  look for modules in PATH (folders split by ':') before SMIPATH\n"
                 "  -f FILE  write the definitions file FILE first, then the nodes it lacks\n"
+                "  -c FILE  write what the modules say of each node to FILE (snmp.var.info)\n"
                 "  -i FILE  write the index FILE.idx that spares the programs parsing FILE\n",
                 stdout);
             return -1;
@@ -50,6 +52,7 @@ int parse(int argc, char** argv, options* opts) {
         std::string* value = letter == 'p'   ? &opts->search
                              : letter == 'f' ? &opts->extend
                              : letter == 'i' ? &opts->index
+                             : letter == 'c' ? &opts->companion
                                              : nullptr;
         if (!value) {
             std::fprintf(stderr, "mib2var: unknown option %s\n%s", argv[i], USAGE);
@@ -97,6 +100,13 @@ int main(int argc, char** argv) {
             std::fprintf(stdout, "%s\n", line.c_str());
         }
     }
+    bool companion_written = true;
+    if (!opts.companion.empty()) {
+        FILE* file = std::fopen(opts.companion.c_str(), "w");
+        companion_written = file && mib2var::write_companion(loaded, file);
+        if (file && std::fclose(file) != 0) companion_written = false;
+        if (!companion_written) std::fprintf(stderr, "mib2var: %s: cannot write\n", opts.companion.c_str());
+    }
     mib2var::unload_modules();
-    return std::fflush(stdout) == 0 && all_loaded && too_long == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 && all_loaded && too_long == 0 && companion_written ? 0 : 1;
 }

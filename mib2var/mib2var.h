@@ -18,6 +18,14 @@ using node_names = std::map<oid_path, std::string>;
 // false when any module did not load.
 bool load_modules(const std::string& search, const std::vector<std::string>& modules,
                   std::vector<std::string>* loaded);
+// The folders modules are looked for in: search (split by ':'), the folder of each module
+// given as a file, then smipath (libsmi's own path).
+std::vector<std::string> search_folders(const std::string& search, const std::string& smipath,
+                                        const std::vector<std::string>& modules);
+// Whether every module the module imports, and all they import, is found in folders;
+// each one that is not is named on err, with the folders.
+bool imports_found(const std::string& module, const std::vector<std::string>& folders, FILE* err);
+
 // Every node with an object identifier that the loaded modules define, and the nodes
 // above them, named as the modules name them. Left out of out, and reported on err: the
 // descendants of a node above with no name, and a node whose descriptor is longer than
@@ -26,6 +34,10 @@ bool load_modules(const std::string& search, const std::vector<std::string>& mod
 int collect_nodes(const std::vector<std::string>& modules, node_names* out, int* too_long,
                   FILE* err);
 void unload_modules();
+
+// Writes the companion file of the loaded modules to out (see snmp.var.info(5)): for each
+// node its module, name, kind and what its syntax says; false when out failed.
+bool write_companion(const std::vector<std::string>& modules, FILE* out);
 
 // The definitions file at path: its bytes into text and its nodes into nodes, loaded by
 // the converter itself (so the file's own rules decide). False, with the reason on err,

@@ -41,15 +41,20 @@ bool load_modules(const std::string& search, const std::vector<std::string>& mod
     smiSetFlags(smiGetFlags() | SMI_FLAG_ERRORS | SMI_FLAG_NODESCR);
     smiSetErrorLevel(REPORTED_SEVERITY);
     smiSetErrorHandler(report);
-    if (!search.empty()) {
-        char* own = smiGetPath();
-        std::string path = search;
-        if (own && *own) path += std::string(":") + own;
-        std::free(own);
-        smiSetPath(path.c_str());
-    }
+    char* own = smiGetPath();
+    std::string smipath = own ? own : "";
+    std::free(own);
+    std::vector<std::string> folders = search_folders(search, smipath, modules);
+    std::string path;
+    for (const std::string& f : folders) path += (path.empty() ? "" : ":") + f;
+    if (!folders.empty()) smiSetPath(path.c_str());
     bool all = true;
     for (const std::string& module : modules) {
+        // What libsmi cannot read whole is not given to it.
+        if (!imports_found(module, folders, stderr)) {
+            all = false;
+            continue;
+        }
         int before = failures;
         char* name = smiLoadModule(module.c_str());
         if (name && failures > before) {

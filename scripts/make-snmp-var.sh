@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the shipped snmp.var from SMI modules with mib2var: the file as it stands
 # first, unchanged (so every name it has stays at its number), then every node of the
-# modules below that it does not name yet. Running it again changes nothing.
+# modules below that it does not name yet; and its companion snmp.var.info (what the
+# modules say of each node). Running it again changes nothing.
 #   scripts/make-snmp-var.sh [MIB-FOLDER]   (default ../shared/mibs)
 # Builds mib2var in build/release unless MIB2VAR names one.
 set -euo pipefail
@@ -36,7 +37,10 @@ modules=(
 # Written outside the tree first, so an interrupted run leaves no stray file in it (and
 # snmp.var as it was); only the given folder: no module of the search path slips in.
 tmp=$(mktemp)
-trap 'rm -f "$tmp"' EXIT
-SMIPATH= "$MIB2VAR" -p "$mibs" -f snmp.var "${modules[@]}" >"$tmp"
+info=$(mktemp)
+trap 'rm -f "$tmp" "$info"' EXIT
+SMIPATH= "$MIB2VAR" -p "$mibs" -f snmp.var -c "$info" "${modules[@]}" >"$tmp"
 cp "$tmp" snmp.var
+cp "$info" snmp.var.info
 echo "snmp.var: $(wc -l <snmp.var) lines, $(wc -c <snmp.var) bytes"
+echo "snmp.var.info: $(wc -l <snmp.var.info) lines, $(wc -c <snmp.var.info) bytes"

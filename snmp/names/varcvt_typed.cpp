@@ -2,6 +2,8 @@
 // identifier, a short name, or a short name with Net-SNMP's point before the index.
 #include <cstdlib>
 #include <cstring>
+#include "snmp/display/info.h"
+#include "snmp/display/parse_name.h"
 #include "snmp/names/names.h"
 #include "snmp/snmperr.h"
 #include "snmp/names/varcvt_checked.h"
@@ -98,10 +100,24 @@ int16_t typed_once(const char* typed, bool other_is_path, objid* id) {
 
 }  // namespace
 
+// Net-SNMP's forms (MODULE::name, quoted or labelled index parts, mib-2, .iso.org...) through
+// the companion file: tried first for a text only they can read, else only after the
+// usual forms failed, so that those read as they always have and cost nothing more.
+bool companion_form(const char* typed, objid* id) {
+    const display::info_table* info = display::run_info();
+    return info && display::parse_name(typed, *info, id);
+}
+
 int16_t cvt_typed_to_num(const char* typed, bool other_is_path, objid* id) {
     if (!typed) return CVT_ERR_NO_NAME;
     if (!id) return CVT_ERR_NO_BUFFER;
+    if (display::needs_companion(typed) && companion_form(typed, id)) {
+        return encodable(*id) ? SNMP_OK : CVT_ERR_BOUNDS;
+    }
     int16_t rc = cvt_checked([&] { return typed_once(typed, other_is_path, id); });
+    if (rc == CVT_ERR_UNKNOWN_VAR && !cvt_typed_is_path(typed, other_is_path) && companion_form(typed, id)) {
+        rc = SNMP_OK;
+    }
     if (rc == SNMP_OK && !encodable(*id)) return CVT_ERR_BOUNDS;
     return rc;
 }

@@ -47,8 +47,8 @@ echo "package: $deb"
 
 dpkg-deb -I "$deb"
 dpkg-deb -I "$deb" | grep -E ' conffiles *$' >/dev/null || fail "the package has no conffiles"
-[ "$(dpkg-deb -I "$deb" conffiles)" = /etc/snmp.var ] ||
-    fail "conffiles must list exactly /etc/snmp.var"
+[ "$(dpkg-deb -I "$deb" conffiles)" = "$(printf '/etc/snmp.var\n/etc/snmp.var.info')" ] ||
+    fail "conffiles must list exactly /etc/snmp.var and /etc/snmp.var.info"
 [ "$(dpkg-deb -f "$deb" Section)" = net ] || fail "section is not net"
 # (Pipes end in a grep or awk that reads its whole input: one that stopped at the first match
 # could end the writer by SIGPIPE, which pipefail reports as a failure.)

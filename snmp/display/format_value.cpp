@@ -1,0 +1,270 @@
+// Values as Net-SNMP prints them: the wire type's name, then the value as the node's
+// syntax, convention and hint show it.
+#include <cstdio>
+#include <cstring>
+#include "net/socket.h"
+#include "snmp/display/format.h"
+#include "snmp/display/format_internal.h"
+#include "snmp/display/hint.h"
+
+namespace display {
+namespace {
+
+struct shown {
+    const char* type;  // "INTEGER: ", or empty where Net-SNMP prints none
+    std::string body;
+};
+
+bool quick(uint32_t flags) {
+    return (flags & (OUT_QUICK | OUT_NO_TYPE)) != 0;
+}
+
+void hex_bytes(const uint8_t* data, size_t len, bool breaks, std::string* out) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < len; ++i) {
+        if (breaks && i > 0 && i % 16 == 0) *out += '\n';
+        *out += digits[data[i] >> 4];
+        *out += digits[data[i] & 15];
+        *out += ' ';
+    }
+}
+
+// Valid UTF-8 whose characters are all printable or white space.
+bool printable_text(const uint8_t* data, size_t len) {
+    size_t i = 0;
+    while (i < len) {
+        uint8_t c = data[i];
+        if (c < 0x80) {
+            bool space = c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+            if ((c < 0x20 || c == 0x7f) && !space) return false;
+            ++i;
+            continue;
+        }
+        size_t extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+        if (extra == 0 || len - i <= extra) return false;
+        uint32_t code = c & (0x3F >> extra);
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((data[i + k] & 0xC0) != 0x80) return false;
+            code = (code << 6) | (data[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and numbers past Unicode are not text.
+        static constexpr uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+void text_of(const uint8_t* data, size_t len, std::string* out) {
+    for (size_t i = 0; i < len; ++i) {
+        *out += data[i] >= 0x20 && data[i] < 0x7f ? static_cast<char>(data[i]) : '.';
+    }
+}
+
+void units(const info_node* node, uint32_t flags, std::string* body) {
+    if (!node || node->units.empty() || (flags & OUT_NO_UNITS)) return;
+    *body += ' ';
+    *body += node->units;
+}
+
+shown integer(int32_t value, const info_node* node, uint32_t flags) {
+    shown s{"INTEGER: ", {}};
+    std::string_view label = node ? label_of(node->labels, value) : std::string_view{};
+    if (!label.empty() && !(flags & OUT_ENUM_NUMBERS)) {
+        s.body = label;
+        if (!quick(flags)) {
+            s.body += '(';
+            append_number(value, &s.body);
+            s.body += ')';
+        }
+    } else if (!(node && format_integer(node->hint, value, &s.body))) {
+        append_number(value, &s.body);
+    }
+    units(node, flags, &s.body);
+    return s;
+}
+
+shown bits(const uint8_t* data, size_t len, const info_node& node, uint32_t flags) {
+    shown s{"BITS: ", {}};
+    if (quick(flags)) {
+        s.body = '"';
+        hex_bytes(data, len, false, &s.body);
+        s.body += '"';
+        return s;
+    }
+    hex_bytes(data, len, false, &s.body);
+    if (flags & OUT_HEX_TEXT) {
+        s.body += "  [";
+        text_of(data, len, &s.body);
+        s.body += ']';
+    }
+    for (size_t bit = 0; bit < len * 8; ++bit) {
+        if (!(data[bit / 8] & (0x80 >> (bit % 8)))) continue;
+        std::string_view label = label_of(node.labels, static_cast<int64_t>(bit));
+        if (!label.empty() && !(flags & OUT_ENUM_NUMBERS)) {
+            s.body += label;
+            s.body += '(';
+            append_number(bit, &s.body);
+            s.body += ") ";
+        } else {
+            append_number(bit, &s.body);
+            s.body += ' ';
+        }
+    }
+    return s;
+}
+
+shown octets(const octet_string& value, const info_node* node, uint32_t flags) {
+    const uint8_t* data = value.data;
+    size_t len = data ? value.len : 0;
+    if (node && node->syntax == "BITS") return bits(data, len, *node, flags);
+    shown s{"STRING: ", {}};
+    if (node && !node->hint.empty() && format_octets(node->hint, data, len, &s.body)) {
+        units(node, flags, &s.body);
+        return s;
+    }
+    s.body.clear();
+    if (len == 0) return {"", "\"\""};
+    bool text = !(flags & OUT_HEX) && ((flags & OUT_ASCII) || printable_text(data, len));
+    if (text) {
+        s.body += '"';
+        if (flags & OUT_ASCII) {
+            text_of(data, len, &s.body);
+        } else {
+            // A quote or backslash inside the text is escaped, so that the line reads back.
+            for (size_t i = 0; i < len; ++i) {
+                if (data[i] == '"' || data[i] == '\\') s.body += '\\';
+                s.body += static_cast<char>(data[i]);
+            }
+        }
+        s.body += '"';
+        return s;
+    }
+    s.type = "Hex-STRING: ";
+    // Without the type, the bytes are quoted as a string would be.
+    if (quick(flags)) s.body += '"';
+    hex_bytes(data, len, true, &s.body);
+    if (quick(flags)) s.body += '"';
+    if (flags & OUT_HEX_TEXT) {
+        s.body += " [";
+        text_of(data, len, &s.body);
+        s.body += ']';
+    }
+    return s;
+}
+
+shown ticks(uint32_t value, uint32_t flags) {
+    if (flags & OUT_TICKS_NUMBER) {
+        shown s{"", {}};
+        append_number(value, &s.body);
+        return s;
+    }
+    uint32_t centi = value % 100;
+    uint32_t seconds = value / 100;
+    uint32_t days = seconds / 86400;
+    uint32_t hours = seconds / 3600 % 24;
+    uint32_t minutes = seconds / 60 % 60;
+    seconds %= 60;
+    char text[64];
+    if (quick(flags)) {
+        std::snprintf(text, sizeof text, "%u:%u:%02u:%02u.%02u", days, hours, minutes, seconds, centi);
+        return {"", text};
+    }
+    std::string body = "(";
+    append_number(value, &body);
+    body += ") ";
+    if (days == 1) {
+        body += "1 day, ";
+    } else if (days > 1) {
+        append_number(days, &body);
+        body += " days, ";
+    }
+    std::snprintf(text, sizeof text, "%u:%02u:%02u.%02u", hours, minutes, seconds, centi);
+    body += text;
+    return {"Timeticks: ", body};
+}
+
+// An Opaque that wraps a float or a double (the Net-SNMP extension), else its bytes.
+shown opaque(const octet_string& value) {
+    const uint8_t* d = value.data;
+    size_t len = d ? value.len : 0;
+    char text[64];
+    if (len == 7 && d[0] == 0x9f && d[1] == 0x78 && d[2] == 4) {
+        uint32_t bits = static_cast<uint32_t>(d[3]) << 24 | static_cast<uint32_t>(d[4]) << 16 |
+                        static_cast<uint32_t>(d[5]) << 8 | d[6];
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(f));
+        return {"Opaque: Float: ", text};
+    }
+    if (len == 11 && d[0] == 0x9f && d[1] == 0x79 && d[2] == 8) {
+        uint64_t bits = 0;
+        for (size_t i = 3; i < 11; ++i) bits = bits << 8 | d[i];
+        double f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        std::snprintf(text, sizeof text, "%f", f);
+        return {"Opaque: Double: ", text};
+    }
+    shown s{"OPAQUE: ", {}};
+    hex_bytes(d, len, true, &s.body);
+    return s;
+}
+
+template <class T>
+shown counted(const char* type, T value, const info_node* node, uint32_t flags) {
+    shown s{type, {}};
+    append_number(value, &s.body);
+    units(node, flags, &s.body);
+    return s;
+}
+
+shown value_of(const objid& name, const var_value& value, uint32_t flags, const info_table* info) {
+    size_t matched = 0;
+    const info_node* node = info ? info->deepest(name.subid, arcs_in(name), &matched) : nullptr;
+    if (node && node->kind != node_kind::scalar && node->kind != node_kind::column) node = nullptr;
+    switch (value.type) {
+    case VT_INTEGER: return integer(value.integer, node, flags);
+    case VT_STRING: return octets(value.string, node, flags);
+    case VT_OBJID: return {"OID: ", format_name(value.oid, flags & ~OUT_BARE_INDEX, info)};
+    case VT_NULL: return {"", "NULL"};
+    case VT_IPADDR: {
+        uint32_t address = 0;
+        std::memcpy(&address, value.ipaddr, sizeof address);
+        return {"IpAddress: ", net::inet_ntoa(address)};
+    }
+    case VT_COUNTER: return counted("Counter32: ", value.unsigned32, node, flags);
+    case VT_GAUGE: return counted("Gauge32: ", value.unsigned32, node, flags);
+    case VT_TIMETICKS: return ticks(value.unsigned32, flags);
+    case VT_OPAQUE: return opaque(value.string);
+    case VT_COUNTER64: return counted("Counter64: ", value.unsigned64, node, flags);
+    case VT_NO_SUCH_OBJECT: return {"", "No Such Object available on this agent at this OID"};
+    case VT_NO_SUCH_INSTANCE: return {"", "No Such Instance currently exists at this OID"};
+    case VT_END_OF_MIB_VIEW:
+        return {"", "No more variables left in this MIB View (It is past the end of the MIB tree)"};
+    default: return {"", "Wrong Type (should be unknown)"};
+    }
+}
+
+}  // namespace
+
+std::string format_value(const objid& name, const var_value& value, uint32_t flags,
+                         const info_table* info) {
+    shown s = value_of(name, value, flags, info);
+    if (quick(flags)) return s.body;
+    return s.type + s.body;
+}
+
+std::string format_binding(const var_bind& bind, uint32_t flags, const info_table* info) {
+    std::string line;
+    line.reserve(160);
+    if (!(flags & OUT_VALUE_ONLY)) {
+        append_name(bind.name, flags, info, &line);
+        line += flags & OUT_QUICK ? " " : " = ";
+    }
+    shown s = value_of(bind.name, bind.value, flags, info);
+    if (!quick(flags)) line += s.type;
+    line += s.body;
+    return line;
+}
+
+}  // namespace display

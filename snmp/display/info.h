@@ -1,0 +1,115 @@
+// The companion file (snmp.var.info): what the modules say of each node, read only when
+// an output form asks for it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace display {
+
+enum class node_kind : uint8_t { scalar, table, entry, column, notification, other };
+
+// One line of the file; the texts point into the table's copy of the file.
+struct info_node {
+    uint32_t arcs[128];
+    uint32_t arc_count;
+    uint32_t line;  // the line's offset in the file
+    node_kind kind;
+    int32_t fixed;  // bytes of an OCTET STRING of one size only, else -1
+    std::string_view module, name, syntax, convention, hint, labels, units, index;
+    // What lookups found of it, kept for the next binding of a walk.
+    mutable int8_t leaf = -1;  // no line below it: 1, lines below: 0, not known: -1
+    mutable bool up_known = false;
+    mutable const info_node* up = nullptr;
+};
+
+// The lines are in number order (mib2var writes them so): a lookup by number is a binary
+// search over the bytes that reads only the lines it meets, so that a run that prints one
+// variable touches a few pages of the file, not all of it. A line out of order or
+// unreadable is only ever missed.
+class info_table {
+public:
+    info_table() = default;
+    info_table(const info_table&) = delete;
+    info_table& operator=(const info_table&) = delete;
+    ~info_table();
+
+    // Takes the bytes of a companion file (copied); returns 0, or -1 when the bytes are
+    // not a companion file.
+    int32_t load(const char* bytes, size_t len);
+    // Takes a buffer of len bytes from take_buffer() as its own.
+    int32_t adopt(char* buffer, size_t len);
+
+    // The node of exactly these arcs, else null.
+    const info_node* exact(const uint32_t* arcs, size_t count) const;
+    // The deepest node whose arcs begin the given ones (their count into *matched), else null.
+    const info_node* deepest(const uint32_t* arcs, size_t count, size_t* matched) const;
+    // The node named name (in module, when module is not empty), else null; the nodes
+    // below near (an entry's columns) are looked through first.
+    const info_node* named(std::string_view module, std::string_view name,
+                           const info_node* near = nullptr) const;
+    // "MODULE::name" (or a bare name) to its node, else null.
+    const info_node* qualified(std::string_view written, const info_node* near = nullptr) const;
+    // The node above node in the table, else null.
+    const info_node* parent(const info_node* node) const;
+    const uint32_t* arcs_of(const info_node* node) const { return node->arcs; }
+    // The nodes in file order: the first, and the one after node (null at the end).
+    const info_node* first() const { return readable_from(body); }
+    const info_node* next(const info_node* node) const;
+
+    // A buffer for adopt(), of len bytes (null when memory fails), and its release.
+    static char* take_buffer(size_t len);
+    static void free_buffer(char* buffer, size_t len);
+
+private:
+    // The node of the line at offset (read once), null when the line does not read.
+    const info_node* line_at(size_t offset) const;
+    // The first readable line at or after offset.
+    const info_node* readable_from(size_t offset) const;
+    // The last readable line that ends at or before offset.
+    const info_node* readable_before(size_t offset) const;
+    size_t next_line(size_t offset) const;
+    bool is_leaf(const info_node* node) const;
+    // The offset of the first line whose number is not below arcs.
+    size_t lower_bound(const uint32_t* arcs, size_t count) const;
+    void release();
+
+    char* data = nullptr;
+    size_t len = 0;
+    size_t body = 0;  // where the node lines begin, after the first line
+    mutable std::deque<info_node> nodes;                      // the lines read so far
+    mutable std::unordered_map<uint32_t, int32_t> by_offset;  // line -> nodes, -1 unreadable
+    mutable std::unordered_multimap<std::string_view, uint32_t> by_name;  // built on first use
+    mutable bool names_built = false;
+    // INDEX objects as an entry's line names them (by where the name lies in the file).
+    mutable std::unordered_map<const char*, const info_node*> index_objects;
+    // The last two deepest() asked: the name and the value of a binding share one, the
+    // column of a walk stays in one while the values' identifiers pass through the other.
+    struct recent {
+        std::vector<uint32_t> arcs;
+        const info_node* node = nullptr;
+        size_t matched = 0;
+    };
+    mutable recent last[2];
+    mutable size_t newest = 0;
+};
+
+// The companion file of this run: loaded on first call from the configuration folder,
+// else the current directory; null when neither opens or it is not a companion file.
+const info_table* run_info();
+// Test hooks: the next run_info() reads path instead (null: the usual places), or these
+// bytes; and a reset that drops what was loaded.
+void use_info_path(const char* path);
+void use_info_bytes(const char* bytes, size_t len);
+void reset_info();
+
+// The label of number in labels ("up(1) down(2)"), empty when none.
+std::string_view label_of(std::string_view labels, int64_t number);
+// The number of label in labels; false when labels have no such label.
+bool number_of(std::string_view labels, std::string_view label, int64_t* number);
+
+}  // namespace display

@@ -1,0 +1,201 @@
+// Looking nodes up in the companion table: by number (a binary search over the lines) and
+// by name.
+#include <algorithm>
+#include <charconv>
+#include "snmp/display/info.h"
+
+namespace display {
+
+namespace {
+
+// node against arcs: <0, 0 or >0 as it sorts before, with or after them.
+int compare(const info_node& node, const uint32_t* want, size_t count) {
+    size_t n = std::min<size_t>(node.arc_count, count);
+    for (size_t k = 0; k < n; ++k) {
+        if (node.arcs[k] != want[k]) return node.arcs[k] < want[k] ? -1 : 1;
+    }
+    return node.arc_count < count ? -1 : node.arc_count > count ? 1 : 0;
+}
+
+}  // namespace
+
+// Low and high are always where lines begin; the middle is moved to the next line's start,
+// and past lines that do not read to the next one that does (none before high: the
+// middle counts as high).
+size_t info_table::lower_bound(const uint32_t* want, size_t count) const {
+    size_t low = body;
+    size_t high = len;
+    while (low < high) {
+        size_t mid = low + (high - low) / 2;
+        size_t at = mid == low ? low : next_line(mid - 1);
+        if (at >= high) at = low;
+        const info_node* node = nullptr;
+        size_t probe = at;
+        while (probe < high && !(node = line_at(probe))) probe = next_line(probe);
+        if (!node) {
+            high = at;
+        } else if (compare(*node, want, count) < 0) {
+            low = next_line(probe);
+        } else {
+            high = probe;
+        }
+    }
+    return low;
+}
+
+const info_node* info_table::exact(const uint32_t* want, size_t count) const {
+    const info_node* node = readable_from(lower_bound(want, count));
+    return node && compare(*node, want, count) == 0 ? node : nullptr;
+}
+
+bool info_table::is_leaf(const info_node* node) const {
+    if (node->leaf < 0) {
+        const info_node* after = next(node);
+        bool below = after && after->arc_count > node->arc_count &&
+                     std::equal(node->arcs, node->arcs + node->arc_count, after->arcs);
+        node->leaf = below ? 0 : 1;
+    }
+    return node->leaf == 1;
+}
+
+const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t* matched) const {
+    for (size_t k = 0; k < 2; ++k) {
+        recent& r = last[(newest + k) % 2];
+        if (r.arcs.size() == count && std::equal(want, want + count, r.arcs.begin())) {
+            newest = (newest + k) % 2;
+            *matched = r.matched;
+            return r.node;
+        }
+        // A walk's next variable of the same column: below a node with no lines below
+        // it, that node is the deepest.
+        if (r.node && r.node->arc_count <= count && is_leaf(r.node) &&
+            std::equal(r.node->arcs, r.node->arcs + r.node->arc_count, want)) {
+            newest = (newest + k) % 2;
+            r.arcs.assign(want, want + count);
+            *matched = r.matched = r.node->arc_count;
+            return r.node;
+        }
+    }
+    // No node deeper than what the line before where the arcs would stand shares with
+    // them can begin them: all lines between such a node and the arcs lie below it.
+    size_t depth = count < 128 ? count : 128;
+    size_t at = lower_bound(want, count);
+    const info_node* same = readable_from(at);
+    if (!(same && compare(*same, want, count) == 0)) {
+        const info_node* before = readable_before(at);
+        size_t shared = 0;
+        while (before && shared < before->arc_count && shared < count && before->arcs[shared] == want[shared]) {
+            ++shared;
+        }
+        if (shared < depth) depth = shared;
+    }
+    const info_node* found = nullptr;
+    *matched = 0;
+    for (; depth > 0 && !found; --depth) {
+        found = exact(want, depth);
+        if (found) *matched = depth;
+    }
+    newest = (newest + 1) % 2;
+    last[newest] = recent{std::vector<uint32_t>(want, want + count), found, *matched};
+    return found;
+}
+
+const info_node* info_table::parent(const info_node* node) const {
+    if (!node->up_known) {
+        const info_node* found = nullptr;
+        for (size_t depth = node->arc_count - 1; depth > 0 && !found; --depth) found = exact(node->arcs, depth);
+        node->up = found;
+        node->up_known = true;
+    }
+    return node->up;
+}
+
+namespace {
+bool fits(const info_node& node, std::string_view module, std::string_view name) {
+    return node.name == name && (module.empty() || node.module == module);
+}
+}  // namespace
+
+const info_node* info_table::named(std::string_view module, std::string_view name,
+                                   const info_node* near) const {
+    if (near) {
+        // The lines below near follow it: an entry's columns, its INDEX objects mostly.
+        for (const info_node* node = next(near); node; node = next(node)) {
+            if (node->arc_count <= near->arc_count ||
+                !std::equal(near->arcs, near->arcs + near->arc_count, node->arcs)) {
+                break;
+            }
+            if (fits(*node, module, name)) return node;
+        }
+    }
+    if (!names_built) {
+        for (const info_node* node = first(); node; node = next(node)) by_name.emplace(node->name, node->line);
+        names_built = true;
+    }
+    auto [from, to] = by_name.equal_range(name);
+    const info_node* found = nullptr;
+    for (auto it = from; it != to; ++it) {
+        const info_node* node = line_at(it->second);
+        // The first line of a name given twice, as the tree's first.
+        if (node && fits(*node, module, name) && (!found || node->line < found->line)) found = node;
+    }
+    return found;
+}
+
+const info_node* info_table::qualified(std::string_view written, const info_node* near) const {
+    // The INDEX of an entry line is read once per entry.
+    bool in_file = written.data() >= data && written.data() < data + len;
+    if (in_file) {
+        auto known = index_objects.find(written.data());
+        if (known != index_objects.end()) return known->second;
+    }
+    size_t colons = written.find("::");
+    const info_node* found = colons == std::string_view::npos
+                                 ? named({}, written, near)
+                                 : named(written.substr(0, colons), written.substr(colons + 2), near);
+    if (in_file) index_objects.emplace(written.data(), found);
+    return found;
+}
+
+// Labels are "name(number)" split by blanks.
+namespace {
+template <class Visit>
+bool each_label(std::string_view labels, Visit visit) {
+    size_t pos = 0;
+    while (pos < labels.size()) {
+        size_t end = labels.find(' ', pos);
+        if (end == std::string_view::npos) end = labels.size();
+        std::string_view item = labels.substr(pos, end - pos);
+        pos = end + 1;
+        size_t open = item.find('(');
+        if (open == std::string_view::npos || item.size() < open + 3 || item.back() != ')') continue;
+        int64_t number = 0;
+        const char* from = item.data() + open + 1;
+        const char* to = item.data() + item.size() - 1;
+        auto [stop, ec] = std::from_chars(from, to, number);
+        if (ec != std::errc() || stop != to) continue;
+        if (visit(item.substr(0, open), number)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::string_view label_of(std::string_view labels, int64_t number) {
+    std::string_view found;
+    each_label(labels, [&](std::string_view label, int64_t n) {
+        if (n != number) return false;
+        found = label;
+        return true;
+    });
+    return found;
+}
+
+bool number_of(std::string_view labels, std::string_view label, int64_t* number) {
+    return each_label(labels, [&](std::string_view l, int64_t n) {
+        if (l != label) return false;
+        *number = n;
+        return true;
+    });
+}
+
+}  // namespace display

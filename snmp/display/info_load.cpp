@@ -1,0 +1,180 @@
+// Reading the companion file: its lines, each read into a node when a lookup first meets
+// it, every field bounds-checked.
+#include <sys/mman.h>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include "snmp/display/info.h"
+
+namespace display {
+namespace {
+
+constexpr std::string_view MAGIC = "# snmp.var.info 1";
+constexpr size_t FIELDS = 11;
+constexpr size_t ARCS_MAX = sizeof(info_node::arcs) / sizeof(uint32_t);
+
+bool kind_named(std::string_view text, node_kind* kind) {
+    static constexpr std::string_view names[] = {"scalar", "table", "entry",
+                                                 "column", "notification", "other"};
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        if (text == names[i]) {
+            *kind = static_cast<node_kind>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Dotted decimal arcs, each below 2^32, at least one.
+bool read_arcs(std::string_view text, info_node* node) {
+    size_t count = 0;
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at < end) {
+        uint32_t arc = 0;
+        auto [next, ec] = std::from_chars(at, end, arc);
+        if (ec != std::errc() || next == at || count >= ARCS_MAX) return false;
+        node->arcs[count++] = arc;
+        at = next;
+        if (at == end) break;
+        if (*at != '.' || at + 1 == end) return false;
+        ++at;
+    }
+    node->arc_count = static_cast<uint32_t>(count);
+    return count > 0;
+}
+
+// Buffers this large come from the kernel with their pages mapped in one call, which costs
+// less than a fault per page.
+constexpr size_t MAPPED_FROM = 64 * 1024;
+
+}  // namespace
+
+char* info_table::take_buffer(size_t n) {
+    if (n < MAPPED_FROM) return static_cast<char*>(std::malloc(n ? n : 1));
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+}
+
+void info_table::free_buffer(char* buffer, size_t n) {
+    if (!buffer) return;
+    if (n < MAPPED_FROM) {
+        std::free(buffer);
+    } else {
+        munmap(buffer, n);
+    }
+}
+
+void info_table::release() {
+    free_buffer(data, len);
+    data = nullptr;
+    len = 0;
+    body = 0;
+    nodes.clear();
+    by_offset.clear();
+    by_name.clear();
+    names_built = false;
+    index_objects.clear();
+    for (recent& r : last) r = recent{};
+}
+
+info_table::~info_table() {
+    release();
+}
+
+int32_t info_table::load(const char* bytes, size_t n) {
+    char* copy = take_buffer(n);
+    if (!copy) {
+        release();
+        return -1;
+    }
+    if (n) std::memcpy(copy, bytes, n);
+    return adopt(copy, n);
+}
+
+int32_t info_table::adopt(char* buffer, size_t n) {
+    release();
+    data = buffer;
+    len = n;
+    if (std::string_view(data, len).substr(0, MAGIC.size()) != MAGIC || len > UINT32_MAX) {
+        release();
+        return -1;
+    }
+    body = next_line(0);
+    return 0;
+}
+
+size_t info_table::next_line(size_t offset) const {
+    if (offset >= len) return len;
+    const void* nl = std::memchr(data + offset, '\n', len - offset);
+    return nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : len;
+}
+
+const info_node* info_table::line_at(size_t offset) const {
+    if (offset >= len) return nullptr;
+    auto key = static_cast<uint32_t>(offset);
+    auto known = by_offset.find(key);
+    if (known != by_offset.end()) return known->second >= 0 ? &nodes[static_cast<size_t>(known->second)] : nullptr;
+    by_offset.emplace(key, -1);
+    std::string_view line(data + offset, next_line(offset) - offset);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#') return nullptr;
+    std::string_view field[FIELDS];
+    size_t n = 0;
+    size_t start = 0;
+    while (n < FIELDS) {
+        size_t tab = line.find('\t', start);
+        field[n++] = line.substr(start, tab == std::string_view::npos ? line.npos : tab - start);
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    if (n != FIELDS) return nullptr;
+    info_node node;
+    if (!read_arcs(field[0], &node) || !kind_named(field[3], &node.kind) || field[2].empty()) return nullptr;
+    node.fixed = -1;
+    if (!field[9].empty()) {
+        int32_t fixed = 0;
+        auto [end, ec] = std::from_chars(field[9].data(), field[9].data() + field[9].size(), fixed);
+        if (ec == std::errc() && end == field[9].data() + field[9].size() && fixed >= 0) node.fixed = fixed;
+    }
+    node.line = key;
+    node.module = field[1];
+    node.name = field[2];
+    node.syntax = field[4];
+    node.convention = field[5];
+    node.hint = field[6];
+    node.labels = field[7];
+    node.units = field[8];
+    node.index = field[10];
+    if (nodes.size() >= INT32_MAX) return nullptr;
+    by_offset[key] = static_cast<int32_t>(nodes.size());
+    nodes.push_back(node);
+    return &nodes.back();
+}
+
+const info_node* info_table::readable_from(size_t offset) const {
+    for (; offset < len; offset = next_line(offset)) {
+        const info_node* node = line_at(offset);
+        if (node) return node;
+    }
+    return nullptr;
+}
+
+const info_node* info_table::readable_before(size_t offset) const {
+    while (offset > body) {
+        // The start of the line that ends just before offset.
+        size_t start = offset - 1;
+        while (start > body && data[start - 1] != '\n') --start;
+        const info_node* node = line_at(start);
+        if (node) return node;
+        offset = start;
+    }
+    return nullptr;
+}
+
+const info_node* info_table::next(const info_node* node) const {
+    return readable_from(next_line(node->line));
+}
+
+}  // namespace display
