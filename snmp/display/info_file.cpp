@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include "platform/regular_file.h"
+#include "platform/util/regular_file.h"
 #include "snmp/display/info.h"
 
 #ifndef SNMP_VAR_SYSTEM_PATH
