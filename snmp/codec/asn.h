@@ -72,7 +72,18 @@ inline int16_t asn_check_decode(int32_t in_count, const void* pos, int32_t budge
 
 // Decoders.
 // Checks the tag octet of an element, consumes it and reads the element's length.
-const uint8_t* asn_get_header(int16_t& in_count, const uint8_t* pos, uint8_t tag, uint16_t& length);
+const uint8_t* asn_get_header_full(int16_t& in_count, const uint8_t* pos, uint8_t tag,
+                                   uint16_t& length);
+// The same; the usual header, the tag and one length octet below 128, is read in line.
+inline const uint8_t* asn_get_header(int16_t& in_count, const uint8_t* pos, uint8_t tag,
+                                     uint16_t& length) {
+    if (in_count >= 2 && pos != nullptr && pos[0] == tag && pos[1] < 0x80) {
+        length = pos[1];
+        in_count = static_cast<int16_t>(in_count - 2);
+        return pos + 2;
+    }
+    return asn_get_header_full(in_count, pos, tag, length);
+}
 const uint8_t* asn_get_length(int16_t& in_count, const uint8_t* pos, uint16_t& length);
 // tag: ASN_INTEGER, ASN_COUNTER, ASN_GAUGE or ASN_TIMETICKS.
 const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budget, int32_t& value,
