@@ -56,7 +56,7 @@ uint8_t* asn_put_length(int16_t& byte_count, uint8_t* pos, int16_t& space) {
     return pos;
 }
 
-uint8_t* asn_put_header(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag) {
+uint8_t* asn_put_header_full(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag) {
     pos = asn_put_length(byte_count, pos, space);
     if (pos == nullptr) return nullptr;
     if (space < 1) return asn_put_fail(byte_count, ASN_ERR_END_OF_INPUT);
