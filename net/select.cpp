@@ -126,7 +126,11 @@ int16_t select(int16_t nfds, uint32_t* readfds, uint32_t* writefds, uint32_t* ex
     if (readfds) *readfds = rd;
     if (writefds) *writefds = wr;
     if (exceptfds) *exceptfds = ex;
-    return static_cast<int16_t>(std::popcount(rd | wr | ex));
+    // Counted here: std::popcount is a library call on a processor baseline without the
+    // instruction, and at most a few bits are set.
+    int16_t ready = 0;
+    for (uint32_t m = rd | wr | ex; m != 0; m &= m - 1) ++ready;
+    return ready;
 }
 
 int16_t sock_sleep(int16_t seconds) {

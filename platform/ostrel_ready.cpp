@@ -152,9 +152,12 @@ int host_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
         return 0;  // read already
     }
     int rc = 0;
+    // One descriptor asked about: tested by hand, as std::has_single_bit is a library
+    // popcount call on a processor baseline without the instruction.
+    bool one_read = want.read != 0 && (want.read & (want.read - 1)) == 0;
     // Only a limited wait: a read without a time limit would go on after a signal. A
     // stream is waited for by the host's poll.
-    if (want.write == 0 && ms > 0 && std::has_single_bit(want.read) && kept.desc < 0 &&
+    if (want.write == 0 && ms > 0 && one_read && kept.desc < 0 &&
         (want.read & kernel_masks.dgram) != 0 && read_wait(std::countr_zero(want.read), ms, rc)) {
         return rc;
     }

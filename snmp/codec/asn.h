@@ -72,7 +72,18 @@ inline int16_t asn_check_decode(int32_t in_count, const void* pos, int32_t budge
 
 // Decoders.
 // Checks the tag octet of an element, consumes it and reads the element's length.
-const uint8_t* asn_get_header(int16_t& in_count, const uint8_t* pos, uint8_t tag, uint16_t& length);
+const uint8_t* asn_get_header_full(int16_t& in_count, const uint8_t* pos, uint8_t tag,
+                                   uint16_t& length);
+// The same; the usual header, the tag and one length octet below 128, is read in line.
+inline const uint8_t* asn_get_header(int16_t& in_count, const uint8_t* pos, uint8_t tag,
+                                     uint16_t& length) {
+    if (in_count >= 2 && pos != nullptr && pos[0] == tag && pos[1] < 0x80) {
+        length = pos[1];
+        in_count = static_cast<int16_t>(in_count - 2);
+        return pos + 2;
+    }
+    return asn_get_header_full(in_count, pos, tag, length);
+}
 const uint8_t* asn_get_length(int16_t& in_count, const uint8_t* pos, uint16_t& length);
 // tag: ASN_INTEGER, ASN_COUNTER, ASN_GAUGE or ASN_TIMETICKS.
 const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budget, int32_t& value,
@@ -132,4 +143,15 @@ uint8_t* asn_put_binds(int16_t& byte_count, uint8_t* pos, int16_t& space, const 
                        size_t count, value_syntax syntax);
 // Closes a constructed element whose contents (byte_count octets) end just before pos:
 // writes the length and the tag in front of them.
-uint8_t* asn_put_header(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag);
+uint8_t* asn_put_header_full(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag);
+// The same; the usual header, a length below 128 in one octet and the tag, written in line.
+inline uint8_t* asn_put_header(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag) {
+    if (pos != nullptr && byte_count >= 0 && byte_count < 128 && space >= 2) {
+        pos[-1] = static_cast<uint8_t>(byte_count);
+        pos[-2] = tag;
+        byte_count = static_cast<int16_t>(byte_count + 2);
+        space = static_cast<int16_t>(space - 2);
+        return pos - 2;
+    }
+    return asn_put_header_full(byte_count, pos, space, tag);
+}

@@ -14,6 +14,17 @@ const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budge
     }
     value = 0;
     uint32_t bits = 0;
+    if (length <= in_count && length <= budget) {
+        // Input and budget hold the whole contents: no check per octet.
+        if (length > 0)
+            bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(pos[0])));
+        for (uint16_t i = 1; i < length; ++i) bits = (bits << 8) | pos[i];
+        in_count = static_cast<int16_t>(in_count - length);
+        budget = static_cast<int16_t>(budget - length);
+        value = static_cast<int32_t>(bits);
+        return pos + length;
+    }
+    // Short of input or budget: octet by octet, to name which ran out first.
     for (uint16_t i = 0; i < length; ++i) {
         if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
         if (budget <= 0) return asn_get_fail(in_count, ASN_ERR_OUTPUT_SMALL);

@@ -25,8 +25,8 @@ const uint8_t* asn_get_length(int16_t& in_count, const uint8_t* pos, uint16_t& l
     return pos;
 }
 
-const uint8_t* asn_get_header(int16_t& in_count, const uint8_t* pos, uint8_t tag,
-                              uint16_t& length) {
+const uint8_t* asn_get_header_full(int16_t& in_count, const uint8_t* pos, uint8_t tag,
+                                   uint16_t& length) {
     length = 0;
     if (in_count <= 0 || pos == nullptr) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
     if (*pos != tag) return asn_get_fail(in_count, ASN_ERR_WRONG_TYPE);
@@ -38,27 +38,25 @@ uint8_t* asn_put_length(int16_t& byte_count, uint8_t* pos, int16_t& space) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     int length = byte_count;
     if (length < 0 || length >= ASN_LENGTH_LIMIT) return asn_put_fail(byte_count, ASN_ERR_TOO_LONG);
-    uint8_t octets[3];
-    int n = 0;
-    if (length < 128) {
-        octets[n++] = static_cast<uint8_t>(length);
-    } else if (length < 256) {
-        octets[n++] = 0x81;
-        octets[n++] = static_cast<uint8_t>(length);
-    } else {
-        octets[n++] = 0x82;
-        octets[n++] = static_cast<uint8_t>(length >> 8);
-        octets[n++] = static_cast<uint8_t>(length & 0xFF);
-    }
+    int n = length < 128 ? 1 : length < 256 ? 2 : 3;
     if (space < n) return asn_put_fail(byte_count, ASN_ERR_END_OF_INPUT);
     pos -= n;
-    for (int i = 0; i < n; ++i) pos[i] = octets[i];
+    if (n == 1) {
+        pos[0] = static_cast<uint8_t>(length);
+    } else if (n == 2) {
+        pos[0] = 0x81;
+        pos[1] = static_cast<uint8_t>(length);
+    } else {
+        pos[0] = 0x82;
+        pos[1] = static_cast<uint8_t>(length >> 8);
+        pos[2] = static_cast<uint8_t>(length & 0xFF);
+    }
     byte_count = static_cast<int16_t>(byte_count + n);
     space = static_cast<int16_t>(space - n);
     return pos;
 }
 
-uint8_t* asn_put_header(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag) {
+uint8_t* asn_put_header_full(int16_t& byte_count, uint8_t* pos, int16_t& space, uint8_t tag) {
     pos = asn_put_length(byte_count, pos, space);
     if (pos == nullptr) return nullptr;
     if (space < 1) return asn_put_fail(byte_count, ASN_ERR_END_OF_INPUT);

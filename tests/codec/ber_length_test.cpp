@@ -98,6 +98,48 @@ TEST(AsnPutLength, RefusesNullPositionAndShortSpace) {
     EXPECT_EQ(r.buffer, bytes(2, 0xAA));
 }
 
+struct put_header_case {
+    int16_t length;  // contents already written
+    int16_t space;   // free octets in front of them
+    bytes expect;    // the header written; empty: fails with error
+    int16_t error;
+};
+
+// The one-octet lengths and the longer ones take different ways: both must agree on the
+// octets, the counts and where room runs out.
+TEST(AsnPutHeader, WritesLengthThenTagOrFailsWithoutRoom) {
+    const put_header_case cases[] = {
+        {0, 2, {0x30, 0x00}, 0},
+        {127, 2, {0x30, 0x7F}, 0},
+        {127, 1, {}, ASN_ERR_END_OF_INPUT},
+        {127, 0, {}, ASN_ERR_END_OF_INPUT},
+        {128, 3, {0x30, 0x81, 0x80}, 0},
+        {128, 2, {}, ASN_ERR_END_OF_INPUT},
+        {300, 4, {0x30, 0x82, 0x01, 0x2C}, 0},
+        {300, 3, {}, ASN_ERR_END_OF_INPUT},
+        {484, 8, {}, ASN_ERR_TOO_LONG},
+        {-1, 8, {}, ASN_ERR_TOO_LONG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.length << " in " << c.space);
+        auto r = run_put(c.space, [&](int16_t& count, uint8_t* p, int16_t& space) {
+            count = c.length;
+            return asn_put_header(count, p, space, ASN_SEQUENCE);
+        });
+        ASSERT_EQ(r.ok, !c.expect.empty());
+        if (r.ok) {
+            EXPECT_EQ(r.written, c.expect);
+            EXPECT_EQ(r.count, c.length + static_cast<int16_t>(c.expect.size()));
+            EXPECT_EQ(r.space, c.space - static_cast<int16_t>(c.expect.size()));
+        } else {
+            EXPECT_EQ(r.count, c.error);
+        }
+    }
+    int16_t count = 5, space = 10;
+    EXPECT_EQ(asn_put_header(count, nullptr, space, ASN_SEQUENCE), nullptr);
+    EXPECT_EQ(count, ASN_ERR_NO_OUTPUT);
+}
+
 TEST(AsnGetHeader, ChecksTagThenReadsLength) {
     auto r = run_get({0x30, 0x03}, [](int16_t& in, const uint8_t* p) {
         uint16_t length = 0;
