@@ -23,7 +23,9 @@ bool split(std::string_view text, std::vector<part>* parts) {
             p.quote = text[i++];
             for (;; ++i) {
                 if (i >= text.size()) return false;
-                if (text[i] == '\\' && i + 1 < text.size()) {
+                // Only the quote is escaped: a backslash before anything else is itself,
+                // as Net-SNMP prints a string index (it does not escape its backslashes).
+                if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == p.quote) {
                     p.text += text[++i];
                     continue;
                 }
