@@ -55,7 +55,10 @@ class Walks(unittest.TestCase):
                     rfc1213 = sum(1 for line in before if line.startswith("RFC1213-MIB::"))
                     self.assertTrue(all("RFC1213-MIB::" in m for m in missing), missing[:5])
                     self.assertGreater(len(stable), 1000)
-                self.assertLessEqual(len(missing), rfc1213 + 1, missing[:10])
+                # This walk's own RFC1213-MIB lines (counters among them move between
+                # walks, so the first walk's count alone is no bound for the others).
+                here = sum(1 for line in before if "RFC1213-MIB::" in line)
+                self.assertLessEqual(len(missing), max(rfc1213, here) + 1, missing[:10])
 
     def test_every_printed_name_converts_back(self):
         # The names of one whole-tree walk, printed as -O prints them (agenttranslate
