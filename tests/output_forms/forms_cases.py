@@ -58,7 +58,8 @@ class Walks(unittest.TestCase):
                 # This walk's own RFC1213-MIB lines (counters among them move between
                 # walks, so the first walk's count alone is no bound for the others).
                 here = sum(1 for line in before if "RFC1213-MIB::" in line)
-                self.assertLessEqual(len(missing), max(rfc1213, here) + 1, missing[:10])
+                others = [line for line in missing if "RFC1213-MIB::" not in line]
+                self.assertLessEqual(len(missing), max(rfc1213, here) + 1, others[:10])
 
     def test_every_printed_name_converts_back(self):
         # The names of one whole-tree walk, printed as -O prints them (agenttranslate
