@@ -61,7 +61,12 @@ void cli_print_help(const cli_program* program, FILE* out) {
     }
     std::fputs(program->own_help, out);
     std::fprintf(out, "\n"
-                      "  agent           host name (first character a letter) or IPv4 address\n");
+                      "  agent           [TRANSPORT:]ADDRESS[:PORT]: TRANSPORT udp (the default),\n"
+                      "                  tcp, udp6 or tcp6; ADDRESS a host name (first character\n"
+                      "                  a letter), an IPv4 address, or an IPv6 literal (in\n"
+                      "                  brackets when a port follows; alone it means udp6);\n"
+                      "                  PORT 1 to 65535, else 161. Examples: 127.0.0.1,\n"
+                      "                  router:1161, tcp:10.0.0.5, udp6:[2001:db8::1]:1161, ::1\n");
     std::fputs(program->operand_help, out);
     std::fputs("\n", out);
     std::fputs(program->exit_help, out);
