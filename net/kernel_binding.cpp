@@ -36,6 +36,21 @@ int16_t desc_call(uint8_t function, int16_t desc) {
     return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
 }
 
+// A datagram out or in with its endpoint block (either family's: the descriptor's
+// family decides how the kernel reads it). A write reports its count in AX, a read in CX.
+int32_t transfer(uint8_t function, int16_t desc, void* buf, int32_t len, void* block,
+                 uint16_t flags) {
+    ensure_kernel();
+    int_regs r = call(function);
+    r.bx = desc;
+    r.ds = buf;
+    r.cx = len;
+    r.es = block;
+    r.dx = flags;
+    if (!invoke(r)) return -1;
+    return function == ostrel::fn_read ? r.cx : r.ax;
+}
+
 }  // namespace
 
 int16_t net_getdesc() {
@@ -80,50 +95,22 @@ int32_t net_write(int16_t desc, const void* buf, int32_t len, uint16_t flags) {
 
 int32_t net_writeto(int16_t desc, const void* buf, int32_t len, ostrel::endpoint_block* block,
                     uint16_t flags) {
-    ensure_kernel();
-    int_regs r = call(ostrel::fn_writeto);
-    r.bx = desc;
-    r.ds = const_cast<void*>(buf);
-    r.cx = len;
-    r.es = block;
-    r.dx = flags;
-    return invoke(r) ? r.ax : -1;
+    return transfer(ostrel::fn_writeto, desc, const_cast<void*>(buf), len, block, flags);
 }
 
 int32_t net_read(int16_t desc, void* buf, int32_t len, ostrel::endpoint_block* block,
                  uint16_t flags) {
-    ensure_kernel();
-    int_regs r = call(ostrel::fn_read);
-    r.bx = desc;
-    r.ds = buf;
-    r.cx = len;
-    r.es = block;
-    r.dx = flags;
-    return invoke(r) ? r.cx : -1;
+    return transfer(ostrel::fn_read, desc, buf, len, block, flags);
 }
 
 int32_t net_writeto6(int16_t desc, const void* buf, int32_t len, ostrel::endpoint6_block* block,
                      uint16_t flags) {
-    ensure_kernel();
-    int_regs r = call(ostrel::fn_writeto);
-    r.bx = desc;
-    r.ds = const_cast<void*>(buf);
-    r.cx = len;
-    r.es = block;
-    r.dx = flags;
-    return invoke(r) ? r.ax : -1;
+    return transfer(ostrel::fn_writeto, desc, const_cast<void*>(buf), len, block, flags);
 }
 
 int32_t net_read6(int16_t desc, void* buf, int32_t len, ostrel::endpoint6_block* block,
                   uint16_t flags) {
-    ensure_kernel();
-    int_regs r = call(ostrel::fn_read);
-    r.bx = desc;
-    r.ds = buf;
-    r.cx = len;
-    r.es = block;
-    r.dx = flags;
-    return invoke(r) ? r.cx : -1;
+    return transfer(ostrel::fn_read, desc, buf, len, block, flags);
 }
 
 int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask) {
