@@ -42,7 +42,8 @@ int16_t send_flight(snmp_session* s, snmp_flight* f, const snmp_hooks* hooks) {
         return ASN_ERR_NO_INPUT;
     hook_window(hooks, true);
     int16_t rc = SNMP_OK;
-    if (g_trans.sock < 0) rc = trans_open(nullptr);
+    // The IPv4 datagram socket is udp's alone; the other transports open their channels.
+    if (s->agent.transport == AGENT_UDP && g_trans.sock < 0) rc = trans_open(nullptr);
     if (rc == SNMP_OK) rc = model_of(s).prepare(s, f);
     if (rc == SNMP_OK) rc = sec_send(s, f);
     hook_window(hooks, false);
