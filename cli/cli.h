@@ -115,6 +115,13 @@ void cli_wipe_passphrases();
 void cli_print_help(const cli_program* program, FILE* out);
 void cli_print_version(const cli_program* program, FILE* out);
 
+// A program's whole run after its own records are set up: the arguments read (args->own
+// already pointing at the program's options), -h and -V answered, the v3 setup made in
+// usm, then run, and usm wiped. Returns the exit status.
+int cli_main(const cli_program* program, int argc, char* const* argv, cli_args* args,
+             v3_session* usm, int (*run)(cli_args& args, FILE* out, FILE* err), FILE* out,
+             FILE* err);
+
 // Makes the session of "-v 3" from the command line and the environment (a missing
 // passphrase comes from AGENT_AUTH_PASSPHRASE or AGENT_PRIV_PASSPHRASE). Returns 0, or 1
 // after a one-line message.

@@ -45,8 +45,14 @@ int build_bindings(char* const* operands, int count, FILE* err) {
 
 int set_and_print(const cli_args& args, const snmp_agent& address, FILE* out, FILE* err) {
     snmp_session session = cli_session(&args, address, &usm);
-    const snmp_request set{PDU_SET, static_cast<int32_t>(getpid()), request_vars.binds,
-                           static_cast<size_t>(request_vars.count), 0, 0, false, false};
+    const snmp_request set{PDU_SET,
+                           static_cast<int32_t>(getpid()),
+                           request_vars.binds,
+                           static_cast<size_t>(request_vars.count),
+                           0,
+                           0,
+                           false,
+                           false};
     reply_pdu reply = reply_over(&reply_record);
     reply.req_id = reply.error_status = reply.error_index = 0;
     int rc = cli_exchange(&session, &set, &reply, nullptr, err);
@@ -62,7 +68,7 @@ int set_and_print(const cli_args& args, const snmp_agent& address, FILE* out, FI
     return rc > 0 ? CLI_STATUS_ERROR_STATUS : CLI_STATUS_OK;
 }
 
-int run_parsed(const cli_args& args, FILE* out, FILE* err) {
+int run_parsed(cli_args& args, FILE* out, FILE* err) {
     if (args.variable_count % 3 != 0) {
         std::fprintf(err, "wrong number of command line arguments %d\n", args.variable_count + 1);
         std::fputs(set_program.usage, err);
@@ -82,17 +88,5 @@ int run_parsed(const cli_args& args, FILE* out, FILE* err) {
 
 int agentset_run(int argc, char* const* argv, FILE* out, FILE* err) {
     cli_args args{};
-    if (cli_parse_args(&set_program, argc, argv, &args, err) != 0) return CLI_STATUS_FAILED;
-    if (args.action == CLI_HELP) {
-        cli_print_help(&set_program, out);
-        return CLI_STATUS_OK;
-    }
-    if (args.action == CLI_VERSION) {
-        cli_print_version(&set_program, out);
-        return CLI_STATUS_OK;
-    }
-    int status = cli_check_v3(&args, &usm, err) != 0 ? CLI_STATUS_FAILED
-                                                     : run_parsed(args, out, err);
-    v3_session_wipe(&usm);
-    return status;
+    return cli_main(&set_program, argc, argv, &args, &usm, run_parsed, out, err);
 }

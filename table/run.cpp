@@ -83,7 +83,8 @@ int take_reply(table_walk* w, const std::vector<size_t>& chunk) {
     if (failed) return CLI_STATUS_FAILED;
     for (size_t k = 0; k < chunk.size(); k++) {
         // A column the reply left out entirely cannot go on either, when nothing went on.
-        if (ended[k] || (!progress && w->reply.count < chunk.size())) w->state[chunk[k]].done = true;
+        if (ended[k] || (!progress && w->reply.count < chunk.size()))
+            w->state[chunk[k]].done = true;
     }
     return 0;
 }
@@ -157,7 +158,8 @@ int walk_columns(table_walk* w) {
     }
 }
 
-int run_parsed(cli_args& args, const table_options& options, FILE* out, FILE* err) {
+int run_parsed(cli_args& args, FILE* out, FILE* err) {
+    const table_options& options = *static_cast<const table_options*>(args.own);
     snmp_agent address{};
     if (resolve_agent(args.agent, &address, err) != 0) return CLI_STATUS_FAILED;
     const char* text = args.variables[0];
@@ -178,9 +180,15 @@ int run_parsed(cli_args& args, const table_options& options, FILE* out, FILE* er
         std::fprintf(err, "out of memory for the reply\n");
         return CLI_STATUS_FAILED;
     }
-    table_walk w{&options, &columns, {}, cli_session(&args, address, &usm),
-                 static_cast<int32_t>(getpid()) - 1, options.max_repetitions, {},
-                 reply_pdu{0, 0, 0, 0, room, binds}, err};
+    table_walk w{&options,
+                 &columns,
+                 {},
+                 cli_session(&args, address, &usm),
+                 static_cast<int32_t>(getpid()) - 1,
+                 options.max_repetitions,
+                 {},
+                 reply_pdu{0, 0, 0, 0, room, binds},
+                 err};
     for (const table_column& c : columns) w.state.push_back(column_walk{c.id, false});
     int status = walk_columns(&w);
     snmpclose();
@@ -195,17 +203,5 @@ int agenttable_run(int argc, char* const* argv, FILE* out, FILE* err) {
     table_options options{nullptr, false, false, false, false, 10};
     cli_args args{};
     args.own = &options;
-    if (cli_parse_args(&table_program, argc, argv, &args, err) != 0) return CLI_STATUS_FAILED;
-    if (args.action == CLI_HELP) {
-        cli_print_help(&table_program, out);
-        return CLI_STATUS_OK;
-    }
-    if (args.action == CLI_VERSION) {
-        cli_print_version(&table_program, out);
-        return CLI_STATUS_OK;
-    }
-    int status = cli_check_v3(&args, &usm, err) != 0 ? CLI_STATUS_FAILED
-                                                     : run_parsed(args, options, out, err);
-    v3_session_wipe(&usm);
-    return status;
+    return cli_main(&table_program, argc, argv, &args, &usm, run_parsed, out, err);
 }

@@ -169,7 +169,8 @@ int walk(walk_run* run) {
     return run->status;
 }
 
-int run_parsed(cli_args& args, const walk_options& options, FILE* out, FILE* err) {
+int run_parsed(cli_args& args, FILE* out, FILE* err) {
+    const walk_options& options = *static_cast<const walk_options*>(args.own);
     snmp_agent address{};
     if (resolve_agent(args.agent, &address, err) != 0) return CLI_STATUS_FAILED;
     if (convert(args.variable_count > 0 ? args.variables[0] : default_root, &root, err) != 0)
@@ -195,17 +196,5 @@ int agentwalk_run(int argc, char* const* argv, FILE* out, FILE* err) {
     walk_options options{10, 0, true, nullptr, false, true, false};
     cli_args args{};
     args.own = &options;
-    if (cli_parse_args(&walk_program, argc, argv, &args, err) != 0) return CLI_STATUS_FAILED;
-    if (args.action == CLI_HELP) {
-        cli_print_help(&walk_program, out);
-        return CLI_STATUS_OK;
-    }
-    if (args.action == CLI_VERSION) {
-        cli_print_version(&walk_program, out);
-        return CLI_STATUS_OK;
-    }
-    int status = cli_check_v3(&args, &usm, err) != 0 ? CLI_STATUS_FAILED
-                                                     : run_parsed(args, options, out, err);
-    v3_session_wipe(&usm);
-    return status;
+    return cli_main(&walk_program, argc, argv, &args, &usm, run_parsed, out, err);
 }
