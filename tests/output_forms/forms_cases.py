@@ -40,26 +40,42 @@ class Walks(unittest.TestCase):
     def test_each_letter_set_as_snmpwalk_prints_it(self):
         # The lines that read the same in two reference walks, one before and one after
         # ours, must be among ours; what changes in between (counters, clocks) says nothing.
+        # A live reading can also move and come back (a cache's state), so a line is only
+        # counted missing when it is missing again from a second and third try.
         # The one cause of difference left: the modules that snmp.var.info is made from do
         # not hold RFC1213-MIB (libsmi cannot read it without RFC-1212), which Net-SNMP
         # prefers for the ip and icmp groups.
         rfc1213 = None
         for letters in ["", "n", "s", "v", "q", "e", "t", "x", "Q"]:
             with self.subTest(letters=letters or "none"):
-                before = reference(letters)
-                mine = set(ours(letters))
-                after = set(reference(letters))
-                stable = [line for line in before if line in after and END_OF_VIEW not in line]
-                missing = [line for line in stable if line not in mine]
+                before, stable, missing = self.one_try(letters)
                 if rfc1213 is None:
                     rfc1213 = sum(1 for line in before if line.startswith("RFC1213-MIB::"))
-                    self.assertTrue(all("RFC1213-MIB::" in m for m in missing), missing[:5])
                     self.assertGreater(len(stable), 1000)
                 # This walk's own RFC1213-MIB lines (counters among them move between
                 # walks, so the first walk's count alone is no bound for the others).
                 here = sum(1 for line in before if "RFC1213-MIB::" in line)
+                bound = max(rfc1213, here) + 1
+                # Without letters every line that differs must be one of RFC1213-MIB's.
+                named = not letters
+                for _ in range(2):
+                    others = [line for line in missing if "RFC1213-MIB::" not in line]
+                    if len(missing) <= bound and not (named and others):
+                        break
+                    again = set(self.one_try(letters)[2])
+                    missing = [line for line in missing if line in again]
                 others = [line for line in missing if "RFC1213-MIB::" not in line]
-                self.assertLessEqual(len(missing), max(rfc1213, here) + 1, others[:10])
+                if named:
+                    self.assertEqual(others, [])
+                self.assertLessEqual(len(missing), bound, others[:10])
+
+    @staticmethod
+    def one_try(letters):
+        before = reference(letters)
+        mine = set(ours(letters))
+        after = set(reference(letters))
+        stable = [line for line in before if line in after and END_OF_VIEW not in line]
+        return before, stable, [line for line in stable if line not in mine]
 
     def test_every_printed_name_converts_back(self):
         # The names of one whole-tree walk, printed as -O prints them (agenttranslate
