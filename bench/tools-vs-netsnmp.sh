@@ -7,8 +7,8 @@
 #   - agentwalk -v2c of 1.3.6.1.2.1 against snmpbulkwalk -v2c -Cr10 and "floor bulk"
 #     (REPS=10): wall and CPU;
 #   - agentwalk -v1 per GetNext step against "floor walk" per step (CPU / requests);
-#   - agenttable -v2c ifTable against snmptable (when the MIB modules let snmptable read the
-#     table) and against snmpbulkwalk -Cr10 of ifTable (the walk snmptable does at least);
+#   - agenttable -v2c ifTable (plain and -OS) against snmptable (given ../shared/mibs, or
+#     MIBS, when there) and against snmpbulkwalk -Cr10 of ifTable (the walk snmptable does at least);
 #   - the shell's v2c mquery of 1.3.6.1.2.1 (bulk 10) against "floor bulk".
 # Needs snmpbulkwalk, python3 and a C compiler; run it alone (or in scripts/offline.sh).
 set -euo pipefail
@@ -51,11 +51,18 @@ commands = {
                           "1.3.6.1.2.1.2.2"], None, {}),
     "shell v2c": ([shell], state + "/bulk.in", {}),
 }
-# snmptable needs the table's MIB module; without it it only asks "Was that a table?".
-probe = subprocess.run(["snmptable", "-v2c", "-c", "public", "-Cf", ",", A, "1.3.6.1.2.1.2.2"],
-                       capture_output=True, text=True)
+# snmptable needs the table's MIB module; without it it only asks "Was that a table?". It
+# reads them from ../shared/mibs (all of them, as a user's -m ALL does) when they are there.
+mibs = os.environ.get("MIBS", os.path.abspath("../shared/mibs"))
+if not os.path.isdir(mibs):
+    mibs = "/work/shared/mibs"
+modules = ["-M", mibs, "-m", "ALL"] if os.path.isdir(mibs) else []
+probe = subprocess.run(["snmptable", "-v2c", "-c", "public", *modules, "-Cf", ",", A,
+                        "1.3.6.1.2.1.2.2"], capture_output=True, text=True)
 if probe.returncode == 0 and "Was that a table" not in probe.stdout + probe.stderr:
-    commands["snmptable"] = (["snmptable", "-v2c", "-c", "public", A, "1.3.6.1.2.1.2.2"], None, {})
+    commands["snmptable"] = (["snmptable", "-v2c", "-c", "public", *modules, A, "1.3.6.1.2.1.2.2"],
+                             None, {})
+    commands["agenttable -O"] = ([table, "-v2c", "-OS", A, "ifTable"], None, {})
 
 
 def once(argv, stdin_path, env):
@@ -117,6 +124,7 @@ print("agentwalk v1 / floor walk per GetNext step: CPU %.3f (target <= 1.10)"
       % ratio("agentwalk v1", "floor walk", 2))
 if "snmptable" in med:
     print("agenttable / snmptable: CPU %.3f (target <= 0.5)" % ratio("agenttable", "snmptable", 1))
+    print("agenttable -OS / snmptable: CPU %.3f" % ratio("agenttable -O", "snmptable", 1))
 else:
     print("snmptable: no MIB module for ifTable here, not measured")
 print("agenttable / snmpbulkwalk of ifTable: CPU %.3f" % ratio("agenttable", "bulkwalk ifTable", 1))

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include "snmp/session/session.h"
 #include "snmp/snmp.h"
 
@@ -149,6 +150,9 @@ extern uint32_t cli_output_forms;
 // a name that does not convert is reported on err, with index, and nothing is printed.
 // False when nothing was printed.
 bool cli_print_binding(const var_bind* bind, int index, FILE* out, FILE* err);
+// The value of a binding alone: as printed after the tab, or with the -O letters as
+// "-Oqv" adds them (no name, no type). Diagnostics go to err.
+std::string cli_value_text(const var_bind* bind, FILE* err);
 // The name of a binding as cli_print_binding shows it, newly allocated (free()); null
 // when it does not convert.
 char* cli_binding_name(const objid* name);

@@ -14,14 +14,18 @@ namespace {
 
 // The companion file is read on the first binding printed this way; without it names stay
 // numbers and values plain of what the modules say.
-bool print_forms(const var_bind* bind, FILE* out, FILE* err) {
+const display::info_table* forms_info(FILE* err) {
     static bool warned = false;
     const display::info_table* info = display::run_info();
     if (!info && !warned) {
         std::fputs("snmp.var.info not found: names stay numeric\n", err);
         warned = true;
     }
-    std::string line = display::format_binding(*bind, cli_output_forms, info);
+    return info;
+}
+
+bool print_forms(const var_bind* bind, FILE* out, FILE* err) {
+    std::string line = display::format_binding(*bind, cli_output_forms, forms_info(err));
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), out);
     return true;
@@ -44,6 +48,18 @@ bool cli_print_binding(const var_bind* bind, int index, FILE* out, FILE* err) {
     }
     print_binding_line(text, len, &bind->value, out);
     return true;
+}
+
+std::string cli_value_text(const var_bind* bind, FILE* err) {
+    if (cli_output_forms != 0) {
+        // A cell or a value alone: no name, no type, as -Oqv prints it.
+        uint32_t flags = cli_output_forms | display::OUT_VALUE_ONLY | display::OUT_QUICK;
+        return display::format_value(bind->name, bind->value, flags, forms_info(err));
+    }
+    char* text = value_text(&bind->value);
+    std::string copy = text != nullptr ? text : "";
+    std::free(text);
+    return copy;
 }
 
 char* cli_binding_name(const objid* id) {

@@ -2,7 +2,6 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include "snmp/print/printval.h"
 #include "snmp/snmperr.h"
 #include "snmp/transport/snmptrans.h"
 #include "snmp/security/snmpv3.h"
@@ -60,9 +59,7 @@ bool take(table_walk* w, size_t c, const var_bind* got, bool* failed) {
     auto row = w->rows.find(index);
     if (row == w->rows.end())
         row = w->rows.emplace(index, std::vector<table_cell>(w->columns->size())).first;
-    char* text = value_text(&got->value);
-    row->second[c] = table_cell{true, text != nullptr ? text : ""};
-    std::free(text);
+    row->second[c] = table_cell{true, cli_value_text(got, w->err)};
     return true;
 }
 

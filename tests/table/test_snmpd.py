@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""agenttable against Debian's snmpd, cell by cell beside snmpbulkwalk -On of the same table.
+"""agenttable against Debian's snmpd, cell by cell beside snmpbulkwalk -On of the same table,
+and with -O beside snmptable -Cf of the same numeric OID.
 
-(snmptable itself needs the MIB modules of the table, which Debian's snmp package does not
-ship: given a numeric OID without them it answers "Was that a table?". The walk of the
-table holds every cell it would show.)
+(snmptable needs the MIB modules of the table, which Debian's snmp package does not ship:
+given a numeric OID without them it answers "Was that a table?". It is given the modules of
+../shared/mibs when they are there.)
 """
 
 import csv
 import io
 import os
+import subprocess
 import sys
 import unittest
 
@@ -21,6 +23,9 @@ ENTRIES = {
     "ipAddrTable": "_iso_org_dod_internet_mgmt_mib_ip_ipAddrTable_ipAddrEntry",
     "sysORTable": "_iso_org_dod_internet_mgmt_mib_system_sysORTable_sysOREntry",
 }
+NUMERIC = {"ifTable": "1.3.6.1.2.1.2.2", "ipAddrTable": "1.3.6.1.2.1.4.20",
+           "sysORTable": "1.3.6.1.2.1.1.9"}
+MIBS = os.path.join(toolstest.REPO, "..", "shared", "mibs")
 VERSIONS = {"1": ["-v", "1", "-c", "public"], "2c": ["-v", "2c", "-c", "public"], "3": V3_READER}
 
 
@@ -68,6 +73,48 @@ class TableBesideTheWalk(unittest.TestCase):
                                 self.assertTrue(toolstest.same_value(kind, value, text),
                                                 (column, row[0], kind, value, text))
                     self.assertEqual(shown, len(cells))
+
+    @unittest.skipUnless(os.path.isdir(MIBS), "no module folder for snmptable")
+    def test_output_forms_beside_snmptable(self):
+        # snmptable leaves out the columns that cannot be read (an index the agent does not
+        # serve) and shows an absent cell as "?"; a cell that moves between two snmptable
+        # runs around ours (a counter of the loopback's own traffic) says nothing.
+        def theirs(version, oid):
+            r = subprocess.run(["snmptable", "-v" + version, "-c", "public", "-M", MIBS, "-m", "ALL",
+                                "-Ci", "-Cf", ",", SNMPD, oid], capture_output=True, text=True,
+                               timeout=120)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            rows = list(csv.reader(io.StringIO(r.stdout.split("\n\n", 1)[1])))
+            # snmptable does not quote a cell holding the separator: such a row is read
+            # as more cells than columns, and none of its cells can be placed.
+            return rows[0], {row[0]: dict(zip(rows[0], row)) if len(row) == len(rows[0]) else {}
+                             for row in rows[1:]}
+
+        for table, oid in NUMERIC.items():
+            for version in ("1", "2c"):
+                with self.subTest(table=table, version=version):
+                    head, before = theirs(version, oid)
+                    r = run("agenttable", ["-v", version, "-c", "public", "-OS", "-Ci", "-Cf", ",",
+                                           SNMPD, oid])
+                    self.assertEqual((r.rc, r.err), (0, ""), r)
+                    rows = list(csv.reader(io.StringIO(r.out)))
+                    mine = {row[0]: dict(zip(rows[0], row)) for row in rows[1:]}
+                    _, after = theirs(version, oid)
+                    self.assertTrue(set(head) <= set(rows[0]), (head, rows[0]))
+                    self.assertEqual(sorted(mine), sorted(before))
+                    compared = 0
+                    for index, cells in before.items():
+                        for name in cells:
+                            if cells[name] != after.get(index, {}).get(name):
+                                continue
+                            want, got = ("" if cells[name] == "?" else cells[name]), mine[index][name]
+                            # The modules here hold no readable RFC1213-MIB, which Net-SNMP
+                            # names the ip group from: the name after the module is the same.
+                            if want.startswith("RFC1213-MIB::"):
+                                want, got = want.split("::", 1)[1], got.split("::", 1)[-1]
+                            self.assertEqual(got, want, (index, name))
+                            compared += 1
+                    self.assertGreater(compared, len(before))
 
     def test_aligned_and_brief(self):
         r = run("agenttable", ["-v", "2c", "-Cb", SNMPD, "sysORTable"])
