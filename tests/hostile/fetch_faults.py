@@ -2,8 +2,8 @@
 """agentfetch against scripted agents and crafted files, faults found from the outside:
 what may end a wait (only a Response), an agent back with a new engine, replies beyond
 version 1's budget, requests too long for a message, object identifiers as X.690 gives
-them, names without a definitions file or misspelt, and the definitions file rewritten
-while a reply is awaited.
+them, names without a definitions file or misspelt, the definitions file rewritten while
+a reply is awaited, and an index made stale by an edit within its second.
 
     AGENTFETCH=... SOURCE_DIR=... fetch_faults.py
 
@@ -196,6 +196,39 @@ def handle(request, ctx):
                 self.assertNotEqual(proc.returncode, -signal.SIGBUS, err)
                 self.assertEqual((proc.returncode, err.decode(), out.decode()),
                                  (0, "", DESCR + "\tlate\n"))
+
+
+    @unittest.skipIf(not MIB2VAR, "no mib2var")
+    def test_same_second_edit_makes_the_index_stale(self):
+        # An edit of the same size within the second the index was written (sysDescr and
+        # sysObjectID swap numbers): the index no longer describes the text (their times
+        # differ in the nanoseconds), so the text's numbers go out; and mib2var -i parses
+        # the text even where the index looks current.
+        agent = self.agent("127.0.5.165", """
+def handle(request, ctx):
+    return [response(request, [(b[0], OCTET_STRING, b"right") for b in request["varbinds"]])]
+""")
+        with tempfile.TemporaryDirectory() as folder:
+            definitions = os.path.join(folder, "snmp.var")
+            shutil.copyfile(os.path.join(REPO, "snmp.var"), definitions)
+            subprocess.run([MIB2VAR, "-i", definitions], check=True, timeout=60)
+            written = os.stat(definitions)
+            with open(definitions) as f:
+                text = f.read()
+            with open(definitions, "w") as f:
+                f.write(text.replace(" sysDescr 1\n", " sysDescr 2\n", 1)
+                        .replace(" sysObjectID 2\n", " sysObjectID 1\n", 1))
+            step = 1 if written.st_mtime_ns % 1000000000 < 999999999 else -1
+            os.utime(definitions, ns=(written.st_atime_ns, written.st_mtime_ns + step))
+            r = run_fetch(["-t", "5", "127.0.5.165", DESCR], cwd=folder)
+            self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\tright\n"), r)
+            # The very time the index holds: only an index written anew has the new number.
+            os.utime(definitions, ns=(written.st_atime_ns, written.st_mtime_ns))
+            subprocess.run([MIB2VAR, "-i", definitions], check=True, timeout=60)
+            r = run_fetch(["-t", "5", "127.0.5.165", DESCR], cwd=folder)
+            self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\tright\n"), r)
+        sent = [tuple(q["varbinds"][0][0]) for q in agent.requests()]
+        self.assertEqual(sent, [(1, 3, 6, 1, 2, 1, 1, 2, 0)] * 2)
 
 
 if __name__ == "__main__":
