@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """agentshell's faults found from the outside, against scripted agents (scenarios/) or with
 no agent: a walk whose next request is too long for a message, an agent back with a new
-engine ID, a key passphrase with blanks, and key lines whose words are swapped.
+engine ID, replies beyond version 1's budget, a key passphrase with blanks, and key lines
+whose words are swapped.
 
     shell_faults.py AGENTSHELL CASE
 
@@ -83,6 +84,20 @@ def key_words_swapped(binary, address, log, check):
     check.equal("-q stdout", out, "")
     check.equal("-q stderr", err, stderr)
     check.equal("-q status", rc, 1)
+
+
+@case("127.0.5.184", "big_replies.py")
+def large_replies(binary, address, log, check):
+    # Version 2c takes what a datagram holds: a 3,200-octet value, and a bulk reply with one
+    # binding more than asked. Version 1 says its record is too small, once, no retry.
+    descr = "_mgmt_mib_system_sysDescr_0\t" + "x" * 3200 + "\n"
+    walk = "".join("_mgmt_mib_system_sysDescr_%d\tv\n" % i for i in range(1, 5))
+    session(binary, address, ["timeout 2", "version 2c", "bulk 3", "query sysDescr_0",
+                              "mquery _mgmt_mib_system_sysDescr", "version 1",
+                              "query sysDescr_0"],
+            ["", "", "", descr, walk, "", ""],
+            "communications error: reply too large for a version 1 record\n", check)
+    check.equal("requests: query, two bulks, query", len(requests(log, 5)), 4)
 
 
 def main():
