@@ -170,20 +170,23 @@ def handle(request, ctx):
     def test_definitions_rewritten_during_the_wait(self):
         # cp truncates the file in place and writes it anew while the reply is awaited;
         # with the index beside it (written by mib2var -i) and without. The names were read
-        # before: the reply prints under them, and no signal ends the run.
+        # before: the reply prints under them, and no signal ends the run. The name is the
+        # file's last, far past what the new text holds.
+        last = "_snmpV2_snmpModules_snmpUsmAesMIB_0"
         indexes = [False] + ([True] if MIB2VAR else [])
         for n, with_index in enumerate(indexes):
             with self.subTest(index=with_index), tempfile.TemporaryDirectory() as folder:
                 address = "127.0.5.%d" % (163 + n)
-                agent = self.agent(address, f"""
+                agent = self.agent(address, """
 def handle(request, ctx):
-    return [(response(request, [({DESCR_OID}, OCTET_STRING, b"late")]), 2)]
+    names = [b[0] for b in request["varbinds"]]
+    return [(response(request, [(name, OCTET_STRING, b"late") for name in names]), 2)]
 """)
                 definitions = os.path.join(folder, "snmp.var")
                 shutil.copyfile(os.path.join(REPO, "snmp.var"), definitions)
                 if with_index:
                     subprocess.run([MIB2VAR, "-i", definitions], check=True, timeout=60)
-                proc = subprocess.Popen([os.environ["AGENTFETCH"], "-t", "5", address, DESCR],
+                proc = subprocess.Popen([os.environ["AGENTFETCH"], "-t", "5", address, last],
                                         cwd=folder, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 limit = time.monotonic() + 10
@@ -195,8 +198,7 @@ def handle(request, ctx):
                 out, err = proc.communicate(timeout=60)
                 self.assertNotEqual(proc.returncode, -signal.SIGBUS, err)
                 self.assertEqual((proc.returncode, err.decode(), out.decode()),
-                                 (0, "", DESCR + "\tlate\n"))
-
+                                 (0, "", last + "\tlate\n"))
 
     @unittest.skipIf(not MIB2VAR, "no mib2var")
     def test_same_second_edit_makes_the_index_stale(self):
