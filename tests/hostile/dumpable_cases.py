@@ -15,7 +15,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "shell"))
-from shellrun import PROMPT, REPO, Checker  # noqa: E402
+from memory_cases import read_prompts  # noqa: E402
+from shellrun import REPO, Checker  # noqa: E402
 
 NOBODY = 65534
 AGENT = "127.0.5.185"
@@ -29,15 +30,6 @@ def as_nobody(args):
     return subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, cwd=REPO, user=NOBODY, group=NOBODY,
                             extra_groups=[])
-
-
-def read_prompts(stream, count, got=b""):
-    while got.count(PROMPT.encode()) < count:
-        chunk = os.read(stream.fileno(), 4096)
-        if not chunk:
-            break
-        got += chunk
-    return got
 
 
 def main():
@@ -54,11 +46,11 @@ def main():
     try:
         proc.stdin.write(b"display\n")
         proc.stdin.flush()
-        seen = read_prompts(proc.stdout, 2)
+        read_prompts(proc.stdout, 2)
         check.equal("agentshell before a key line: owner of /proc/PID", owner(proc.pid), NOBODY)
         proc.stdin.write(b"key auth SHA Dumpable-Test-Passphrase\n")
         proc.stdin.flush()
-        read_prompts(proc.stdout, 3, seen)
+        read_prompts(proc.stdout, 1)
         check.equal("agentshell after a key line: owner of /proc/PID", owner(proc.pid), 0)
     finally:
         proc.stdin.close()

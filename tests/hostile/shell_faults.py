@@ -18,6 +18,7 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tests", "agents"))
 sys.path.insert(0, os.path.join(REPO, "tests", "shell"))
 import snmpagent  # noqa: E402
+from agent_cases import session  # noqa: E402
 from shellrun import Checker, requests, run, screen  # noqa: E402
 
 DESCR = "_mgmt_mib_system_sysDescr_0\ttest agent\n"
@@ -30,14 +31,6 @@ def case(address, scenario=None):
         CASES[fn.__name__] = (address, scenario, fn)
         return fn
     return register
-
-
-def session(binary, address, commands, expect_out, expect_err, check):
-    """Runs agent + commands and compares both streams; the agent command comes first."""
-    out, err, rc = run(binary, "agent %s\n%s\n" % (address, "\n".join(commands)))
-    check.equal("stdout", out, screen([""] + expect_out))
-    check.equal("stderr", err, expect_err)
-    check.equal("status", rc, 0)
 
 
 @case("127.0.5.180", "hugename.py")
