@@ -3,7 +3,8 @@
 what may end a wait (only a Response), an agent back with a new engine, replies beyond
 version 1's budget, requests too long for a message, object identifiers as X.690 gives
 them, names without a definitions file or misspelt, the definitions file rewritten while
-a reply is awaited, and an index made stale by an edit within its second.
+a reply is awaited, an index made stale by an edit within its second, and a crafted
+index whose nodes chain deeper than an identifier.
 
     AGENTFETCH=... SOURCE_DIR=... fetch_faults.py
 
@@ -12,6 +13,7 @@ Each case owns an address of 127.0.5.150 to 127.0.5.169."""
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -27,6 +29,29 @@ DESCR = "_mgmt_mib_system_sysDescr_0"
 DESCR_OID = "(1, 3, 6, 1, 2, 1, 1, 1, 0)"
 OBJID = "_mgmt_mib_system_sysObjectID_"
 MIB2VAR = os.environ.get("MIB2VAR", "")
+
+
+def chain_index(text, depth):
+    """The index of nodes 1 to depth, each the only child of the one before, for the
+    definitions file of stat result text (its size and time to the nanosecond)."""
+    count = depth + 1
+    records = []
+    for n in range(count):
+        last = n + 1 == count
+        child = 0 if last else n + 1
+        name_len = 0 if n == 0 else (4 if last else 1)
+        # name_off, number, parent, first and last child, next sibling, children,
+        # max_child, name_len, flags (unique name), two octets of padding
+        records.append(struct.pack("<8I2B2x", 1 if last else 0, 1, max(n - 1, 0), child, child,
+                                   0, 0 if last else 1, 1, name_len, 1))
+    nodes = b"".join(records)
+    names = b"adeep"
+    nodes_at = 48 + 2 * 24
+    head = struct.pack("<8sIIIIQqII", b"snmpvidx", 2, 0x01020304, 2, count, text.st_size,
+                       text.st_mtime_ns // 10**9, text.st_mtime_ns % 10**9, 0)
+    table = struct.pack("<IIQQ", 1, 0, nodes_at, len(nodes)) + \
+        struct.pack("<IIQQ", 2, 0, nodes_at + len(nodes), len(names))
+    return head + table + nodes + names
 
 
 class FetchFaults(unittest.TestCase):
@@ -231,6 +256,29 @@ def handle(request, ctx):
             self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\tright\n"), r)
         sent = [tuple(q["varbinds"][0][0]) for q in agent.requests()]
         self.assertEqual(sent, [(1, 3, 6, 1, 2, 1, 1, 2, 0)] * 2)
+
+
+    def test_index_deeper_than_an_identifier_is_refused(self):
+        # An index in its documented layout (header, section table, 36-octet nodes, names)
+        # that describes the definitions file beside it, its nodes one chain from the root,
+        # all named "a" but the last, "deep": a walk up from "deep" stops at an identifier's
+        # size, and the name is refused with nothing sent.
+        agent = self.agent("127.0.5.166", "def handle(request, ctx):\n    return []\n")
+        with open(os.path.join(REPO, "snmp.var")) as f:
+            text = "".join(f.readlines()[:18])
+        for depth in (129, 5000, 40000):
+            with self.subTest(depth=depth), tempfile.TemporaryDirectory() as folder:
+                definitions = os.path.join(folder, "snmp.var")
+                with open(definitions, "w") as f:
+                    f.write(text)
+                with open(definitions + ".idx", "wb") as f:
+                    f.write(chain_index(os.stat(definitions), depth))
+                r = run_fetch(["-t", "1", "127.0.5.166", "deep_0"], cwd=folder)
+                self.assertEqual((r.rc, r.out, r.err),
+                                 (1, "", "sorry, quick lookup failed on variable deep\n"
+                                         "converter error: unknown variable\n"
+                                         "variable deep_0 ignored\n"), r)
+        self.assertEqual(agent.requests(), [])
 
 
 if __name__ == "__main__":
