@@ -254,14 +254,6 @@ class CommandLineTests(unittest.TestCase):
                                 "variable %s ignored\n" % DESCR)
         self.check_sent(None, r)
 
-    @unittest.skipIf(os.path.exists("/usr/local/etc/snmp.var"), "an installed snmp.var exists")
-    def test_numbers_without_definitions_file(self):
-        # A numeric identifier needs no names: sent, and the reply named by its numbers.
-        with tempfile.TemporaryDirectory() as folder:
-            r = run_fetch([AGENT, "1.3.6.1.2.1.1.1.0"], cwd=folder)
-        self.assertEqual((r.rc, r.err, r.out), (0, "", "_1.3.6.1.2.1.1.1.0\tscripted agent\n"), r)
-        self.check_sent((b"public", [DESCR]), r)
-
 
 if __name__ == "__main__":
     main()

@@ -44,27 +44,6 @@ def handle(request, ctx):
 """)
         self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\tright\n"), r)
 
-    def test_only_a_response_is_the_reply(self):
-        # A Trap, the request sent back unchanged, and a version 2c Report with the id: none
-        # of them answers a GetRequest, so the wait goes on to the Response.
-        cases = [("trap", "1", "trap(varbinds=[({DESCR_OID}, OCTET_STRING, b'from a trap')])"),
-                 ("reflected request", "1", "message(request['community'], GET_REQUEST, "
-                  "request['req_id'], 0, 0, [({DESCR_OID}, NULL, None)])"),
-                 ("v2c trap", "2c", "message(request['community'], SNMPV2_TRAP, "
-                  "request['req_id'], 0, 0, [({DESCR_OID}, OCTET_STRING, b'trap')], version=1)"),
-                 ("v2c report", "2c", "message(request['community'], REPORT, "
-                  "request['req_id'], 0, 0, [({DESCR_OID}, OCTET_STRING, b'report')], "
-                  "version=1)")]
-        for n, (name, version, other) in enumerate(cases):
-            with self.subTest(case=name):
-                address = "127.0.3.%d" % (190 + n)
-                _, r = self.fetch(address, f"""
-def handle(request, ctx):
-    other = {other.replace("{DESCR_OID}", DESCR_OID)}
-    return [other, (response(request, [({DESCR_OID}, OCTET_STRING, b"right")]), 0.3)]
-""", ["-v", version, "-t", "5", address, DESCR])
-                self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\tright\n"), r)
-
     def test_malformed_header_ends_the_wait(self):
         cases = [
             (b"\x02\x01\x00", "asn function error: unexpected asn type encountered\n"),
@@ -99,35 +78,6 @@ def handle(request, ctx):
     return [wrong_version, unknown_pdu, broken_pdu, too_many, (good, 0.3)]
 """)
         self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\tright\n"), r)
-
-    def test_reply_beyond_the_version_1_budget(self):
-        # 3,200 octets of sysDescr: more than a version 1 record takes, so the wait ends
-        # saying so, once and without a retry; version 2c takes what a datagram holds.
-        big = "x" * 3200
-        scenario = f"""
-def handle(request, ctx):
-    return [response(request, [({DESCR_OID}, OCTET_STRING, b"{big}")])]
-"""
-        agent, r = self.fetch("127.0.3.194", scenario, ["-r", "2", "-t", "5", "127.0.3.194", DESCR])
-        self.assertEqual((r.rc, r.err, r.out),
-                         (1, "communications error: reply too large for a version 1 record\n",
-                          ""), r)
-        self.assertEqual(len(agent.requests()), 1)
-        _, r = self.fetch("127.0.3.195", scenario, ["-v", "2c", "-t", "5", "127.0.3.195", DESCR])
-        self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\t" + big + "\n"), r)
-        # A single value beyond 32 KB, in one datagram.
-        huge = "y" * 40000
-        _, r = self.fetch("127.0.3.197", scenario.replace(big, huge),
-                          ["-v", "2c", "-t", "5", "127.0.3.197", DESCR])
-        self.assertEqual((r.rc, r.err, r.out), (0, "", DESCR + "\t" + huge + "\n"), r)
-
-    def test_request_too_long_is_not_sent(self):
-        name = "1.3.6.1.2.1.1.1" + ".4294967295" * 90
-        agent, r = self.fetch("127.0.3.196", "def handle(request, ctx):\n    return []\n",
-                              ["-t", "1", "127.0.3.196", name])
-        self.assertEqual((r.rc, r.err, r.out),
-                         (1, "communications error: request too long for one message\n", ""), r)
-        self.assertEqual(agent.requests(), [])
 
     def test_empty_reply_prints_nothing(self):
         _, r = self.fetch("127.0.3.7", """

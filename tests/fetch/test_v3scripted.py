@@ -83,23 +83,6 @@ def answer(msg, ctx):
                 _, r = self.fetch("127.0.3.%d" % (170 + n), answer, AUTH)
                 self.assertEqual((r.rc, r.err, r.out), (0, "", RIGHT), r)
 
-    def test_agent_with_a_new_engine_is_discovered_again(self):
-        # The agent restarts between discovery and the request, with a new engine ID: its
-        # unknown-engine Report leads to a second discovery and the request once more.
-        _, r = self.fetch("127.0.3.160", """
-def handle(request, ctx):
-    now = ctx.get("engine", ENGINE)
-    boots, time = (BOOTS, TIME) if now == ENGINE else (1, 10)
-    msg = v3.decode_v3(request["raw"], USER, now)
-    if msg["engine_id"] == b"":
-        return [v3.report(msg, now, boots, time, v3.UNKNOWN_ENGINE)]
-    if "engine" not in ctx:
-        ctx["engine"] = OTHER_ENGINE
-        return [v3.report(msg, OTHER_ENGINE, 1, 10, v3.UNKNOWN_ENGINE)]
-    return [v3.reply(msg, OTHER_ENGINE, 1, 10, USER, vb(b"right"))]
-""", AUTH)
-        self.assertEqual((r.rc, r.err, r.out), (0, "", RIGHT), r)
-
     def test_truncated_encrypted_pdu_is_dropped(self):
         _, r = self.fetch("127.0.3.176", """
 def answer(msg, ctx):

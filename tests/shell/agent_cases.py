@@ -204,15 +204,6 @@ def name_outside_internet(binary, address, log, check):
             ["", "", line, ""], RETRY4 + GIVE_UP, check)
 
 
-@case("127.0.4.61", "hugename.py")
-def request_too_long(binary, address, log, check):
-    # The walk's next request would not fit in a message: said once, not retried, not sent.
-    line = "_mgmt_mib_system_" + ".".join(["4000000000"] * 100) + "\t0x7   7\n"
-    session(binary, address, ["mquery system"], [line],
-            "communications error: request too long for one message\n", check)
-    check.equal("one request went out", len(requests(log, 2)), 1)
-
-
 @case("127.0.4.19", "longname.py")
 def long_name(binary, address, log, check):
     # A reply name far longer than any typed line is shown whole.

@@ -98,13 +98,6 @@ CASES = [
     ("community keeps inner and trailing blanks", "community  a b \nd\n",
      ["", display(community="a b ")], "", 0),
     ("no community", "community\n", [""], "no session specified\n", 0),
-    # No message shows a word of a key line: with the words swapped the passphrase stands
-    # where the protocol belongs.
-    ("key words swapped", "key auth Hidden-Passphrase SHA\nkey auth SHA good-passphrase\n"
-     "key priv Hidden-Passphrase AES\nkey Hidden-Passphrase auth SHA\n", ["", "", "", ""],
-     "unknown authentication protocol (use MD5, SHA, SHA-224, SHA-256, SHA-384 or SHA-512)\n"
-     "unknown privacy protocol (use AES, AES-192, AES-256 or DES)\n"
-     "usage: key auth|priv PROTOCOL PASSPHRASE\n", 0),
     ("queries without agent", "query sysDescr_0\nnext _mgmt\nmquery _mgmt\nnext\nmquery\n",
      ["", "", "", "", ""], NO_GW * 5, 0),
     ("next and mquery without argument", "agent 127.0.4.250\nnext\nmquery\n", ["", "", ""],

@@ -22,7 +22,7 @@ import time
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "tests", "agents"))
 import snmpagent  # noqa: E402
-sys.path.insert(0, os.path.join(REPO, "tests", "shell"))
+sys.path.insert(0, os.path.join(REPO, "tests", "hostile"))
 import memory_cases  # noqa: E402
 
 # Answers a walk of the system group up to sysObjectID.0 and then falls silent; never

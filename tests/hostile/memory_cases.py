@@ -9,7 +9,9 @@ import re
 import subprocess
 import sys
 
-from shellrun import PROMPT, REPO, Checker
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "shell"))
+from shellrun import PROMPT, REPO, Checker  # noqa: E402
 
 SECRET = b"Unique-Passphrase-4711"
 CHUNK = 1 << 20

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """agentfetch -v 3, what its command line may hold: an empty user is refused before
 anything is sent; passphrases of any length make the keys the agent has (the scripted
-agent derives its own keys, tests/agents/snmpv3.py)."""
+agent derives its own keys, tests/agents/snmpv3.py). The agents are on 127.0.5.170 to
+127.0.5.172."""
 
+import os
+import sys
 import unittest
 
-from fetchtest import USAGE, Agent, main, run_fetch
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "fetch"))
+from fetchtest import USAGE, Agent, main, run_fetch  # noqa: E402
 
 DESCR = "_mgmt_mib_system_sysDescr_0"
 LONG_AUTH = ("long-auth-" * 500).encode()  # 5,000 characters
@@ -33,10 +38,10 @@ class V3ArgsTests(unittest.TestCase):
         return agent
 
     def test_an_empty_user_is_refused_and_nothing_is_sent(self):
-        agent = self.agent("127.0.3.210")
+        agent = self.agent("127.0.5.170")
         for args in (["-v", "3", "-u", ""], ["-u", "", "-v", "3", "-l", "noAuthNoPriv"]):
             with self.subTest(args=args):
-                r = run_fetch(args + ["-t", "1", "127.0.3.210", DESCR])
+                r = run_fetch(args + ["-t", "1", "127.0.5.170", DESCR])
                 self.assertEqual((r.rc, r.out, r.err),
                                  (1, "", "option -u: no user specified\n" + USAGE), r)
         self.assertEqual(agent.requests(), [])
@@ -49,7 +54,7 @@ class V3ArgsTests(unittest.TestCase):
         ]
         for number, (level, options, priv) in enumerate(cases):
             with self.subTest(level=level):
-                address = "127.0.3.%d" % (211 + number)
+                address = "127.0.5.%d" % (171 + number)
                 self.agent(address, LONG_AUTH, priv)
                 r = run_fetch(["-v", "3", "-u", "long", "-l", level, "-a", "SHA", "-t", "5"] +
                               options + [address, DESCR])
