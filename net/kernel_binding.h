@@ -52,7 +52,11 @@ int32_t net_writeto6(int16_t desc, const void* buf, int32_t len, ostrel::endpoin
                      uint16_t flags);
 int32_t net_read6(int16_t desc, void* buf, int32_t len, ostrel::endpoint6_block* block,
                   uint16_t flags);
-int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask);
+// asked, unless null, names the descriptors asked about (0: all up to highest), and
+// receives the streams among them whose peer has ended or which failed; a kernel that
+// does not tell leaves it as it was, naming every stream asked about.
+int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask,
+                 uint32_t* asked = nullptr);
 // Waits in the host until a descriptor of the masks may be ready, ms milliseconds (-1 for
 // no limit) have passed, or a signal arrives: 0, or 1 when a signal ended the wait. It
 // never fails.

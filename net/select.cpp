@@ -53,15 +53,23 @@ void for_each_socket(uint32_t mask, F visit) {
     for (; mask != 0; mask &= mask - 1) visit(static_cast<int16_t>(std::countr_zero(mask)));
 }
 
+bool connected_stream(const socket_entry* e) {
+    return e != nullptr && e->ktype == ostrel::ktype_stream && (e->state & ss_connected);
+}
+
 // Conditions the kernel's poll does not show: pending connections of a listening socket,
-// and connected streams that have ended or failed. all holds only numbers below nfds.
-void socket_conditions(uint32_t req_read, uint32_t all, uint32_t& rd, uint32_t& wr, uint32_t& ex) {
+// and connected streams that have ended or failed. A stream is probed only where the
+// kernel's poll saw an end or a failure (ended), or where it was not looked at (asked in
+// the exception set alone): a live stream costs no probe. all holds only numbers below
+// nfds.
+void socket_conditions(uint32_t req_read, uint32_t all, uint32_t probe, uint32_t& rd,
+                       uint32_t& wr, uint32_t& ex) {
     for_each_socket(all, [&](int16_t i) {
         const socket_entry* e = slot_entry(i);
         uint32_t b = 1u << i;
         if (e == nullptr) return;
         if ((req_read & b) && (e->state & ss_listening) && e->pending_count > 0) rd |= b;
-        if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected) &&
+        if ((probe & b) && connected_stream(e) &&
             net_read(e->desc, nullptr, 0, nullptr, ostrel::xfer_probe | ostrel::xfer_peek) == -1 &&
             kernel_error != ostrel::kc_would_block) {
             rd |= b;
@@ -72,14 +80,15 @@ void socket_conditions(uint32_t req_read, uint32_t all, uint32_t& rd, uint32_t& 
 }
 
 // The host wait sees only what the kernel's poll sees: it may come first unless a
-// requested socket is a listening or connected stream, whose conditions are checked here.
-bool lead_wait_allowed(uint32_t req_read, uint32_t all) {
+// requested socket is a listening one, or a connected stream asked about in the exception
+// set alone (the wait does not look at it), whose conditions are checked here.
+bool lead_wait_allowed(uint32_t req_read, uint32_t unlooked, uint32_t all) {
     bool allowed = true;
     for_each_socket(all, [&](int16_t i) {
         const socket_entry* e = slot_entry(i);
         if (e == nullptr) return;
         if (((req_read >> i) & 1u) && (e->state & ss_listening)) allowed = false;
-        if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected)) allowed = false;
+        if (((unlooked >> i) & 1u) && connected_stream(e)) allowed = false;
     });
     return allowed;
 }
@@ -108,13 +117,21 @@ int16_t select(int16_t nfds, uint32_t* readfds, uint32_t* writefds, uint32_t* ex
     uint32_t req_w = (writefds ? *writefds : 0) & in_range;
     uint32_t req_e = (exceptfds ? *exceptfds : 0) & in_range;
     uint32_t rd = 0, wr = 0, ex = 0;
+    const uint32_t all = req_r | req_w | req_e;
+    // Streams the kernel's poll does not look at: those of the exception set alone.
+    const uint32_t unlooked = req_e & ~(req_r | req_w);
     bool last_pass = false;
-    if (lead_wait_allowed(req_r, req_r | req_w | req_e)) {
+    if (lead_wait_allowed(req_r, unlooked, all)) {
         if (ms != 0 && net_wait(req_r, req_w, ms) != 0) last_pass = true;
     }
     for (;;) {
-        net_poll(static_cast<int16_t>(nfds - 1), req_r ? &rd : nullptr, req_w ? &wr : nullptr);
-        socket_conditions(req_r, req_r | req_w | req_e, rd, wr, ex);
+        // The kernel looks at the sockets asked about only, and names those of them that
+        // have ended.
+        rd = wr = ex = 0;
+        uint32_t ended = req_r | req_w;
+        net_poll(static_cast<int16_t>(nfds - 1), req_r ? &rd : nullptr, req_w ? &wr : nullptr,
+                 &ended);
+        socket_conditions(req_r, all, ended | unlooked, rd, wr, ex);
         rd &= req_r;
         wr &= req_w;
         ex &= req_e;

@@ -24,11 +24,13 @@ struct ready_bits {
 };
 
 // What the last host wait saw, for the kernel's poll that comes right after it (select
-// polls again after every wait): asked bits were looked at, ready bits were found ready.
+// polls again after every wait): asked bits were looked at, ready bits were found ready,
+// ended bits are streams it found ended or failed.
 struct wait_view {
     bool valid;
     ready_bits asked;
     ready_bits ready;
+    uint32_t ended;
 };
 wait_view last_wait;
 
@@ -51,9 +53,10 @@ bool drop_icmp_report(int i) {
 }
 
 // One host poll of the descriptors in the masks (all with a host socket) for ms
-// milliseconds (-1 without limit); what it finds ready goes into found. Returns what
-// poll returned.
-int host_look(ready_bits want, int ms, ready_bits& found) {
+// milliseconds (-1 without limit); what it finds ready goes into found, the streams whose
+// peer has ended or which failed into ended. Returns what poll returned.
+int host_look(ready_bits want, int ms, ready_bits& found, uint32_t& ended) {
+    const uint32_t streams = kernel_masks.with_socket & ~kernel_masks.dgram;
     pollfd fds[ostrel::descriptor_count];
     int descs[ostrel::descriptor_count];
     int count = 0;
@@ -62,6 +65,7 @@ int host_look(ready_bits want, int ms, ready_bits& found) {
         short events = 0;
         if (want.read & bit) events |= POLLIN;
         if (want.write & bit) events |= POLLOUT;
+        if (streams & bit) events |= POLLRDHUP;  // an end is told by the same poll
         fds[count] = pollfd{kernel_table[i].fd, events, 0};
         descs[count++] = i;
     });
@@ -72,6 +76,7 @@ int host_look(ready_bits want, int ms, ready_bits& found) {
         // for both (and a host wait woken by it always finds a ready bit); on a filtered
         // socket an error is an ICMP report, dropped here.
         bool failed = (fds[k].revents & (POLLERR | POLLHUP)) != 0;
+        if ((streams & bit) && (failed || (fds[k].revents & POLLRDHUP))) ended |= bit;
         if (failed && kernel_table[descs[k]].filtered && drop_icmp_report(descs[k])) {
             failed = false;
         }
@@ -134,7 +139,7 @@ bool read_wait(int i, int32_t ms, int& rc) {
         if (err == 0) read_source(from, fromlen, d.inet6, source);
         kept = kept_datagram{i, err, static_cast<int32_t>(n < 0 ? 0 : n), source};
     }
-    last_wait = wait_view{true, {bit, 0}, {got ? bit : 0, 0}};
+    last_wait = wait_view{true, {bit, 0}, {got ? bit : 0, 0}, 0};
     return true;
 }
 
@@ -144,11 +149,11 @@ int host_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
     ready_bits want{with_socket(read_mask), with_socket(write_mask)};
     take_fed(want.read);
     if (uint32_t free = free_senders(want.write)) {
-        last_wait = wait_view{true, {0, free}, {0, free}};
+        last_wait = wait_view{true, {0, free}, {0, free}, 0};
         return 0;  // a datagram can go at once: nothing to wait for
     }
     if (uint32_t ready = kept_among(want.read)) {
-        last_wait = wait_view{true, {ready, 0}, {ready, 0}};
+        last_wait = wait_view{true, {ready, 0}, {ready, 0}, 0};
         return 0;  // read already
     }
     int rc = 0;
@@ -162,13 +167,14 @@ int host_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
         return rc;
     }
     ready_bits found{0, 0};
+    uint32_t ended = 0;
     // Descriptors without a host socket are never ready: with none left this only sleeps.
-    rc = host_look(want, ms < 0 ? -1 : static_cast<int>(ms), found);
+    rc = host_look(want, ms < 0 ? -1 : static_cast<int>(ms), found, ended);
     if (rc < 0) {
         last_wait.valid = false;
         return errno == EINTR ? -1 : 0;
     }
-    last_wait = wait_view{true, want, found};
+    last_wait = wait_view{true, want, found, ended};
     return 0;
 }
 
@@ -178,19 +184,24 @@ void forget_wait() {
     last_wait.valid = false;
 }
 
-// A null mask is a direction the caller does not ask about: it costs no host look.
+// A null mask is a direction the caller does not ask about: it costs no host look, and
+// neither do descriptors outside those VALUE names.
 void op_poll(int_regs& regs) {
     auto* read_mask = static_cast<uint32_t*>(regs.ds);
     auto* write_mask = static_cast<uint32_t*>(regs.es);
     uint32_t wanted = with_socket(upto_mask(regs.bx));
+    if (regs.value != 0) wanted &= regs.value;
     ready_bits want{read_mask ? wanted : 0, write_mask ? wanted : 0};
+    const uint32_t looked = want.read | want.write;
     take_fed(want.read);
     ready_bits found{kept_among(want.read), 0};
+    uint32_t ended = 0;
     want.read &= ~found.read;
     if (last_wait.valid) {
         // Answered by the wait that has just returned, as far as it looked.
         found.read |= last_wait.ready.read & want.read;
         found.write = last_wait.ready.write & want.write;
+        ended = last_wait.ended & looked;
         want.read &= ~(last_wait.asked.read | last_wait.ready.read);
         want.write &= ~(last_wait.asked.write | last_wait.ready.write);
         last_wait.valid = false;
@@ -198,9 +209,10 @@ void op_poll(int_regs& regs) {
     uint32_t free = free_senders(want.write);
     found.write |= free;
     want.write &= ~free;
-    if ((want.read | want.write) != 0) host_look(want, 0, found);
+    if ((want.read | want.write) != 0) host_look(want, 0, found, ended);
     if (read_mask) *read_mask |= found.read;
     if (write_mask) *write_mask |= found.write;
+    regs.value = ended;
     regs.ax = 0;
 }
 
