@@ -125,13 +125,15 @@ int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask, uin
     return static_cast<int16_t>(r.ax);
 }
 
-int16_t net_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
+int16_t net_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms, wait_answer* answer) {
     ensure_kernel();
     int_regs r = call(ostrel::fn_wait);
     r.ds = &read_mask;
     r.es = &write_mask;
     r.cx = ms;
-    return invoke(r) ? static_cast<int16_t>(r.ax) : 0;
+    bool ok = invoke(r);
+    if (answer != nullptr) *answer = wait_answer{ok && r.dx == 1, read_mask, write_mask, r.value};
+    return ok ? static_cast<int16_t>(r.ax) : 0;
 }
 
 int16_t net_eof(int16_t desc) {

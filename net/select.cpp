@@ -121,16 +121,25 @@ int16_t select(int16_t nfds, uint32_t* readfds, uint32_t* writefds, uint32_t* ex
     // Streams the kernel's poll does not look at: those of the exception set alone.
     const uint32_t unlooked = req_e & ~(req_r | req_w);
     bool last_pass = false;
+    // What a wait saw of every socket asked about answers as the poll after it would.
+    wait_answer seen{};
     if (lead_wait_allowed(req_r, unlooked, all)) {
-        if (ms != 0 && net_wait(req_r, req_w, ms) != 0) last_pass = true;
+        if (ms != 0 && net_wait(req_r, req_w, ms, &seen) != 0) last_pass = true;
     }
     for (;;) {
         // The kernel looks at the sockets asked about only, and names those of them that
         // have ended.
         rd = wr = ex = 0;
         uint32_t ended = req_r | req_w;
-        net_poll(static_cast<int16_t>(nfds - 1), req_r ? &rd : nullptr, req_w ? &wr : nullptr,
-                 &ended);
+        if (seen.seen) {
+            rd = seen.read;
+            wr = seen.write;
+            ended = seen.ended;
+            seen.seen = false;
+        } else {
+            net_poll(static_cast<int16_t>(nfds - 1), req_r ? &rd : nullptr,
+                     req_w ? &wr : nullptr, &ended);
+        }
         socket_conditions(req_r, all, ended | unlooked, rd, wr, ex);
         rd &= req_r;
         wr &= req_w;
@@ -138,7 +147,7 @@ int16_t select(int16_t nfds, uint32_t* readfds, uint32_t* writefds, uint32_t* ex
         if ((rd | wr | ex) != 0 || last_pass) break;
         if (timeout != nullptr && (ms = remaining_ms(until, read_clock())) == 0) break;
         // A signal ends the wait: one more look, then return what is ready.
-        if (net_wait(req_r, req_w, ms) != 0) last_pass = true;
+        if (net_wait(req_r, req_w, ms, &seen) != 0) last_pass = true;
     }
     if (readfds) *readfds = rd;
     if (writefds) *writefds = wr;

@@ -20,6 +20,9 @@ inline constexpr uint8_t fn_checkdesc = 0x0D;
 inline constexpr uint8_t fn_poll = 0x0E;
 // The host's own: waits until a descriptor of the masks may be ready (DS read mask, ES
 // write mask, CX milliseconds or -1 for no limit); AX 1 when a signal ended the wait.
+// DX 1 on return when the wait looked at every descriptor of the masks: they then hold
+// those found ready, and VALUE the streams among them that have ended or failed, as
+// fn_poll would tell right after; DX 0 leaves the masks as they were.
 inline constexpr uint8_t fn_wait = 0x0F;
 // The host's own: the datagram descriptor (BX) takes datagrams only from the remote address
 // and port of the block (DS), or again from anyone with a null block; sends to that peer

@@ -216,10 +216,23 @@ void op_poll(int_regs& regs) {
     regs.ax = 0;
 }
 
+// A wait that looked at every descriptor asked about answers in the masks at once, and
+// the poll it would have answered is not needed.
 void op_wait(int_regs& regs) {
-    const auto* read_mask = static_cast<const uint32_t*>(regs.ds);
-    const auto* write_mask = static_cast<const uint32_t*>(regs.es);
+    auto* read_mask = static_cast<uint32_t*>(regs.ds);
+    auto* write_mask = static_cast<uint32_t*>(regs.es);
+    ready_bits asked{with_socket(read_mask ? *read_mask : 0),
+                     with_socket(write_mask ? *write_mask : 0)};
     regs.ax = host_wait(read_mask ? *read_mask : 0, write_mask ? *write_mask : 0, regs.cx) < 0;
+    regs.dx = 0;
+    if (regs.ax != 0 || !last_wait.valid || (asked.read & ~last_wait.asked.read) != 0 ||
+        (asked.write & ~last_wait.asked.write) != 0)
+        return;
+    if (read_mask) *read_mask = last_wait.ready.read & asked.read;
+    if (write_mask) *write_mask = last_wait.ready.write & asked.write;
+    regs.value = last_wait.ended & (asked.read | asked.write);
+    regs.dx = 1;
+    last_wait.valid = false;
 }
 
 }  // namespace platform

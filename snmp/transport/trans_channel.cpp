@@ -225,10 +225,10 @@ int16_t trans_channel_send(const snmp_agent& agent, const uint8_t* buf, int16_t 
     if (agent_transport_stream(agent.transport))
         return send_request(*c, agent, buf, n, start, timeout);
     const socket_address to = address_of(agent);
-    for (;;) {
+    for (bool first = true;; first = false) {
         int16_t s = static_cast<int16_t>(c->sock);
         if (s < 0) return COM_ERR_NO_SOCKET;
-        if (trans_wait_pass(s, true, start, timeout)) {
+        if (trans_send_pass(s, first, start, timeout)) {
             int32_t sent = net::sendto(s, buf, n, 0, to.name(), to.length());
             if (sent == n) return n;
             if (sent < 0 && net::net_errno != net::NET_EWOULDBLOCK) return COM_ERR_SEND;

@@ -129,6 +129,10 @@ void trans_channels_close();
 // ready, a signal arrives, or the time-out ends. Polls the keyboard. Returns true when
 // the socket is ready.
 bool trans_wait_pass(int16_t sock, bool for_write, int64_t start, int32_t timeout);
+// A pass of a wait to send a datagram on sock: the first only polls the keyboard, as a
+// datagram socket takes a message at once unless the host's send buffer is full; the
+// later ones wait as trans_wait_pass does. True when the socket may take it.
+bool trans_send_pass(int16_t sock, bool first, int64_t start, int32_t timeout);
 
 // Scratch storage of the receiving side, static so that no call puts 64 KiB on the stack.
 // Each page of it costs a fault the first time it is written: the small parts come first,

@@ -174,7 +174,7 @@ TEST_P(Stream, SelectReadsNothingUntilThePeerEnds) {
     net::timeval limit{10, 0};
     ASSERT_TRUE(host_send_all(accepted_, "reply", 5));
     {
-        // A live stream: one wait and the poll it answers, no read before the caller's.
+        // A live stream: one wait, which answers for it; no read before the caller's.
         kernel_watch watch;
         uint32_t rset = 1u << s, wset = 1u << s, eset = 1u << s;
         EXPECT_EQ(net::select(nfds, &rset, &wset, &eset, &limit), 1);
@@ -183,7 +183,7 @@ TEST_P(Stream, SelectReadsNothingUntilThePeerEnds) {
         EXPECT_EQ(eset, 0u);
         EXPECT_EQ(kernel_watch::count(ostrel::fn_read), 0);
         EXPECT_EQ(kernel_watch::count(ostrel::fn_wait), 1);
-        EXPECT_EQ(kernel_watch::count(ostrel::fn_poll), 1);
+        EXPECT_EQ(kernel_watch::count(ostrel::fn_poll), 0);
     }
     char buf[8];
     EXPECT_EQ(net::bsd_recv(s, buf, sizeof buf, 0), 5);
