@@ -118,7 +118,7 @@ bool limit_receive(kernel_desc& d, int32_t ms) {
 bool read_wait(int i, int32_t ms, int& rc) {
     kernel_desc& d = kernel_table[i];
     if (!limit_receive(d, ms)) return false;
-    sockaddr_storage from{};
+    sockaddr_storage from;  // read only as far as the host fills it
     socklen_t fromlen = sizeof from;
     ssize_t n = ::recvfrom(d.fd, kept_bytes, sizeof kept_bytes, 0,
                            reinterpret_cast<sockaddr*>(&from), &fromlen);
