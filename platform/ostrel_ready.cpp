@@ -111,17 +111,27 @@ bool limit_receive(kernel_desc& d, int32_t ms) {
     return true;
 }
 
-// The wait for one datagram socket to read from: a blocking host read within the time
-// limit. What it reads, datagram or error, is kept for the next net_read. A signal ends
-// it; a read that times out leaves the socket not ready. False when the host read
-// cannot be limited (then the caller polls).
+// Whether the wait for descriptor i alone may be its read: a datagram socket, or a
+// connected stream made blocking.
+bool reads_ahead(int i) {
+    const kernel_desc& d = kernel_table[i];
+    if (d.ktype != ostrel::ktype_stream) return (kernel_masks.dgram >> i) & 1u;
+    return d.blocking && !d.connecting && d.conn_err == 0;
+}
+
+// The wait for one socket to read from: a blocking host read within the time limit. What
+// it reads (datagram, a stream's octets or end, or error) is kept for the next net_read.
+// A signal ends it; a read that times out leaves the socket not ready. False when the
+// host read cannot be limited (then the caller polls).
 bool read_wait(int i, int32_t ms, int& rc) {
     kernel_desc& d = kernel_table[i];
     if (!limit_receive(d, ms)) return false;
+    const bool stream = d.ktype == ostrel::ktype_stream;
     sockaddr_storage from;  // read only as far as the host fills it
     socklen_t fromlen = sizeof from;
-    ssize_t n = ::recvfrom(d.fd, kept_bytes, sizeof kept_bytes, 0,
-                           reinterpret_cast<sockaddr*>(&from), &fromlen);
+    ssize_t n = stream ? ::recv(d.fd, kept_bytes, sizeof kept_bytes, 0)
+                       : ::recvfrom(d.fd, kept_bytes, sizeof kept_bytes, 0,
+                                    reinterpret_cast<sockaddr*>(&from), &fromlen);
     int err = n < 0 ? errno : 0;
     uint32_t bit = 1u << i;
     rc = 0;
@@ -136,10 +146,11 @@ bool read_wait(int i, int32_t ms, int& rc) {
     d.recv_timed_out = !got && !icmp;
     if (got) {
         source_end source{};
-        if (err == 0) read_source(from, fromlen, d.inet6, source);
-        kept = kept_datagram{i, err, static_cast<int32_t>(n < 0 ? 0 : n), source};
+        if (err == 0 && !stream) read_source(from, fromlen, d.inet6, source);
+        kept = kept_datagram{i, err, static_cast<int32_t>(n < 0 ? 0 : n), source, 0};
     }
-    last_wait = wait_view{true, {bit, 0}, {got ? bit : 0, 0}, 0};
+    uint32_t ended = got && kept_stream_end() ? bit : 0;
+    last_wait = wait_view{true, {bit, 0}, {got ? bit : 0, 0}, ended};
     return true;
 }
 
@@ -153,17 +164,16 @@ int host_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
         return 0;  // a datagram can go at once: nothing to wait for
     }
     if (uint32_t ready = kept_among(want.read)) {
-        last_wait = wait_view{true, {ready, 0}, {ready, 0}, 0};
+        last_wait = wait_view{true, {ready, 0}, {ready, 0}, kept_stream_end() ? ready : 0};
         return 0;  // read already
     }
     int rc = 0;
     // One descriptor asked about: tested by hand, as std::has_single_bit is a library
     // popcount call on a processor baseline without the instruction.
     bool one_read = want.read != 0 && (want.read & (want.read - 1)) == 0;
-    // Only a limited wait: a read without a time limit would go on after a signal. A
-    // stream is waited for by the host's poll.
+    // Only a limited wait: a read without a time limit would go on after a signal.
     if (want.write == 0 && ms > 0 && one_read && kept.desc < 0 &&
-        (want.read & kernel_masks.dgram) != 0 && read_wait(std::countr_zero(want.read), ms, rc)) {
+        reads_ahead(std::countr_zero(want.read)) && read_wait(std::countr_zero(want.read), ms, rc)) {
         return rc;
     }
     ready_bits found{0, 0};
@@ -195,13 +205,13 @@ void op_poll(int_regs& regs) {
     const uint32_t looked = want.read | want.write;
     take_fed(want.read);
     ready_bits found{kept_among(want.read), 0};
-    uint32_t ended = 0;
+    uint32_t ended = kept_stream_end() ? found.read : 0;
     want.read &= ~found.read;
     if (last_wait.valid) {
         // Answered by the wait that has just returned, as far as it looked.
         found.read |= last_wait.ready.read & want.read;
         found.write = last_wait.ready.write & want.write;
-        ended = last_wait.ended & looked;
+        ended |= last_wait.ended & looked;
         want.read &= ~(last_wait.asked.read | last_wait.ready.read);
         want.write &= ~(last_wait.asked.write | last_wait.ready.write);
         last_wait.valid = false;
