@@ -202,6 +202,32 @@ TEST_P(Stream, SelectReadsNothingUntilThePeerEnds) {
     EXPECT_EQ(net::sock_close(s), 0);
 }
 
+TEST_P(Stream, WhatTheWaitReadComesInOrderPeekedOrRead) {
+    int16_t s = connected();
+    ASSERT_GE(accepted_, 0);
+    ASSERT_TRUE(host_send_all(accepted_, "abcdef", 6));
+    host_close(accepted_);
+    accepted_ = -1;
+    ASSERT_TRUE(readable(s));
+    char buf[8] = {};
+    EXPECT_EQ(net::bsd_recv(s, buf, 3, net::msg_peek), 3);
+    EXPECT_EQ(std::string(buf, 3), "abc");
+    EXPECT_EQ(net::bsd_recv(s, buf, 4, 0), 4);
+    EXPECT_EQ(std::string(buf, 4), "abcd");
+    std::string rest;
+    while (rest.size() < 2) {
+        ASSERT_TRUE(readable(s));
+        int32_t n = net::bsd_recv(s, buf, sizeof buf, 0);
+        ASSERT_GT(n, 0);
+        rest.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(rest, "ef");
+    ASSERT_TRUE(readable(s));
+    EXPECT_EQ(net::bsd_recv(s, buf, sizeof buf, 0), 0);
+    EXPECT_EQ(net::bsd_recv(s, buf, sizeof buf, 0), 0);
+    EXPECT_EQ(net::sock_close(s), 0);
+}
+
 TEST_P(Stream, ResetByThePeer) {
     int16_t s = connected();
     ASSERT_GE(accepted_, 0);
