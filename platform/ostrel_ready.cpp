@@ -1,9 +1,10 @@
 // Readiness of held descriptors: an immediate look (net_poll) and the host wait. Readiness
 // to send is known from the sends themselves: a datagram socket takes a datagram at once
 // unless the host's send buffer is full, and only then is the host asked about it. A wait
-// for one datagram socket to read from is the read itself: a blocking host read, whose
-// datagram is kept for the net_read that follows (ostrel_io.cpp), so that a reply costs
-// one host call instead of a poll and a read.
+// for one datagram socket or connected stream to read from is the read itself: a blocking
+// host read, whose datagram or octets are kept for the net_read that follows
+// (ostrel_io.cpp, ostrel_stream.cpp), so that a reply costs one host call instead of a
+// poll and a read. The poll that looks at a stream also tells whether its peer has ended.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>

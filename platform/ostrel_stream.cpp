@@ -1,6 +1,8 @@
 // Stream end points: a connection out to the block's peer, made without waiting, and the
-// byte stream over it. Host sockets are non-blocking; readiness is the host's poll
-// (ostrel_ready.cpp), which also tells when a connection under way has ended.
+// byte stream over it. A host socket is non-blocking until its connection stands, then
+// blocking for the host wait's read, with every other call not waiting (MSG_DONTWAIT);
+// readiness is the host's poll (ostrel_ready.cpp), which also tells when a connection
+// under way has ended.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
