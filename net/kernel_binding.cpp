@@ -113,22 +113,27 @@ int32_t net_read6(int16_t desc, void* buf, int32_t len, ostrel::endpoint6_block*
     return transfer(ostrel::fn_read, desc, buf, len, block, flags);
 }
 
-int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask) {
+int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask, uint32_t* asked) {
     ensure_kernel();
     int_regs r = call(ostrel::fn_poll);
     r.bx = highest;
     r.ds = read_mask;
     r.es = write_mask;
-    return invoke(r) ? static_cast<int16_t>(r.ax) : -1;
+    if (asked != nullptr) r.value = *asked;
+    if (!invoke(r)) return -1;
+    if (asked != nullptr) *asked = r.value;
+    return static_cast<int16_t>(r.ax);
 }
 
-int16_t net_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms) {
+int16_t net_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms, wait_answer* answer) {
     ensure_kernel();
     int_regs r = call(ostrel::fn_wait);
     r.ds = &read_mask;
     r.es = &write_mask;
     r.cx = ms;
-    return invoke(r) ? static_cast<int16_t>(r.ax) : 0;
+    bool ok = invoke(r);
+    if (answer != nullptr) *answer = wait_answer{ok && r.dx == 1, read_mask, write_mask, r.value};
+    return ok ? static_cast<int16_t>(r.ax) : 0;
 }
 
 int16_t net_eof(int16_t desc) {

@@ -52,11 +52,24 @@ int32_t net_writeto6(int16_t desc, const void* buf, int32_t len, ostrel::endpoin
                      uint16_t flags);
 int32_t net_read6(int16_t desc, void* buf, int32_t len, ostrel::endpoint6_block* block,
                   uint16_t flags);
-int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask);
+// asked, unless null, names the descriptors asked about (0: all up to highest), and
+// receives the streams among them whose peer has ended or which failed; a kernel that
+// does not tell leaves it as it was, naming every stream asked about.
+int16_t net_poll(int16_t highest, uint32_t* read_mask, uint32_t* write_mask,
+                 uint32_t* asked = nullptr);
+// What a wait saw, when it looked at every descriptor of its masks (seen): those found
+// ready and the streams among them that have ended, so that no poll need follow.
+struct wait_answer {
+    bool seen;
+    uint32_t read;
+    uint32_t write;
+    uint32_t ended;
+};
 // Waits in the host until a descriptor of the masks may be ready, ms milliseconds (-1 for
 // no limit) have passed, or a signal arrives: 0, or 1 when a signal ended the wait. It
-// never fails.
-int16_t net_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms);
+// never fails. answer, unless null, receives what the wait saw.
+int16_t net_wait(uint32_t read_mask, uint32_t write_mask, int32_t ms,
+                 wait_answer* answer = nullptr);
 int16_t net_eof(int16_t desc);
 int16_t net_abort(int16_t desc);
 int16_t net_setopt(int16_t desc, int16_t sel1, int16_t sel2, uint32_t value, int16_t size);

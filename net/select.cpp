@@ -53,15 +53,38 @@ void for_each_socket(uint32_t mask, F visit) {
     for (; mask != 0; mask &= mask - 1) visit(static_cast<int16_t>(std::countr_zero(mask)));
 }
 
-// Conditions the kernel's poll does not show: pending connections of a listening socket,
-// and connected streams that have ended or failed. all holds only numbers below nfds.
-void socket_conditions(uint32_t req_read, uint32_t all, uint32_t& rd, uint32_t& wr, uint32_t& ex) {
+// What select must look at itself among the sockets asked about: listening ones asked for
+// reading, and connected streams (their ends). Most waits ask about datagram sockets
+// alone, and then the kernel's answer is all there is.
+struct own_conditions {
+    uint32_t listening;  // asked for reading
+    uint32_t streams;    // connected
+};
+
+own_conditions socket_kinds(uint32_t req_read, uint32_t all) {
+    own_conditions k{0, 0};
     for_each_socket(all, [&](int16_t i) {
+        const socket_entry* e = slot_entry(i);
+        if (e == nullptr) return;
+        uint32_t b = 1u << i;
+        if ((req_read & b) && (e->state & ss_listening)) k.listening |= b;
+        if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected)) k.streams |= b;
+    });
+    return k;
+}
+
+// Conditions the kernel's poll does not show: pending connections of a listening socket,
+// and connected streams that have ended or failed. A stream is probed only where the
+// kernel's poll saw an end or a failure, or where it was not looked at (asked in the
+// exception set alone): a live stream costs no probe. probe holds only connected streams.
+void socket_conditions(uint32_t listening, uint32_t probe, uint32_t& rd, uint32_t& wr,
+                       uint32_t& ex) {
+    for_each_socket(listening | probe, [&](int16_t i) {
         const socket_entry* e = slot_entry(i);
         uint32_t b = 1u << i;
         if (e == nullptr) return;
-        if ((req_read & b) && (e->state & ss_listening) && e->pending_count > 0) rd |= b;
-        if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected) &&
+        if ((listening & b) && e->pending_count > 0) rd |= b;
+        if ((probe & b) &&
             net_read(e->desc, nullptr, 0, nullptr, ostrel::xfer_probe | ostrel::xfer_peek) == -1 &&
             kernel_error != ostrel::kc_would_block) {
             rd |= b;
@@ -69,19 +92,6 @@ void socket_conditions(uint32_t req_read, uint32_t all, uint32_t& rd, uint32_t& 
             ex |= b;
         }
     });
-}
-
-// The host wait sees only what the kernel's poll sees: it may come first unless a
-// requested socket is a listening or connected stream, whose conditions are checked here.
-bool lead_wait_allowed(uint32_t req_read, uint32_t all) {
-    bool allowed = true;
-    for_each_socket(all, [&](int16_t i) {
-        const socket_entry* e = slot_entry(i);
-        if (e == nullptr) return;
-        if (((req_read >> i) & 1u) && (e->state & ss_listening)) allowed = false;
-        if (e->ktype == ostrel::ktype_stream && (e->state & ss_connected)) allowed = false;
-    });
-    return allowed;
 }
 
 }  // namespace
@@ -108,20 +118,40 @@ int16_t select(int16_t nfds, uint32_t* readfds, uint32_t* writefds, uint32_t* ex
     uint32_t req_w = (writefds ? *writefds : 0) & in_range;
     uint32_t req_e = (exceptfds ? *exceptfds : 0) & in_range;
     uint32_t rd = 0, wr = 0, ex = 0;
+    const own_conditions own = socket_kinds(req_r, req_r | req_w | req_e);
+    // Streams the kernel's poll does not look at: those of the exception set alone.
+    const uint32_t unlooked = req_e & ~(req_r | req_w) & own.streams;
     bool last_pass = false;
-    if (lead_wait_allowed(req_r, req_r | req_w | req_e)) {
-        if (ms != 0 && net_wait(req_r, req_w, ms) != 0) last_pass = true;
+    // What a wait saw of every socket asked about answers as the poll after it would.
+    wait_answer seen{};
+    // The host wait sees only what the kernel's poll sees: it may come first unless a
+    // listening socket or a stream it does not look at is asked about.
+    if ((own.listening | unlooked) == 0) {
+        if (ms != 0 && net_wait(req_r, req_w, ms, &seen) != 0) last_pass = true;
     }
     for (;;) {
-        net_poll(static_cast<int16_t>(nfds - 1), req_r ? &rd : nullptr, req_w ? &wr : nullptr);
-        socket_conditions(req_r, req_r | req_w | req_e, rd, wr, ex);
+        // The kernel looks at the sockets asked about only, and names those of them that
+        // have ended.
+        rd = wr = ex = 0;
+        uint32_t ended = req_r | req_w;
+        if (seen.seen) {
+            rd = seen.read;
+            wr = seen.write;
+            ended = seen.ended;
+            seen.seen = false;
+        } else {
+            net_poll(static_cast<int16_t>(nfds - 1), req_r ? &rd : nullptr,
+                     req_w ? &wr : nullptr, &ended);
+        }
+        uint32_t probe = (ended & own.streams) | unlooked;
+        if ((own.listening | probe) != 0) socket_conditions(own.listening, probe, rd, wr, ex);
         rd &= req_r;
         wr &= req_w;
         ex &= req_e;
         if ((rd | wr | ex) != 0 || last_pass) break;
         if (timeout != nullptr && (ms = remaining_ms(until, read_clock())) == 0) break;
         // A signal ends the wait: one more look, then return what is ready.
-        if (net_wait(req_r, req_w, ms) != 0) last_pass = true;
+        if (net_wait(req_r, req_w, ms, &seen) != 0) last_pass = true;
     }
     if (readfds) *readfds = rd;
     if (writefds) *writefds = wr;

@@ -7,56 +7,58 @@ namespace platform {
 
 namespace {
 
-// Operations that name a held descriptor in BX.
-bool dispatch_desc(int_regs& regs) {
-    switch (regs.function) {
-    case ostrel::fn_checkdesc:
-    case ostrel::fn_connect:
-    case ostrel::fn_connect6:
-    case ostrel::fn_write:
-    case ostrel::fn_writeto:
-    case ostrel::fn_read:
-    case ostrel::fn_eof:
-    case ostrel::fn_abort:
-    case ostrel::fn_setopt:
-    case ostrel::fn_peer:
-    case ostrel::fn_release: break;
-    default: return false;
-    }
-    kernel_desc* d = held_desc(regs);
-    if (d == nullptr) return true;
-    switch (regs.function) {
-    case ostrel::fn_checkdesc: regs.ax = 0; break;
-    case ostrel::fn_connect: op_connect(regs, *d); break;
-    case ostrel::fn_connect6: op_connect6(regs, *d); break;
-    case ostrel::fn_write: op_write(regs, *d); break;
-    case ostrel::fn_writeto: op_writeto(regs, *d); break;
-    case ostrel::fn_read: op_read(regs, *d); break;
-    case ostrel::fn_eof: op_eof(regs, *d); break;
-    case ostrel::fn_abort: op_abort(*d); break;
-    case ostrel::fn_setopt: op_setopt(regs, *d); break;
-    case ostrel::fn_peer: op_peer(regs, *d); break;
-    default: op_release(*d); break;
-    }
-    return true;
+// An operation: on the held descriptor that BX names, or on none.
+struct operation {
+    void (*on_desc)(int_regs&, kernel_desc&);
+    void (*plain)(int_regs&);
+};
+
+constexpr operation on_desc(void (*op)(int_regs&, kernel_desc&)) {
+    return operation{op, nullptr};
 }
+
+constexpr operation plain(void (*op)(int_regs&)) {
+    return operation{nullptr, op};
+}
+
+// Indexed by the function code, so that a call costs one look whatever its code; codes
+// without an operation are bad calls.
+struct operation_table {
+    operation ops[256];
+    constexpr operation_table() : ops{} {
+        ops[ostrel::fn_checkdesc] = on_desc([](int_regs& regs, kernel_desc&) { regs.ax = 0; });
+        ops[ostrel::fn_connect] = on_desc(op_connect);
+        ops[ostrel::fn_connect6] = on_desc(op_connect6);
+        ops[ostrel::fn_write] = on_desc(op_write);
+        ops[ostrel::fn_writeto] = on_desc(op_writeto);
+        ops[ostrel::fn_read] = on_desc(op_read);
+        ops[ostrel::fn_eof] = on_desc(op_eof);
+        ops[ostrel::fn_abort] = on_desc([](int_regs&, kernel_desc& d) { op_abort(d); });
+        ops[ostrel::fn_setopt] = on_desc(op_setopt);
+        ops[ostrel::fn_peer] = on_desc(op_peer);
+        ops[ostrel::fn_release] = on_desc([](int_regs&, kernel_desc& d) { op_release(d); });
+        ops[ostrel::fn_getdesc] = plain(op_getdesc);
+        ops[ostrel::fn_releaseall] = plain([](int_regs&) { op_releaseall(); });
+        ops[ostrel::fn_poll] = plain(op_poll);
+        ops[ostrel::fn_wait] = plain(op_wait);
+        ops[ostrel::fn_nametoaddr] = plain(op_nametoaddr);
+        ops[ostrel::fn_addrtoname] = plain(op_addrtoname);
+        ops[ostrel::fn_lookup] = plain(op_lookup);
+        ops[ostrel::fn_scope] = plain(op_scope);
+    }
+};
+
+constexpr operation_table operations;
 
 }  // namespace
 
 void ostrel_interrupt(int_regs& regs) {
     regs.carry = false;
-    if (dispatch_desc(regs)) return;
-    switch (regs.function) {
-    case ostrel::fn_getdesc: op_getdesc(regs); break;
-    case ostrel::fn_releaseall: op_releaseall(); break;
-    case ostrel::fn_poll: op_poll(regs); break;
-    case ostrel::fn_wait: op_wait(regs); break;
-    case ostrel::fn_nametoaddr: op_nametoaddr(regs); break;
-    case ostrel::fn_addrtoname: op_addrtoname(regs); break;
-    case ostrel::fn_lookup: op_lookup(regs); break;
-    case ostrel::fn_scope: op_scope(regs); break;
-    default: ostrel_fail(regs, ostrel::kc_bad_call); break;
-    }
+    const operation& op = operations.ops[regs.function];
+    if (op.plain != nullptr) return op.plain(regs);
+    if (op.on_desc == nullptr) return ostrel_fail(regs, ostrel::kc_bad_call);
+    kernel_desc* d = held_desc(regs);
+    if (d != nullptr) op.on_desc(regs, *d);
 }
 
 }  // namespace platform

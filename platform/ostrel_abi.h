@@ -11,9 +11,18 @@ namespace ostrel {
 inline constexpr uint8_t fn_release = 0x08;
 inline constexpr uint8_t fn_releaseall = 0x09;
 inline constexpr uint8_t fn_checkdesc = 0x0D;
+// Readiness now of descriptors up to BX: the ready ones are added to the DS read mask and
+// the ES write mask (null: that direction not asked). The host's own: VALUE on entry names
+// the descriptors asked about (0: all up to BX), so that others held beside them cost no
+// look; on return it holds the streams among those looked at whose peer has ended or
+// which failed (a read returns at once then, maybe with the end). A kernel that leaves
+// VALUE as it was tells nothing of the ends.
 inline constexpr uint8_t fn_poll = 0x0E;
 // The host's own: waits until a descriptor of the masks may be ready (DS read mask, ES
 // write mask, CX milliseconds or -1 for no limit); AX 1 when a signal ended the wait.
+// DX 1 on return when the wait looked at every descriptor of the masks: they then hold
+// those found ready, and VALUE the streams among them that have ended or failed, as
+// fn_poll would tell right after; DX 0 leaves the masks as they were.
 inline constexpr uint8_t fn_wait = 0x0F;
 // The host's own: the datagram descriptor (BX) takes datagrams only from the remote address
 // and port of the block (DS), or again from anyone with a null block; sends to that peer

@@ -54,7 +54,7 @@ void take_fed(uint32_t mask) {
     if (desc < 0) return;
     const std::vector<uint8_t>& bytes = fed.bytes[fed.next++];
     if (!bytes.empty()) std::memcpy(kept_bytes, bytes.data(), bytes.size());
-    kept = kept_datagram{desc, 0, static_cast<int32_t>(bytes.size()), fed.from};
+    kept = kept_datagram{desc, 0, static_cast<int32_t>(bytes.size()), fed.from, 0};
 }
 
 void ostrel_swallow_sends(bool on) {

@@ -68,6 +68,7 @@ struct kernel_desc {
     host_end peer{};              // the filter's peer
     bool inet6 = false;           // an IPv6 end point: its blocks are endpoint6_block
     bool connecting = false;      // a stream whose connection is being made
+    bool blocking = false;        // a connected stream made blocking for the host wait's read
     int conn_err = 0;  // a stream's failure (connection, or reset a probe met), 0 for none
 };
 
@@ -103,12 +104,14 @@ void for_each_desc(uint32_t mask, F visit) {
 
 // A datagram that the host wait has already read for a descriptor, or the error that the
 // read met: the next net_read delivers it before anything the host socket holds. One at a
-// time: the wait reads ahead only for a single descriptor.
+// time: the wait reads ahead only for a single descriptor. For a stream: the octets the
+// read took (len 0 for the peer's end), delivered in order over the reads that follow.
 struct kept_datagram {
     int desc;  // -1 when nothing is kept
     int err;   // the read's errno, 0 for a datagram
     int32_t len;
     source_end from;  // zero when the host named no sender
+    int32_t taken;    // a stream's octets delivered already
 };
 extern kept_datagram kept;
 extern uint8_t kept_bytes[ostrel::datagram_max];
@@ -160,6 +163,11 @@ void op_scope(int_regs& regs);
 void stream_connect(int_regs& regs, kernel_desc& d, bool inet6, ostrel::endpoint_block* block4,
                     ostrel::endpoint6_block* block6);
 void stream_read(int_regs& regs, kernel_desc& d);
+// A kept stream's end or failure, which a read meets at once.
+inline bool kept_stream_end() {
+    return kept.desc >= 0 && kernel_table[kept.desc].ktype == ostrel::ktype_stream &&
+           (kept.err != 0 || kept.len == 0);
+}
 void stream_write(int_regs& regs, kernel_desc& d);
 
 }  // namespace platform

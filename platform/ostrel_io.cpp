@@ -13,7 +13,7 @@
 
 namespace platform {
 
-kept_datagram kept = {-1, 0, 0, {}};
+kept_datagram kept = {-1, 0, 0, {}, 0};
 uint8_t kept_bytes[ostrel::datagram_max];
 
 namespace {

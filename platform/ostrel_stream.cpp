@@ -1,13 +1,18 @@
 // Stream end points: a connection out to the block's peer, made without waiting, and the
-// byte stream over it. Host sockets are non-blocking; readiness is the host's poll
-// (ostrel_ready.cpp), which also tells when a connection under way has ended.
+// byte stream over it. A host socket is non-blocking until its connection stands, then
+// blocking for the host wait's read, with every other call not waiting (MSG_DONTWAIT);
+// readiness is the host's poll (ostrel_ready.cpp), which also tells when a connection
+// under way has ended.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <cstring>
 
 #include "platform/ostrel_internal.h"
 
@@ -22,6 +27,12 @@ void stream_fail(int_regs& regs, int err) {
     ostrel_fail_errno(regs, err);
 }
 
+// A connection that stands is made blocking, so that the host wait for it alone can be
+// its read (ostrel_ready.cpp); every other host call on it says MSG_DONTWAIT.
+void note_connected(kernel_desc& d) {
+    d.blocking = ::fcntl(d.fd, F_SETFL, 0) == 0;
+}
+
 // Learns whether the connection under way has ended, and how (d.conn_err).
 void settle_connection(kernel_desc& d) {
     if (!d.connecting) return;
@@ -32,6 +43,35 @@ void settle_connection(kernel_desc& d) {
     if (::getsockopt(d.fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
     d.connecting = false;
     d.conn_err = err;
+    if (err == 0) note_connected(d);
+}
+
+// Delivers what the host wait read ahead, as a host read would have: octets in order (a
+// peek leaves them), the end, or the failure, which a probe keeps for the reads that
+// follow as it does from the host.
+void deliver_kept(int_regs& regs, kernel_desc& d, bool probe) {
+    const bool peek = (regs.dx & ostrel::xfer_peek) != 0;
+    if (kept.err != 0 || kept.len == 0) {
+        int err = kept.err;
+        kept.desc = -1;
+        if (err == 0) return ostrel_fail(regs, ostrel::kc_end_of_receive);
+        if (probe) d.conn_err = err;
+        return stream_fail(regs, err);
+    }
+    if (probe) {
+        regs.cx = 0;
+        regs.ax = 0;
+        return;
+    }
+    int32_t left = kept.len - kept.taken;
+    int32_t n = left < regs.cx ? left : regs.cx;
+    std::memcpy(regs.ds, kept_bytes + kept.taken, static_cast<size_t>(n));
+    if (!peek) {
+        kept.taken += n;
+        if (kept.taken == kept.len) kept.desc = -1;
+    }
+    regs.cx = n;
+    regs.ax = n;
 }
 
 // False, with regs failed, while the stream cannot carry data: still connecting (would
@@ -94,6 +134,7 @@ void stream_connect(int_regs& regs, kernel_desc& d, bool inet6, ostrel::endpoint
     d.inet6 = inet6;
     d.connecting = underway;
     d.conn_err = 0;
+    if (!underway) note_connected(d);
     kernel_masks.with_socket |= desc_bit(d);
     kernel_masks.send_blocked &= ~desc_bit(d);
     regs.ax = underway ? ostrel::conn_underway : ostrel::conn_done;
@@ -112,6 +153,8 @@ void stream_read(int_regs& regs, kernel_desc& d) {
         regs.ax = 0;
         return;
     }
+    if (kept_among(desc_bit(d)) != 0 && (regs.dx & ostrel::xfer_urgent) == 0)
+        return deliver_kept(regs, d, probe);
     ssize_t n = probe ? ::recv(d.fd, &octet, 1, flags | MSG_PEEK)
                       : ::recv(d.fd, regs.ds, static_cast<size_t>(regs.cx), flags);
     int err = n < 0 ? errno : 0;

@@ -43,8 +43,9 @@ int16_t trans_await(const trans_source& source, int32_t timeout, trans_datagram_
             if (trans_elapsed(start) >= timeout) return COM_ERR_RECV_TIMEOUT;
             continue;
         }
-        result = source.agent != nullptr ? trans_channel_read(*source.agent, handle, ctx)
-                                         : read_datagram(s, source.from_only, handle, ctx);
+        result = source.agent != nullptr
+                     ? trans_channel_read(*source.agent, start, timeout, handle, ctx)
+                     : read_datagram(s, source.from_only, handle, ctx);
         if (result != 0) return result;
     }
 }

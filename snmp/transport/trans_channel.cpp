@@ -58,20 +58,22 @@ int16_t open_datagram6(trans_channel& c) {
     return SNMP_OK;
 }
 
-// A connection to the agent, made within the time-out; a refused or unfinished one is
-// closed again.
-int16_t connect_stream(trans_channel& c, const snmp_agent& agent, int32_t timeout) {
+// A connection to the agent, made within the time-out of a wait begun at start; a refused
+// or unfinished one is closed again.
+int16_t connect_stream(trans_channel& c, const snmp_agent& agent, int64_t start,
+                       int32_t timeout) {
+    const snmp_agent to_agent = agent;  // agent may be the record of the channel closed here
     close_channel(c);
-    bool ipv6 = agent_transport_ipv6(agent.transport);
+    c.reused = false;
+    bool ipv6 = agent_transport_ipv6(to_agent.transport);
     int16_t s = net::socket(ipv6 ? net::family_inet6 : net::family_inet, net::sock_stream,
                             net::proto_tcp);
     if (s < 0) return COM_ERR_SOCKET;
     c.sock = s;
-    c.peer = agent;
-    const socket_address to = address_of(agent);
+    c.peer = to_agent;
+    const socket_address to = address_of(to_agent);
     if (net::connect(s, to.name(), to.length()) == 0) return SNMP_OK;
     if (net::net_errno == net::NET_EINPROGRESS) {
-        const int64_t start = trans_clock_ns();
         for (;;) {
             if (c.sock < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
             if (trans_wait_pass(s, true, start, timeout)) {
@@ -86,40 +88,30 @@ int16_t connect_stream(trans_channel& c, const snmp_agent& agent, int32_t timeou
     return COM_ERR_CONNECT;
 }
 
-// Whether a connection is still open: what it holds already is kept (late replies, left
-// to the next wait), but an end the agent sent since the last reply closes it, so that the
-// request goes on a new connection rather than into one that can no longer answer.
-bool still_open(trans_channel& c) {
-    int32_t room = TRANS_STREAM_MESSAGE_MAX - c.have;
-    if (room <= 0) return true;
-    int32_t got = net::bsd_recv(static_cast<int16_t>(c.sock), c.stream + c.have, room, 0);
-    if (got < 0 && net::net_errno == net::NET_EWOULDBLOCK) return true;
-    if (got <= 0) {
-        close_channel(c);
-        return false;
-    }
-    c.have += got;
-    return true;
-}
-
-// The channel for a request to the agent: opened, or connected to it, when it is not.
-int16_t ready_channel(const snmp_agent& agent, int32_t timeout, trans_channel** out) {
+// The channel for a request to the agent: opened, or connected to it, when it is not. A
+// connection to it is reused as it stands: one the agent has closed since is found by the
+// send that fails or by the read that meets its end, not by a look before each request.
+int16_t ready_channel(const snmp_agent& agent, int64_t start, int32_t timeout,
+                      trans_channel** out) {
     trans_channel& c = channel_of(agent.transport);
     *out = &c;
     if (!agent_transport_stream(agent.transport)) {
         if (c.sock >= 0) return SNMP_OK;
         return open_datagram6(c);
     }
-    // A connection the agent closed, or one to another agent, gives way to a new one.
-    if (c.sock >= 0 && agent_same(c.peer, agent) && still_open(c)) return SNMP_OK;
-    return connect_stream(c, agent, timeout);
+    if (c.sock >= 0 && agent_same(c.peer, agent)) {
+        c.reused = true;
+        return SNMP_OK;
+    }
+    return connect_stream(c, agent, start, timeout);
 }
 
-// Writes the whole message on the connection within the time-out. A connection has room
-// for a request nearly always: it is written at once, and waited for only when full.
-int16_t send_stream(trans_channel& c, const uint8_t* buf, int16_t n, int32_t timeout) {
-    const int64_t start = trans_clock_ns();
-    int32_t sent = 0;
+// Writes the whole message on the connection within the time-out of a wait begun at
+// start. A connection has room for a request nearly always: it is written at once, and
+// waited for only when full. sent: the octets that went.
+int16_t send_stream(trans_channel& c, const uint8_t* buf, int16_t n, int64_t start,
+                    int32_t timeout, int32_t& sent) {
+    sent = 0;
     while (sent < n) {
         int16_t s = static_cast<int16_t>(c.sock);
         if (s < 0) return COM_ERR_NO_SOCKET;
@@ -136,6 +128,30 @@ int16_t send_stream(trans_channel& c, const uint8_t* buf, int16_t n, int32_t tim
             return COM_ERR_SEND_TIMEOUT;
     }
     return n;
+}
+
+// The request on a new connection to the agent.
+int16_t send_anew(trans_channel& c, const snmp_agent& agent, const uint8_t* buf, int16_t n,
+                  int64_t start, int32_t timeout) {
+    int16_t rc = connect_stream(c, agent, start, timeout);
+    if (rc < 0) return rc;
+    int32_t sent = 0;
+    return send_stream(c, buf, n, start, timeout, sent);
+}
+
+// Sends the request on the connection. On one made before it, a copy is kept for the read
+// that may find the agent's end; a send that fails before any octet went finds it now.
+int16_t send_request(trans_channel& c, const snmp_agent& agent, const uint8_t* buf, int16_t n,
+                     int64_t start, int32_t timeout) {
+    c.answered = false;
+    if (c.reused) {
+        std::memcpy(c.request, buf, static_cast<size_t>(n));
+        c.request_len = n;
+    }
+    int32_t sent = 0;
+    int16_t rc = send_stream(c, buf, n, start, timeout, sent);
+    if (rc != COM_ERR_SEND || sent != 0 || !c.reused) return rc;
+    return send_anew(c, agent, buf, n, start, timeout);
 }
 
 // Hands on the whole messages the connection holds; what follows the last one stays for
@@ -155,18 +171,27 @@ int16_t take_messages(trans_channel& c, trans_datagram_fn handle, void* ctx) {
     }
 }
 
-// Reads what the connection has received; 0 to wait on, or what ends the wait.
-int16_t read_stream(trans_channel& c, trans_datagram_fn handle, void* ctx) {
+// Reads what the connection has received; 0 to wait on, or what ends the wait (begun at
+// start, timeout seconds).
+int16_t read_stream(trans_channel& c, int64_t start, int32_t timeout, trans_datagram_fn handle,
+                    void* ctx) {
     int16_t s = static_cast<int16_t>(c.sock);
     int32_t room = TRANS_STREAM_MESSAGE_MAX - c.have;
     int32_t got = net::bsd_recv(s, c.stream + c.have, room, 0);
     if (got < 0 && net::net_errno == net::NET_EWOULDBLOCK) return 0;
     if (got <= 0) {
+        // An end on a connection made before the request, with nothing since: the agent
+        // closed it before taking the request, which goes again on a new one.
+        if (c.reused && !c.answered) {
+            int16_t rc = send_anew(c, c.peer, c.request, c.request_len, start, timeout);
+            return rc < 0 ? rc : 0;
+        }
         // The agent closed the connection (or reset it): no reply can come on it, and a
         // message it cut short is none.
         close_channel(c);
         return COM_ERR_CONNECTION_CLOSED;
     }
+    c.answered = true;
     c.have += got;
     return take_messages(c, handle, ctx);
 }
@@ -193,15 +218,17 @@ int16_t read_datagram6(trans_channel& c, const snmp_agent& agent, trans_datagram
 int16_t trans_channel_send(const snmp_agent& agent, const uint8_t* buf, int16_t n,
                            int32_t timeout) {
     trans_channel* c = nullptr;
-    int16_t rc = ready_channel(agent, timeout, &c);
+    // The connection and the send have a time-out each.
+    int16_t rc = ready_channel(agent, trans_clock_ns(), timeout, &c);
     if (rc < 0) return rc;
-    if (agent_transport_stream(agent.transport)) return send_stream(*c, buf, n, timeout);
-    const socket_address to = address_of(agent);
     const int64_t start = trans_clock_ns();
-    for (;;) {
+    if (agent_transport_stream(agent.transport))
+        return send_request(*c, agent, buf, n, start, timeout);
+    const socket_address to = address_of(agent);
+    for (bool first = true;; first = false) {
         int16_t s = static_cast<int16_t>(c->sock);
         if (s < 0) return COM_ERR_NO_SOCKET;
-        if (trans_wait_pass(s, true, start, timeout)) {
+        if (trans_send_pass(s, first, start, timeout)) {
             int32_t sent = net::sendto(s, buf, n, 0, to.name(), to.length());
             if (sent == n) return n;
             if (sent < 0 && net::net_errno != net::NET_EWOULDBLOCK) return COM_ERR_SEND;
@@ -219,10 +246,12 @@ int16_t trans_channel_pending(const snmp_agent& agent, trans_datagram_fn handle,
     return take_messages(channel_of(agent.transport), handle, ctx);
 }
 
-int16_t trans_channel_read(const snmp_agent& agent, trans_datagram_fn handle, void* ctx) {
+int16_t trans_channel_read(const snmp_agent& agent, int64_t start, int32_t timeout,
+                           trans_datagram_fn handle, void* ctx) {
     trans_channel& c = channel_of(agent.transport);
-    return agent_transport_stream(agent.transport) ? read_stream(c, handle, ctx)
-                                                   : read_datagram6(c, agent, handle, ctx);
+    return agent_transport_stream(agent.transport)
+               ? read_stream(c, start, timeout, handle, ctx)
+               : read_datagram6(c, agent, handle, ctx);
 }
 
 void trans_channels_close() {

@@ -32,6 +32,14 @@ struct trans_channel {
     // that no page of it is touched (or written into the program) until a connection
     // reads into it.
     uint8_t* stream;
+    // The request in flight went on a connection made before it, and nothing has come on
+    // it since: an end found then is the agent's close before the request, which goes
+    // again on a new connection. The copy (TRANS_DECODE_MAX octets of static storage) is
+    // kept only for a request on such a connection.
+    bool reused;
+    bool answered;
+    int16_t request_len;
+    uint8_t* request;
 };
 // The channels: tcp, udp6 and tcp6, in that order.
 inline constexpr int TRANS_CHANNELS = 3;
@@ -109,7 +117,10 @@ int16_t trans_channel_send(const snmp_agent& agent, const uint8_t* buf, int16_t 
 // on whole). The last two return 0 to wait on, or what ends the wait.
 int16_t trans_channel_socket(const snmp_agent& agent);
 int16_t trans_channel_pending(const snmp_agent& agent, trans_datagram_fn handle, void* ctx);
-int16_t trans_channel_read(const snmp_agent& agent, trans_datagram_fn handle, void* ctx);
+// A connection the agent closed before it took the request sends the request again on a
+// new one within the wait (begun at start, timeout seconds).
+int16_t trans_channel_read(const snmp_agent& agent, int64_t start, int32_t timeout,
+                           trans_datagram_fn handle, void* ctx);
 // Closes every channel (signal-safe, as snmpclose).
 void trans_channels_close();
 
@@ -118,6 +129,10 @@ void trans_channels_close();
 // ready, a signal arrives, or the time-out ends. Polls the keyboard. Returns true when
 // the socket is ready.
 bool trans_wait_pass(int16_t sock, bool for_write, int64_t start, int32_t timeout);
+// A pass of a wait to send a datagram on sock: the first only polls the keyboard, as a
+// datagram socket takes a message at once unless the host's send buffer is full; the
+// later ones wait as trans_wait_pass does. True when the socket may take it.
+bool trans_send_pass(int16_t sock, bool first, int64_t start, int32_t timeout);
 
 // Scratch storage of the receiving side, static so that no call puts 64 KiB on the stack.
 // Each page of it costs a fault the first time it is written: the small parts come first,

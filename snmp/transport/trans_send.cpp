@@ -41,7 +41,8 @@ bool send_would_block() {
 }
 
 // Sends until one sendto took the whole message. The elapsed time is measured only in
-// passes where the socket was not writable, so a first-pass send leaves it at 0.
+// passes where the socket was not writable, so a first-pass send leaves it at 0. The first
+// pass sends without a wait; a wait comes only after the host's buffer was full.
 // Returns 0 when sent, 1 when the loop gave up, or an error code.
 int16_t send_loop(const uint8_t* buf, int16_t n, const net::sockaddr_in* to, int32_t timeout,
                   int64_t* elapsed) {
@@ -51,10 +52,10 @@ int16_t send_loop(const uint8_t* buf, int16_t n, const net::sockaddr_in* to, int
     if (g_trans.filtered_sock == g_trans.sock) {
         trans_limit_senders(static_cast<int16_t>(g_trans.sock), to);
     }
-    for (;;) {
+    for (bool first = true;; first = false) {
         int16_t s = static_cast<int16_t>(g_trans.sock);
         if (s < 0) return COM_ERR_NO_SOCKET;  // closed under the wait
-        if (trans_wait_pass(s, true, start, timeout)) {
+        if (trans_send_pass(s, first, start, timeout)) {
             int32_t sent = net::sendto(s, buf, n, 0, to, sizeof(net::sockaddr_in));
             if (sent == n) return 0;
             if (sent >= 0) continue;

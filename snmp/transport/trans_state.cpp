@@ -4,8 +4,11 @@
 
 namespace {
 uint8_t streams[TRANS_CHANNELS][TRANS_STREAM_MESSAGE_MAX];
+uint8_t requests[TRANS_CHANNELS][TRANS_DECODE_MAX];
 trans_channel channels[TRANS_CHANNELS] = {
-    {-1, {}, 0, streams[0]}, {-1, {}, 0, streams[1]}, {-1, {}, 0, streams[2]}};
+    {-1, {}, 0, streams[0], false, false, 0, requests[0]},
+    {-1, {}, 0, streams[1], false, false, 0, requests[1]},
+    {-1, {}, 0, streams[2], false, false, 0, requests[2]}};
 }  // namespace
 
 trans_state g_trans = {-1, {}, {}, false, {}, 0, -1, {}, channels};

@@ -55,6 +55,12 @@ int64_t trans_elapsed(int64_t start) {
     return passed > 0 ? passed / NANOS_PER_SECOND : 0;
 }
 
+bool trans_send_pass(int16_t sock, bool first, int64_t start, int32_t timeout) {
+    if (!first) return trans_wait_pass(sock, true, start, timeout);
+    poll_keyboard();
+    return true;
+}
+
 bool trans_wait_pass(int16_t sock, bool for_write, int64_t start, int32_t timeout) {
     if (sock < 0 || sock > 31) {
         poll_keyboard();

@@ -5,12 +5,41 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host_peer.h"
 #include "net/kernel_binding.h"
 #include "net/socket.h"
+#include "platform/intr.h"
+#include "platform/ostrel.h"
+#include "platform/realmem.h"
 
 namespace {
+
+// The functions of the kernel calls made while a watch stands, in order.
+std::vector<uint8_t> watched;
+
+void spy(platform::int_regs& r) {
+    watched.push_back(r.function);
+    platform::ostrel_interrupt(r);
+}
+
+// Counts the kernel calls of one function from its start to its end.
+struct kernel_watch {
+    kernel_watch() {
+        net::ensure_kernel();
+        watched.clear();
+        platform::set_int_handler(platform::host_kernel_vector, spy);
+    }
+    ~kernel_watch() {
+        platform::set_int_handler(platform::host_kernel_vector, platform::ostrel_interrupt);
+    }
+    static int count(uint8_t function) {
+        int n = 0;
+        for (uint8_t f : watched) n += f == function;
+        return n;
+    }
+};
 
 constexpr uint8_t loopback6[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
@@ -135,6 +164,67 @@ TEST_P(Stream, SendAndReceiveInPiecesThenThePeersEnd) {
     ASSERT_TRUE(readable(s));
     EXPECT_EQ(net::bsd_recv(s, &one, 1, 0), 0);
     EXPECT_EQ(net::bsd_recv(s, &one, 1, 0), 0);
+    EXPECT_EQ(net::sock_close(s), 0);
+}
+
+TEST_P(Stream, SelectReadsNothingUntilThePeerEnds) {
+    int16_t s = connected();
+    ASSERT_GE(accepted_, 0);
+    const int16_t nfds = static_cast<int16_t>(s + 1);
+    net::timeval limit{10, 0};
+    ASSERT_TRUE(host_send_all(accepted_, "reply", 5));
+    {
+        // A live stream: one wait, which answers for it; no read before the caller's.
+        kernel_watch watch;
+        uint32_t rset = 1u << s, wset = 1u << s, eset = 1u << s;
+        EXPECT_EQ(net::select(nfds, &rset, &wset, &eset, &limit), 1);
+        EXPECT_EQ(rset, 1u << s);
+        EXPECT_EQ(wset, 1u << s);
+        EXPECT_EQ(eset, 0u);
+        EXPECT_EQ(kernel_watch::count(ostrel::fn_read), 0);
+        EXPECT_EQ(kernel_watch::count(ostrel::fn_wait), 1);
+        EXPECT_EQ(kernel_watch::count(ostrel::fn_poll), 0);
+    }
+    char buf[8];
+    EXPECT_EQ(net::bsd_recv(s, buf, sizeof buf, 0), 5);
+    // Ended: every set shows it, data or not, as the end a read would meet.
+    host_close(accepted_);
+    accepted_ = -1;
+    for (int pass = 0; pass < 2; ++pass) {
+        uint32_t rset = 1u << s, wset = 1u << s, eset = 1u << s;
+        EXPECT_EQ(net::select(nfds, &rset, &wset, &eset, &limit), 1);
+        EXPECT_EQ(rset | wset | eset, 1u << s);
+        EXPECT_EQ(rset & wset & eset, 1u << s);
+        uint32_t only_e = 1u << s;
+        EXPECT_EQ(net::select(nfds, nullptr, nullptr, &only_e, &limit), 1);
+    }
+    EXPECT_EQ(net::bsd_recv(s, buf, sizeof buf, 0), 0);
+    EXPECT_EQ(net::sock_close(s), 0);
+}
+
+TEST_P(Stream, WhatTheWaitReadComesInOrderPeekedOrRead) {
+    int16_t s = connected();
+    ASSERT_GE(accepted_, 0);
+    ASSERT_TRUE(host_send_all(accepted_, "abcdef", 6));
+    host_close(accepted_);
+    accepted_ = -1;
+    ASSERT_TRUE(readable(s));
+    char buf[8] = {};
+    EXPECT_EQ(net::bsd_recv(s, buf, 3, net::msg_peek), 3);
+    EXPECT_EQ(std::string(buf, 3), "abc");
+    EXPECT_EQ(net::bsd_recv(s, buf, 4, 0), 4);
+    EXPECT_EQ(std::string(buf, 4), "abcd");
+    std::string rest;
+    while (rest.size() < 2) {
+        ASSERT_TRUE(readable(s));
+        int32_t n = net::bsd_recv(s, buf, sizeof buf, 0);
+        ASSERT_GT(n, 0);
+        rest.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(rest, "ef");
+    ASSERT_TRUE(readable(s));
+    EXPECT_EQ(net::bsd_recv(s, buf, sizeof buf, 0), 0);
+    EXPECT_EQ(net::bsd_recv(s, buf, sizeof buf, 0), 0);
     EXPECT_EQ(net::sock_close(s), 0);
 }
 
