@@ -71,6 +71,12 @@ struct text_out {
         len += n;
     }
     void put(const char* text) { put(text, std::strlen(text)); }
+    // Where up to n characters can be formatted in the buffer in place (then taken with
+    // took), or null: a stream, or a buffer without the room.
+    char* room_for(size_t n) {
+        return stream == nullptr && !failed && n < room - len ? buf + len : nullptr;
+    }
+    void took(const char* end) { len = static_cast<size_t>(end - buf); }
     void flush() {
         if (held != 0) std::fwrite(line, 1, held, stream);
         held = 0;
@@ -85,22 +91,34 @@ char* put_number(char* at, char* end, T value, int base) {
 // "0x<hex>   <decimal>": the hexadecimal of the value's bits, then the value itself.
 template <class Bits, class Value>
 void print_hex_and_decimal(Bits bits, Value value, text_out& out) {
-    char text[NUMBER_ROOM];
-    char* end = text + sizeof text;
+    char own[NUMBER_ROOM];
+    char* in_place = out.room_for(NUMBER_ROOM);
+    char* text = in_place != nullptr ? in_place : own;
+    char* end = text + NUMBER_ROOM;
     text[0] = '0';
     text[1] = 'x';
     char* at = put_number(text + 2, end, bits, 16);
     at[0] = at[1] = at[2] = ' ';
     at = put_number(at + 3, end, value, 10);
+    if (in_place != nullptr) {
+        out.took(at);
+        return;
+    }
     out.put(text, static_cast<size_t>(at - text));
 }
 
 // The number in base, followed by a blank.
 template <class T>
 void print_spaced(T value, int base, text_out& out) {
-    char text[NUMBER_ROOM];
-    char* at = put_number(text, text + sizeof text - 1, value, base);
+    char own[NUMBER_ROOM];
+    char* in_place = out.room_for(NUMBER_ROOM);
+    char* text = in_place != nullptr ? in_place : own;
+    char* at = put_number(text, text + NUMBER_ROOM - 1, value, base);
     *at++ = ' ';
+    if (in_place != nullptr) {
+        out.took(at);
+        return;
+    }
     out.put(text, static_cast<size_t>(at - text));
 }
 
