@@ -126,6 +126,24 @@ bool printable(uint8_t byte) {
     return byte >= 0x20 && byte <= 0x7E;
 }
 
+// Each octet in hexadecimal as print_spaced gives it (no leading zero) and a blank, all in
+// place when the buffer has the room for the longest: a walk prints many such strings.
+void print_hex_octets(const octet_string& s, text_out& out) {
+    char* at = out.room_for(3 * size_t{s.len});
+    if (at == nullptr) {
+        for (uint16_t i = 0; i < s.len; ++i) print_spaced(static_cast<unsigned>(s.data[i]), 16, out);
+        return;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    for (uint16_t i = 0; i < s.len; ++i) {
+        uint8_t octet = s.data[i];
+        if (octet >= 16) *at++ = digits[octet >> 4];
+        *at++ = digits[octet & 15];
+        *at++ = ' ';
+    }
+    out.took(at);
+}
+
 // All or nothing: one unprintable byte sends the whole string to hexadecimal.
 void print_string(const octet_string& s, text_out& out) {
     if (s.data == nullptr || s.len == 0) return;
@@ -135,7 +153,7 @@ void print_string(const octet_string& s, text_out& out) {
         out.put(reinterpret_cast<const char*>(s.data), s.len);
         return;
     }
-    for (uint16_t i = 0; i < s.len; ++i) print_spaced(static_cast<unsigned>(s.data[i]), 16, out);
+    print_hex_octets(s, out);
 }
 
 // Sub-identifiers are unsigned 32-bit numbers and are shown as such.
