@@ -64,28 +64,28 @@ if(NETTLE_SHARED_FILE)
   endif()
 endif()
 
+# libedit is loaded only when the shell reads a terminal (shell/line_editor.cpp): the same.
+set(agenttools_loaded_packages ${agenttools_nettle_package})
+if(LIBEDIT_SHARED_FILE)
+  set(agenttools_edit_package libedit2)
+  execute_process(COMMAND dpkg -S "${LIBEDIT_SHARED_FILE}" OUTPUT_VARIABLE agenttools_owner
+                  RESULT_VARIABLE agenttools_rc ERROR_QUIET)
+  if(agenttools_rc EQUAL 0 AND agenttools_owner MATCHES "^([^:, ]+)")
+    set(agenttools_edit_package ${CMAKE_MATCH_1})
+  endif()
+  string(APPEND agenttools_loaded_packages ", ${agenttools_edit_package}")
+endif()
+
 # Dependencies: computed from the binaries when dpkg-shlibdeps (and file, which CPack uses to
-# find them) are there, else the libraries a C++ program of this build links (libedit2 when
-# the shell uses it).
+# find them) are there, else the libraries a C++ program of this build links; the loaded
+# ones added to either.
 find_program(DPKG_SHLIBDEPS_EXECUTABLE dpkg-shlibdeps)
 find_program(FILE_EXECUTABLE file)
 if(DPKG_SHLIBDEPS_EXECUTABLE AND FILE_EXECUTABLE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${agenttools_nettle_package})
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${agenttools_loaded_packages})
 else()
-  set(agenttools_depends "libc6, libstdc++6, libgcc-s1, ${agenttools_nettle_package}")
-  foreach(target IN ITEMS agentshell shelllib)
-    if(TARGET ${target})
-      get_target_property(target_libs ${target} LINK_LIBRARIES)
-      string(TOLOWER "${target_libs}" target_libs)
-      if(target_libs MATCHES "edit")
-        set(agenttools_edit ON)
-      endif()
-    endif()
-  endforeach()
-  if(agenttools_edit)
-    string(APPEND agenttools_depends ", libedit2")
-  endif()
+  set(agenttools_depends "libc6, libstdc++6, libgcc-s1, ${agenttools_loaded_packages}")
   if(TARGET mib2var)
     string(APPEND agenttools_depends ", libsmi2ldbl")
   endif()

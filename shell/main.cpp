@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include "platform/util/private_memory.h"
 #include "platform/util/stdfds.h"
+#include "cli/cli.h"
 #include "shell/args.h"
 #include "shell/shell.h"
 #include "snmp/names/varcvt.h"
@@ -18,7 +19,11 @@ int main(int argc, char** argv) {
     cvt_read_into_memory(true);
     shell_args args = parse_shell_args(argc, argv, stderr);
     switch (args.action) {
-    case SHELL_RUN: return shell_main(stdin, args.start_agent, args.quiet);
+    case SHELL_RUN:
+        // A walk into a file or a pipe: written in large pieces (the shell writes out what
+        // it holds before every message and after every command all the same).
+        cli_buffer_output(stdout);
+        return shell_main(stdin, args.start_agent, args.quiet);
     case SHELL_SHOW_HELP: print_shell_help(stdout); return 0;
     case SHELL_SHOW_VERSION: print_shell_version(stdout); return 0;
     case SHELL_REFUSED: break;

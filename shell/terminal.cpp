@@ -9,14 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <editline/readline.h>
 #include "shell/interrupt.h"
+#include "shell/line_editor.h"
 #include "shell/parser.h"
 #include "shell/terminal_complete.h"
 #include "snmp/crypto/usm.h"
 #include "shell/terminal_history.h"
 
 namespace {
+
+// The library, once terminal_begin loaded it.
+const line_editor* ed = nullptr;
 
 // The prompt of print_prompt; the line editor draws it itself, so as to redraw it.
 const char PROMPT[] = "lookup > ";
@@ -38,12 +41,12 @@ char* candidate_generator(const char*, int state) {
 }
 
 char** complete(const char* text, int start, int end) {
-    rl_attempted_completion_over = 1;  // never the editor's file-name completion
-    complete_word(rl_line_buffer, start, end, &candidates);
+    *ed->attempted_completion_over = 1;  // never the editor's file-name completion
+    complete_word(*ed->line_buffer, start, end, &candidates);
     // Variable names go on with an underscore and a number, so nothing is added after one.
-    rl_completion_append_character = candidates.append_blank ? ' ' : '\0';
+    *ed->completion_append_character = candidates.append_blank ? ' ' : '\0';
     if (candidates.words.empty()) return nullptr;
-    return rl_completion_matches(text, candidate_generator);
+    return ed->completion_matches(text, candidate_generator);
 }
 
 void end_at_exit() {
@@ -55,23 +58,23 @@ void end_at_exit() {
 // the editor converts again once this handler returns.
 void overwrite_editor_line(const char* line) {
     std::string blanks(std::strlen(line), ' ');
-    if (!blanks.empty()) rl_replace_line(blanks.c_str(), 1);
+    if (!blanks.empty()) ed->replace_line(blanks.c_str(), 1);
 }
 
 void take_line(char* line) {
     line_done = true;
     line_got = line;
     if (line != nullptr && is_secret_line(line)) overwrite_editor_line(line);
-    rl_callback_handler_remove();
+    ed->callback_handler_remove();
 }
 
 // Ctrl-C at the prompt: the typed text is dropped and a fresh prompt starts on the next
 // line, below it (so nothing lands on the line being edited).
 void start_over() {
-    rl_callback_handler_remove();
+    ed->callback_handler_remove();
     std::fputs("\n", stdout);
     std::fflush(stdout);
-    rl_callback_handler_install(PROMPT, take_line);
+    ed->callback_handler_install(PROMPT, take_line);
 }
 
 enum key_wait { KEY_READY, KEY_SIGNAL, KEY_GONE };
@@ -79,7 +82,7 @@ enum key_wait { KEY_READY, KEY_SIGNAL, KEY_GONE };
 // Waits for input with the signals let through only inside the wait, so that a signal
 // never goes unnoticed between the check and the wait.
 key_wait wait_for_key(const sigset_t* inside) {
-    pollfd input = {fileno(rl_instream), POLLIN, 0};
+    pollfd input = {fileno(*ed->instream), POLLIN, 0};
     interrupt_window_open();
     int n = ppoll(&input, 1, nullptr, inside);
     interrupt_window_close();
@@ -99,14 +102,14 @@ char* edit_line() {
     interrupt_stop_take();  // a Ctrl-C that came after the last command ended
     line_done = false;
     line_got = nullptr;
-    rl_callback_handler_install(PROMPT, take_line);
+    ed->callback_handler_install(PROMPT, take_line);
     while (!line_done) {
         if (interrupt_stop_take()) {
             start_over();
             continue;
         }
         key_wait got = wait_for_key(&inside);
-        if (got == KEY_READY) rl_callback_read_char();
+        if (got == KEY_READY) ed->callback_read_char();
         if (got == KEY_GONE) take_line(nullptr);
     }
     sigprocmask(SIG_SETMASK, &inside, nullptr);
@@ -122,22 +125,24 @@ void restore_modes() {
 
 bool terminal_begin(FILE* in) {
     if (!isatty(fileno(in)) || !isatty(STDOUT_FILENO)) return false;
+    ed = line_editor_load();
+    if (ed == nullptr) return false;
     if (tcgetattr(fileno(in), &found_modes) == 0) terminal_fd = fileno(in);
-    rl_readline_name = "agentshell";
+    *ed->readline_name = "agentshell";
     // The editor's handlers pass each signal on to the whole process group; the shell
     // handles the signals itself.
-    rl_catch_signals = 0;
-    rl_instream = in;
-    rl_outstream = stdout;
-    rl_initialize();
-    rl_attempted_completion_function = complete;
-    rl_basic_word_break_characters = " \t";
-    rl_completer_word_break_characters = const_cast<char*>(" \t");
+    *ed->catch_signals = 0;
+    *ed->instream = in;
+    *ed->outstream = stdout;
+    ed->initialize();
+    *ed->attempted_completion_function = complete;
+    *ed->basic_word_break_characters = " \t";
+    *ed->completer_word_break_characters = const_cast<char*>(" \t");
     // A lock held elsewhere may keep the load waiting: an interrupt ends the wait.
     interrupt_window_open();
     if (history_path(std::getenv("HOME"), &history.path)) history_load(&history);
     interrupt_window_close();
-    for (const std::string& line : history.loaded) add_history(line.c_str());
+    for (const std::string& line : history.loaded) ed->add_history(line.c_str());
     std::atexit(end_at_exit);
     install_terminal_signals(terminal_end);
     interrupts_stop_commands();
@@ -164,7 +169,7 @@ line_status terminal_read_line(char* buf) {
     if (secret) usm_wipe(line, len);
     std::free(line);
     if (too_long) return LINE_TOO_LONG;
-    if (!secret && history_add(&history, buf)) add_history(buf);
+    if (!secret && history_add(&history, buf)) ed->add_history(buf);
     return LINE_READ;
 }
 

@@ -54,9 +54,10 @@ int32_t cvt_short_names(const char* stem, cvt_name* names, int32_t max);
 // no index), or -2 when the index cannot be written.
 int16_t cvt_write_index(const char* path);
 
-// Makes later loads read the definitions file whole into memory and parse it, without its
-// index: for a program that runs long, which keeps every name whatever happens to the
-// file later (through an index only the names read before are kept).
+// Makes later loads read what they take whole into memory at once: the index that
+// describes the definitions file, else the file, parsed. For a program that runs long,
+// which keeps every name whatever happens to either file later (an index read a page at a
+// time keeps only the names read before).
 void cvt_read_into_memory(bool on);
 
 // Text handed out by cvt_num_to_sym is allocated with malloc; its owner frees it with free().

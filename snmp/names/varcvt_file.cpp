@@ -32,7 +32,7 @@ struct search_places {
     std::string second;
 };
 search_places places;
-// Parsed without an index (cvt_read_into_memory).
+// The index or the text read whole at the load (cvt_read_into_memory).
 bool into_memory = false;
 
 // Anything but a readable regular file (a folder, a FIFO, a device) counts as missing:
@@ -130,13 +130,14 @@ bool cvt_file_read(const char** text, size_t* len, bool* owned, bool* indexed) {
     }
     if (fd < 0) return false;
     *indexed = false;
-    if (st.st_size > 0 && !into_memory) {
+    if (st.st_size > 0) {
         // An index beside the file (or the installation's of the system-wide file) gives
         // the tree and its names without reading the text.
         uint64_t size = static_cast<uint64_t>(st.st_size);
         std::string beside = cvt_index_format::index_path(path);
-        *indexed = cvt_index_load(beside.c_str(), size, cvt_mtime_of(st)) ||
-                   (installed_index && cvt_index_load(installed_index, size, cvt_mtime_of(st)));
+        *indexed = cvt_index_load(beside.c_str(), size, cvt_mtime_of(st), into_memory) ||
+                   (installed_index &&
+                    cvt_index_load(installed_index, size, cvt_mtime_of(st), into_memory));
     }
     if (*indexed) {
         close(fd);

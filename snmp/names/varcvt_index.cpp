@@ -172,13 +172,20 @@ const cvt_node& cvt_index_check(uint32_t n) {
     return cvt_data.nodes[n];
 }
 
-bool cvt_index_load(const char* path, uint64_t text_size, cvt_file_time text_mtime) {
+bool cvt_index_load(const char* path, uint64_t text_size, cvt_file_time text_mtime, bool whole) {
     if (!host_order_fits()) return false;
     // Only a regular file: a FIFO or a device in its place must not keep the load waiting.
     struct stat st;
     int fd = platform::open_regular(path, O_RDONLY, 0, &st);
     if (fd < 0) return false;
     size_t size = static_cast<size_t>(st.st_size);
+    if (whole) {
+        // All of it in memory: nothing is read later, so the file is not kept open.
+        char* all = nullptr;
+        bool read = size >= sizeof(index_header) && cvt_read_whole(fd, size, &all);
+        close(fd);
+        return read && cvt_index_take(all, size, text_size, text_mtime);
+    }
     char* bytes = size >= sizeof(index_header) ? cvt_alloc_whole(size, false) : nullptr;
     if (!bytes) {
         close(fd);

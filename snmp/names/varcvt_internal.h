@@ -95,8 +95,10 @@ inline cvt_file_time cvt_mtime_of(const struct stat& st) {
 // The tree from the index at index_path, read into memory, when there is one, it describes
 // a definitions file of this size and modification time, and its header and sections pass
 // their checks (the nodes are checked as conversions reach them); false (and nothing
-// loaded) otherwise.
-bool cvt_index_load(const char* index_path, uint64_t text_size, cvt_file_time text_mtime);
+// loaded) otherwise. Whole: the file is read into memory at once rather than a page at a
+// time, so that no later edit of it can reach the names.
+bool cvt_index_load(const char* index_path, uint64_t text_size, cvt_file_time text_mtime,
+                    bool whole);
 // Memory for a whole file of size bytes (null when there is none), given back by
 // cvt_release_whole with the same size; populate when all of it is to be filled at once.
 char* cvt_alloc_whole(size_t size, bool populate);

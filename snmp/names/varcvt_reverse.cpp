@@ -28,8 +28,24 @@ void put(composer* out, const char* text, size_t len) {
     out->len += len;
 }
 
+// One character; a walk puts one or two a name, where a copy costs more than the store.
+void put_char(composer* out, char c) {
+    if (out->overflow || out->len >= COMPOSE_MAX) {
+        out->overflow = true;
+        return;
+    }
+    out->text[out->len++] = c;
+}
+
+// The digits straight into the text when ten fit, as they mostly do.
 void put_number(composer* out, uint32_t value) {
-    char digits[10];
+    constexpr size_t DIGITS_MAX = 10;
+    if (!out->overflow && COMPOSE_MAX - out->len >= DIGITS_MAX) {
+        char* at = out->text + out->len;
+        out->len += static_cast<size_t>(std::to_chars(at, at + DIGITS_MAX, value).ptr - at);
+        return;
+    }
+    char digits[DIGITS_MAX];
     char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     put(out, digits, static_cast<size_t>(end - digits));
 }
@@ -64,7 +80,7 @@ void compose(const objid* id, composer* out) {
         }
     }
     for (; i < id->count; ++i) {
-        put(out, "_", 1);
+        put_char(out, '_');
         // A node with no child (a column, mostly: the index follows) ends the names at once.
         uint32_t child = current != 0 && cvt_node_at(current).first_child == 0
                              ? 0
@@ -83,7 +99,7 @@ void compose(const objid* id, composer* out) {
     last.generation = cvt_data.generation;
     for (int first = i; i < id->count; ++i) {
         if (i > first) {
-            put(out, ".", 1);
+            put_char(out, '.');
         }
         put_number(out, id->subid[i]);
     }

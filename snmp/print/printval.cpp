@@ -9,6 +9,7 @@
 #include "net/socket.h"
 #include "snmp/names/names.h"
 #include "snmp/print/printval.h"
+#include "snmp/print/stream_room.h"
 
 namespace {
 
@@ -22,18 +23,21 @@ constexpr size_t LINE_ROOM = 512;
 
 // Where the text goes: the stream, in pieces of up to a line's room written whole (one
 // stdio call a line rather than one a number), or (without a stream) a buffer that grows
-// as needed, so that no text is ever cut.
+// as needed, so that no text is ever cut, or one of fixed room the caller knows to be
+// enough (the stream's own; it never grows).
 struct text_out {
     FILE* stream;
     char* buf;
     size_t len;
     size_t room;
     bool failed;  // the buffer could not grow: the text is lost
+    bool fixed;   // buf is not text_out's to grow
     size_t held;  // of line, not yet written to the stream
     char line[LINE_ROOM];
 
-    text_out(FILE* to, char* first, size_t first_room)
-        : stream(to), buf(first), len(0), room(first_room), failed(false), held(0) {}
+    text_out(FILE* to, char* first, size_t first_room, bool fixed_room = false)
+        : stream(to), buf(first), len(0), room(first_room), failed(false), fixed(fixed_room),
+          held(0) {}
 
     void put(const char* text, size_t n) {
         if (stream != nullptr) {
@@ -50,6 +54,10 @@ struct text_out {
         }
         if (failed || n == 0) return;
         if (n >= room - len) {
+            if (fixed) {
+                failed = true;
+                return;
+            }
             size_t larger = room * 2 > len + n + 1 ? room * 2 : len + n + 1;
             auto* grown = static_cast<char*>(std::realloc(buf, larger));
             if (grown == nullptr) {
@@ -63,6 +71,12 @@ struct text_out {
         len += n;
     }
     void put(const char* text) { put(text, std::strlen(text)); }
+    // Where up to n characters can be formatted in the buffer in place (then taken with
+    // took), or null: a stream, or a buffer without the room.
+    char* room_for(size_t n) {
+        return stream == nullptr && !failed && n < room - len ? buf + len : nullptr;
+    }
+    void took(const char* end) { len = static_cast<size_t>(end - buf); }
     void flush() {
         if (held != 0) std::fwrite(line, 1, held, stream);
         held = 0;
@@ -77,27 +91,57 @@ char* put_number(char* at, char* end, T value, int base) {
 // "0x<hex>   <decimal>": the hexadecimal of the value's bits, then the value itself.
 template <class Bits, class Value>
 void print_hex_and_decimal(Bits bits, Value value, text_out& out) {
-    char text[NUMBER_ROOM];
-    char* end = text + sizeof text;
+    char own[NUMBER_ROOM];
+    char* in_place = out.room_for(NUMBER_ROOM);
+    char* text = in_place != nullptr ? in_place : own;
+    char* end = text + NUMBER_ROOM;
     text[0] = '0';
     text[1] = 'x';
     char* at = put_number(text + 2, end, bits, 16);
     at[0] = at[1] = at[2] = ' ';
     at = put_number(at + 3, end, value, 10);
+    if (in_place != nullptr) {
+        out.took(at);
+        return;
+    }
     out.put(text, static_cast<size_t>(at - text));
 }
 
 // The number in base, followed by a blank.
 template <class T>
 void print_spaced(T value, int base, text_out& out) {
-    char text[NUMBER_ROOM];
-    char* at = put_number(text, text + sizeof text - 1, value, base);
+    char own[NUMBER_ROOM];
+    char* in_place = out.room_for(NUMBER_ROOM);
+    char* text = in_place != nullptr ? in_place : own;
+    char* at = put_number(text, text + NUMBER_ROOM - 1, value, base);
     *at++ = ' ';
+    if (in_place != nullptr) {
+        out.took(at);
+        return;
+    }
     out.put(text, static_cast<size_t>(at - text));
 }
 
 bool printable(uint8_t byte) {
     return byte >= 0x20 && byte <= 0x7E;
+}
+
+// Each octet in hexadecimal as print_spaced gives it (no leading zero) and a blank, all in
+// place when the buffer has the room for the longest: a walk prints many such strings.
+void print_hex_octets(const octet_string& s, text_out& out) {
+    char* at = out.room_for(3 * size_t{s.len});
+    if (at == nullptr) {
+        for (uint16_t i = 0; i < s.len; ++i) print_spaced(static_cast<unsigned>(s.data[i]), 16, out);
+        return;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    for (uint16_t i = 0; i < s.len; ++i) {
+        uint8_t octet = s.data[i];
+        if (octet >= 16) *at++ = digits[octet >> 4];
+        *at++ = digits[octet & 15];
+        *at++ = ' ';
+    }
+    out.took(at);
 }
 
 // All or nothing: one unprintable byte sends the whole string to hexadecimal.
@@ -109,7 +153,7 @@ void print_string(const octet_string& s, text_out& out) {
         out.put(reinterpret_cast<const char*>(s.data), s.len);
         return;
     }
-    for (uint16_t i = 0; i < s.len; ++i) print_spaced(static_cast<unsigned>(s.data[i]), 16, out);
+    print_hex_octets(s, out);
 }
 
 // Sub-identifiers are unsigned 32-bit numbers and are shown as such.
@@ -177,7 +221,51 @@ void print_name_column(const char* name, size_t len, FILE* stream) {
     out.flush();
 }
 
+namespace {
+
+// The most characters print gives a value: each octet of a string as two digits and a
+// blank, each sub-identifier as ten digits and a blank, a number and its hexadecimal, or
+// one of the fixed texts (an address among them).
+size_t value_text_bound(const var_value* value) {
+    constexpr size_t FIXED_TEXT_MAX = 32;
+    if (value == nullptr) return FIXED_TEXT_MAX;
+    switch (value->type) {
+    case VT_STRING: return value->string.data == nullptr ? 0 : 3 * size_t{value->string.len};
+    case VT_OBJID:
+        return 11 * static_cast<size_t>(value->oid.count < 0 ? 0 : value->oid.count);
+    case VT_INTEGER:
+    case VT_COUNTER:
+    case VT_GAUGE:
+    case VT_TIMETICKS:
+    case VT_COUNTER64: return NUMBER_ROOM;
+    default: return FIXED_TEXT_MAX;
+    }
+}
+
+// The line formatted in place in the stream's buffer when it has room for the longest
+// text the line can be; false when it has not (nothing written).
+bool put_line_in_place(const char* shown, size_t shown_len, const var_value* value,
+                       FILE* stream) {
+    size_t bound = shown_len + 1 + value_text_bound(value) + 1;
+    char* at = stream_room(stream, bound + 1);
+    if (at == nullptr) return false;
+    std::memcpy(at, shown, shown_len);
+    at[shown_len] = '\t';
+    text_out out(nullptr, at + shown_len + 1, bound - shown_len, true);
+    print(value, out);
+    if (out.failed) return false;  // the bound is wrong: nothing is taken
+    char* end = out.buf + out.len;
+    *end++ = '\n';
+    stream_taken(stream, end);
+    return true;
+}
+
+}  // namespace
+
 void print_binding_line(const char* name, size_t len, const var_value* value, FILE* stream) {
+    const char* shown = shown_name(name, len);
+    size_t shown_len = strnlen(shown, len - static_cast<size_t>(shown - name));
+    if (put_line_in_place(shown, shown_len, value, stream)) return;
     text_out out(stream, nullptr, 0);
     put_name_column(name, len, out);
     print(value, out);

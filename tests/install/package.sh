@@ -58,6 +58,12 @@ if [ -n "$nettle" ] && owner=$(dpkg -S "$(readlink -f "$nettle")" 2>/dev/null); 
     dpkg-deb -f "$deb" Depends | grep "${owner%%:*}" >/dev/null ||
         fail "Depends does not name ${owner%%:*}, which holds Nettle"
 fi
+# libedit too, opened when the shell reads a terminal.
+edit=$(ldconfig -p | awk '/libedit\.so\.[0-9]+ .*x86-64/ && !found { print $NF; found = 1 }')
+if [ -n "$edit" ] && owner=$(dpkg -S "$(readlink -f "$edit")" 2>/dev/null); then
+    dpkg-deb -f "$deb" Depends | grep "${owner%%:*}" >/dev/null ||
+        fail "Depends does not name ${owner%%:*}, which holds libedit"
+fi
 dpkg-deb -f "$deb" Depends | grep 'libc6' >/dev/null || fail "Depends does not name libc6"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"

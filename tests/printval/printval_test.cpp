@@ -267,4 +267,57 @@ TEST(BindingLine, ColumnValueAndNewline) {
     }
 }
 
+// Lines written one after another into one stream, with other writes between them, come
+// out in order and whole, whatever room the stream's buffer has left at each: fully
+// buffered with little or much room (a line formatted in the buffer, or written as usual
+// when its longest text would not fit), line buffered, unbuffered.
+TEST(BindingLine, InOrderWhateverTheStreamsRoom) {
+    std::vector<owned_value> values;
+    values.push_back(integer(-5));
+    values.push_back(string_of(VT_STRING, {'u', 'p'}));
+    values.push_back(string_of(VT_STRING, std::vector<uint8_t>(90, 0xfe)));
+    values.push_back(objid_of({1, 3, 6, 1, 4294967295u}));
+    values.push_back(unsigned_of(VT_COUNTER, 7));
+    const std::string name = "_iso_org_dod_internet_mgmt_mib_interfaces_ifTable_ifEntry_ifDescr_1";
+    std::string expected;
+    for (int round = 0; round < 20; ++round) {
+        for (owned_value& v : values) {
+            char* text = nullptr;
+            size_t size = 0;
+            FILE* piece = open_memstream(&text, &size);
+            ASSERT_NE(piece, nullptr);
+            print_name_column(name.data(), name.size(), piece);
+            print_value(use(v), piece);
+            std::fputc('\n', piece);
+            std::fclose(piece);
+            expected.append(text, size).append("-");
+            std::free(text);
+        }
+    }
+    struct mode {
+        int buffering;
+        size_t size;
+    };
+    for (const mode& m : {mode{_IOFBF, 64}, mode{_IOFBF, 300}, mode{_IOFBF, 1 << 16},
+                          mode{_IOLBF, 1024}, mode{_IONBF, 0}}) {
+        SCOPED_TRACE(std::to_string(m.buffering) + " " + std::to_string(m.size));
+        FILE* stream = std::tmpfile();
+        ASSERT_NE(stream, nullptr);
+        std::vector<char> buffer(m.size + 1);
+        ASSERT_EQ(std::setvbuf(stream, m.size ? buffer.data() : nullptr, m.buffering, m.size), 0);
+        for (int round = 0; round < 20; ++round) {
+            for (owned_value& v : values) {
+                print_binding_line(name.data(), name.size(), use(v), stream);
+                std::fputc('-', stream);
+            }
+        }
+        ASSERT_EQ(std::fflush(stream), 0);
+        std::rewind(stream);
+        std::string got;
+        for (int c; (c = std::fgetc(stream)) != EOF;) got.push_back(static_cast<char>(c));
+        std::fclose(stream);
+        EXPECT_EQ(got, expected);
+    }
+}
+
 }  // namespace

@@ -318,28 +318,38 @@ TEST_F(Index, OtherVersionsAndByteOrdersAreNotTaken) {
     }
 }
 
-// Read into memory (a long-running program's choice), a load parses the text as it was read
-// and takes no index (with_sysuptime_9 beside it). The file
-// is then cut short and rewritten, which would fault on the lost pages of a mapping, and
-// the names stay those of the text read.
-TEST_F(Index, ReadIntoMemoryTakesNoIndexAndOutlivesEdits) {
+// Read into memory (a long-running program's choice), a load takes what it reads whole: the
+// index that describes the text (with_sysuptime_9, whose names are not the text's), or,
+// with no index beside it, the text, parsed. Both files are then cut short and rewritten,
+// which would fault on the lost pages of a mapping or fail a page read later, and the
+// names stay those read at the load.
+TEST_F(Index, ReadIntoMemoryTakesItWholeAndOutlivesEdits) {
     std::string text = FILE_TEXT;
     for (int i = 0; i < 1000; ++i) {
         text += "iso 1 org 3 filler" + std::to_string(i) + " " + std::to_string(10 + i) + "\n";
     }
     text += "iso 1 org 3 dod 6 internet 1 private 4 enterprises 1 last 9\n";
-    std::string path = indexed(text);
-    write(path + ".idx", with_sysuptime_9(read(path + ".idx")));
     struct into_memory {
         into_memory() { cvt_read_into_memory(true); }
         ~into_memory() { cvt_read_into_memory(false); }
     } scope;
-    ASSERT_EQ(load_path(path), 0);
-    EXPECT_EQ(num("sysUpTime_0"), cat(MIB, {1, 3, 0}));
-    write(path, "iso 1\n");
-    EXPECT_EQ(sym({1, 3, 6, 1, 4, 1, 9}), "_iso_org_dod_internet_private_enterprises_last");
-    EXPECT_EQ(num("filler999_2"), (oid_vec{1, 3, 1009, 2}));
-    EXPECT_EQ(sym(cat(MIB, {1, 1, 0})), "_iso_org_dod_internet_mgmt_mib_system_sysDescr_0");
+    for (bool with_index : {true, false}) {
+        SCOPED_TRACE(with_index ? "index" : "text");
+        cvt_unload();
+        std::string path = indexed(text);
+        if (with_index) {
+            write(path + ".idx", with_sysuptime_9(read(path + ".idx")));
+        } else {
+            std::remove((path + ".idx").c_str());
+        }
+        ASSERT_EQ(load_path(path), 0);
+        EXPECT_EQ(num("sysUpTime_0"), cat(MIB, {1, with_index ? 9u : 3u, 0}));
+        write(path, "iso 1\n");
+        write(path + ".idx", "");
+        EXPECT_EQ(sym({1, 3, 6, 1, 4, 1, 9}), "_iso_org_dod_internet_private_enterprises_last");
+        EXPECT_EQ(num("filler999_2"), (oid_vec{1, 3, 1009, 2}));
+        EXPECT_EQ(sym(cat(MIB, {1, 1, 0})), "_iso_org_dod_internet_mgmt_mib_system_sysDescr_0");
+    }
 }
 
 }  // namespace
