@@ -81,7 +81,9 @@ int16_t sec_send(snmp_session* s, snmp_flight* f) {
     int16_t n = model_of(s).encode(s, f, buf, size);
     if (n < 0) return too_long(n) ? static_cast<int16_t>(COM_ERR_REQUEST_TOO_LONG) : n;
     if (s->agent.transport != AGENT_UDP) {
-        n = trans_channel_send(s->agent, buf, n, s->send_timeout);
+        // A Set must not take effect twice: it never goes again by itself.
+        bool once = f->request != nullptr && f->request->kind == PDU_SET;
+        n = trans_channel_send(s->agent, buf, n, s->send_timeout, once);
     } else {
         const net::sockaddr_in to = sec_agent_endpoint(s);
         g_trans.last_dest = to;  // the replies to it must come from there

@@ -90,8 +90,9 @@ int16_t connect_stream(trans_channel& c, const snmp_agent& agent, int64_t start,
 
 // The channel for a request to the agent: opened, or connected to it, when it is not. A
 // connection to it is reused as it stands: one the agent has closed since is found by the
-// send that fails or by the read that meets its end, not by a look before each request.
-int16_t ready_channel(const snmp_agent& agent, int64_t start, int32_t timeout,
+// send that fails or by the read that meets its end, not by a look before each request;
+// a request that must not go twice (once) takes a new connection.
+int16_t ready_channel(const snmp_agent& agent, bool once, int64_t start, int32_t timeout,
                       trans_channel** out) {
     trans_channel& c = channel_of(agent.transport);
     *out = &c;
@@ -99,7 +100,7 @@ int16_t ready_channel(const snmp_agent& agent, int64_t start, int32_t timeout,
         if (c.sock >= 0) return SNMP_OK;
         return open_datagram6(c);
     }
-    if (c.sock >= 0 && agent_same(c.peer, agent)) {
+    if (c.sock >= 0 && agent_same(c.peer, agent) && !once) {
         c.reused = true;
         return SNMP_OK;
     }
@@ -216,10 +217,10 @@ int16_t read_datagram6(trans_channel& c, const snmp_agent& agent, trans_datagram
 }  // namespace
 
 int16_t trans_channel_send(const snmp_agent& agent, const uint8_t* buf, int16_t n,
-                           int32_t timeout) {
+                           int32_t timeout, bool once) {
     trans_channel* c = nullptr;
     // The connection and the send have a time-out each.
-    int16_t rc = ready_channel(agent, trans_clock_ns(), timeout, &c);
+    int16_t rc = ready_channel(agent, once, trans_clock_ns(), timeout, &c);
     if (rc < 0) return rc;
     const int64_t start = trans_clock_ns();
     if (agent_transport_stream(agent.transport))

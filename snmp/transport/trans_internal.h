@@ -108,9 +108,10 @@ int64_t trans_elapsed(int64_t start);
 
 // Sends one message to an agent of another transport than udp within the time-out: a
 // connection is opened to it first where there is none to it (or the last one was
-// closed). n, or an error code.
+// closed). once: the message must not go twice (a Set), so it goes on a new connection,
+// which no end before the request can have met. n, or an error code.
 int16_t trans_channel_send(const snmp_agent& agent, const uint8_t* buf, int16_t n,
-                           int32_t timeout);
+                           int32_t timeout, bool once);
 // An agent's channel as the receive loop reads it: its socket (-1 for none), the
 // messages a connection holds already, and one read of what has arrived (datagrams of
 // the agent alone: address, port and scope; or a connection's bytes, each message handed

@@ -17,9 +17,13 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from transporttest import main  # noqa: E402
+from transporttest import REPO, main  # noqa: E402
+sys.path.insert(0, os.path.join(REPO, "tests", "shell"))
 from fetchtest import run_fetch, snmpagent  # noqa: E402
 from toolstest import run  # noqa: E402
+import shellrun  # noqa: E402
+
+AGENTSHELL = os.environ.get("AGENTSHELL", "")
 
 NAME = "_mgmt_mib_system_sysName_0"
 SYS_NAME = (1, 3, 6, 1, 2, 1, 1, 5, 0)
@@ -192,6 +196,30 @@ def handle(request, ctx):
                         self.assertEqual((r.rc, r.err), (0, ""), r)
                         self.assertEqual(r.out, WALK)
                         self.assertEqual(accepted, connections(requests))
+
+    def test_a_set_never_goes_twice(self):
+        # A read that finds its reused connection closed goes again on a new one; a Set
+        # takes a new connection instead, so that an agent that read it and closed never
+        # gets it twice: the shell says the connection closed and goes on.
+        handle = """
+def handle(request, ctx):
+    if request["tag"] == SET_REQUEST:
+        return [("close",)]
+    return [reply(request)]
+"""
+        for transport in ("tcp", "tcp6"):
+            with self.subTest(transport=transport):
+                with Agent(transport, address_of(transport), handle) as agent:
+                    script = "agent %s\nquery %s\nset %s s x\nquery %s\nquit\n" % (
+                        agent_text(transport), NAME, NAME, NAME)
+                    out, err, rc = shellrun.run(AGENTSHELL, script, timeout=60,
+                                                args=("-q",))
+                    tags = [r["tag"] for r in agent.records("recv")]
+                self.assertEqual(rc, 1, (out, err))
+                self.assertEqual(out.count(NAME + " "), 0, out)
+                self.assertIn("the agent closed the connection", out + err)
+                self.assertEqual(tags.count(snmpagent.SET_REQUEST), 1, tags)
+                self.assertEqual(len(tags), 3, tags)
 
 
 # The system group as strings "value N", and the walk of it.
