@@ -30,6 +30,9 @@ enum output_letter : uint32_t {
 // The letters of one -O argument added to *flags; false, with the refused letter in
 // *bad, for a letter that is none of "nfsSvqQetxabUT".
 bool read_letters(const char* letters, uint32_t* flags, char* bad);
+// What every program says of a refused letter: "unknown output letter Z (use ...)",
+// without a newline.
+std::string letter_refusal(char bad);
 
 // The variable's name as the letters show it (without the value).
 std::string format_name(const objid& name, uint32_t flags, const info_table* info);
