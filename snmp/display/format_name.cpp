@@ -173,8 +173,14 @@ void append_name(const objid& name, uint32_t flags, const info_table* info, std:
         return;
     }
     if (flags & OUT_FULL) {
+        // The nodes above it, by their depth: up the chain of parents rather than a search
+        // for each depth.
+        const info_node* along[OBJID_MAX + 1] = {};
+        for (const info_node* up = node; up; up = info->parent(up)) {
+            if (up->arc_count <= matched) along[up->arc_count] = up;
+        }
         for (size_t len = 1; len <= matched; ++len) {
-            const info_node* up = len == matched ? node : info->exact(arcs, len);
+            const info_node* up = along[len];
             out += '.';
             if (up) {
                 out += up->name;

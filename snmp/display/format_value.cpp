@@ -2,6 +2,7 @@
 // syntax, convention and hint show it.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include "net/socket.h"
 #include "snmp/display/format.h"
 #include "snmp/display/format_internal.h"
@@ -98,9 +99,11 @@ shown bits(const uint8_t* data, size_t len, const info_node& node, uint32_t flag
         text_of(data, len, &s.body);
         s.body += ']';
     }
+    std::vector<std::string_view> named;
+    labels_below(node.labels, len * 8, &named);
     for (size_t bit = 0; bit < len * 8; ++bit) {
         if (!(data[bit / 8] & (0x80 >> (bit % 8)))) continue;
-        std::string_view label = label_of(node.labels, static_cast<int64_t>(bit));
+        std::string_view label = named[bit];
         if (!label.empty() && !(flags & OUT_ENUM_NUMBERS)) {
             s.body += label;
             s.body += '(';

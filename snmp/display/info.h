@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,9 +14,13 @@ namespace display {
 
 enum class node_kind : uint8_t { scalar, table, entry, column, notification, other };
 
-// One line of the file; the texts point into the table's copy of the file.
+// The most arcs a line's number may have.
+inline constexpr size_t INFO_ARCS_MAX = 128;
+
+// One line of the file; the texts point into the table's copy of the file, the arcs into
+// the table's store of them.
 struct info_node {
-    uint32_t arcs[128];
+    const uint32_t* arcs;
     uint32_t arc_count;
     uint32_t line;  // the line's offset in the file
     node_kind kind;
@@ -74,6 +79,8 @@ private:
     const info_node* readable_before(size_t offset) const;
     size_t next_line(size_t offset) const;
     bool is_leaf(const info_node* node) const;
+    // node, or the first node up from it no longer than limit arcs.
+    const info_node* up_within(const info_node* node, size_t limit) const;
     // The offset of the first line whose number is not below arcs.
     size_t lower_bound(const uint32_t* arcs, size_t count) const;
     void release();
@@ -81,8 +88,19 @@ private:
     char* data = nullptr;
     size_t len = 0;
     size_t body = 0;  // where the node lines begin, after the first line
-    mutable std::deque<info_node> nodes;                      // the lines read so far
-    mutable std::unordered_map<uint32_t, int32_t> by_offset;  // line -> nodes, -1 unreadable
+    mutable std::deque<info_node> nodes;  // the lines read so far
+    // The arcs of those lines, in blocks that never move.
+    mutable std::vector<std::unique_ptr<uint32_t[]>> arc_blocks;
+    mutable size_t arcs_free = 0;  // arcs left in the last block
+    // Line offset -> index in nodes (-1: the line does not read), in open addressing:
+    // a line is read once, and a lookup costs no allocation.
+    struct line_slot {
+        uint32_t offset_plus_one = 0;  // 0: free
+        int32_t node = -1;
+    };
+    mutable std::vector<line_slot> by_offset;
+    mutable size_t lines_read = 0;
+    line_slot* slot_of(uint32_t offset) const;  // the slot of offset, free when not read yet
     mutable std::unordered_multimap<std::string_view, uint32_t> by_name;  // built on first use
     mutable bool names_built = false;
     // INDEX objects as an entry's line names them (by where the name lies in the file).
@@ -109,6 +127,9 @@ void reset_info();
 
 // The label of number in labels ("up(1) down(2)"), empty when none.
 std::string_view label_of(std::string_view labels, int64_t number);
+// The labels of the numbers 0 to below - 1 (the first where a number has two), empty for
+// a number without: one pass over labels for all of them.
+void labels_below(std::string_view labels, size_t below, std::vector<std::string_view>* out);
 // The number of label in labels; false when labels have no such label.
 bool number_of(std::string_view labels, std::string_view label, int64_t* number);
 

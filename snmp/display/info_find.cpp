@@ -58,6 +58,27 @@ bool info_table::is_leaf(const info_node* node) const {
     return node->leaf == 1;
 }
 
+namespace {
+
+// How many leading arcs node shares with want.
+size_t shared_arcs(const info_node& node, const uint32_t* want, size_t count) {
+    size_t n = std::min<size_t>(node.arc_count, count);
+    size_t k = 0;
+    while (k < n && node.arcs[k] == want[k]) ++k;
+    return k;
+}
+
+}  // namespace
+
+// In number order no node that begins the arcs lies between them and the line before where
+// they would stand, unless it shares more of them than that line does; so the deepest
+// node that begins them is that line, or the first node up from it that is no longer than
+// what it shares. Found this way with one search, not one search per depth.
+const info_node* info_table::up_within(const info_node* node, size_t limit) const {
+    while (node && node->arc_count > limit) node = parent(node);
+    return node;
+}
+
 const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t* matched) const {
     for (size_t k = 0; k < 2; ++k) {
         recent& r = last[(newest + k) % 2];
@@ -76,36 +97,41 @@ const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t*
             return r.node;
         }
     }
-    // No node deeper than what the line before where the arcs would stand shares with
-    // them can begin them: all lines between such a node and the arcs lie below it.
-    size_t depth = count < 128 ? count : 128;
     size_t at = lower_bound(want, count);
-    const info_node* same = readable_from(at);
-    if (!(same && compare(*same, want, count) == 0)) {
+    const info_node* found = readable_from(at);
+    if (!(found && compare(*found, want, count) == 0)) {
         const info_node* before = readable_before(at);
-        size_t shared = 0;
-        while (before && shared < before->arc_count && shared < count && before->arcs[shared] == want[shared]) {
-            ++shared;
-        }
-        if (shared < depth) depth = shared;
+        found = before ? up_within(before, shared_arcs(*before, want, count)) : nullptr;
     }
-    const info_node* found = nullptr;
-    *matched = 0;
-    for (; depth > 0 && !found; --depth) {
-        found = exact(want, depth);
-        if (found) *matched = depth;
-    }
+    *matched = found ? found->arc_count : 0;
     newest = (newest + 1) % 2;
-    last[newest] = recent{std::vector<uint32_t>(want, want + count), found, *matched};
+    recent& r = last[newest];
+    r.arcs.assign(want, want + count);
+    r.node = found;
+    r.matched = *matched;
     return found;
 }
 
+// The same from the line before node, without recursion: a node whose own parent is not
+// known yet waits on a stack while that one is found (always a line further up).
 const info_node* info_table::parent(const info_node* node) const {
-    if (!node->up_known) {
-        const info_node* found = nullptr;
-        for (size_t depth = node->arc_count - 1; depth > 0 && !found; --depth) found = exact(node->arcs, depth);
-        node->up = found;
-        node->up_known = true;
+    if (node->up_known) return node->up;
+    std::vector<const info_node*> waiting{node};
+    while (!waiting.empty()) {
+        const info_node* at = waiting.back();
+        const info_node* before = readable_before(at->line);
+        size_t limit = before ? std::min<size_t>(shared_arcs(*before, at->arcs, at->arc_count),
+                                                 at->arc_count - 1)
+                              : 0;
+        const info_node* up = before;
+        while (up && up->arc_count > limit && up->up_known) up = up->up;
+        if (up && up->arc_count > limit) {
+            waiting.push_back(up);
+            continue;
+        }
+        at->up = up;
+        at->up_known = true;
+        waiting.pop_back();
     }
     return node->up;
 }
@@ -188,6 +214,15 @@ std::string_view label_of(std::string_view labels, int64_t number) {
         return true;
     });
     return found;
+}
+
+void labels_below(std::string_view labels, size_t below, std::vector<std::string_view>* out) {
+    out->assign(below, std::string_view{});
+    each_label(labels, [&](std::string_view label, int64_t n) {
+        auto at = static_cast<size_t>(n);
+        if (n >= 0 && at < below && (*out)[at].empty()) (*out)[at] = label;
+        return false;
+    });
 }
 
 bool number_of(std::string_view labels, std::string_view label, int64_t* number) {

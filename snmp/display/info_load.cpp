@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::string_view MAGIC = "# snmp.var.info 1";
 constexpr size_t FIELDS = 11;
-constexpr size_t ARCS_MAX = sizeof(info_node::arcs) / sizeof(uint32_t);
+constexpr size_t ARCS_MAX = INFO_ARCS_MAX;
+constexpr size_t ARC_BLOCK = 1024;  // a page of them; written before they are read
 
 bool kind_named(std::string_view text, node_kind* kind) {
     static constexpr std::string_view names[] = {"scalar", "table", "entry",
@@ -25,8 +26,8 @@ bool kind_named(std::string_view text, node_kind* kind) {
     return false;
 }
 
-// Dotted decimal arcs, each below 2^32, at least one.
-bool read_arcs(std::string_view text, info_node* node) {
+// Dotted decimal arcs, each below 2^32, at least one, into arcs (room for ARCS_MAX).
+bool read_arcs(std::string_view text, uint32_t* arcs, info_node* node) {
     size_t count = 0;
     const char* at = text.data();
     const char* end = at + text.size();
@@ -34,7 +35,7 @@ bool read_arcs(std::string_view text, info_node* node) {
         uint32_t arc = 0;
         auto [next, ec] = std::from_chars(at, end, arc);
         if (ec != std::errc() || next == at || count >= ARCS_MAX) return false;
-        node->arcs[count++] = arc;
+        arcs[count++] = arc;
         at = next;
         if (at == end) break;
         if (*at != '.' || at + 1 == end) return false;
@@ -71,7 +72,10 @@ void info_table::release() {
     len = 0;
     body = 0;
     nodes.clear();
+    arc_blocks.clear();
+    arcs_free = 0;
     by_offset.clear();
+    lines_read = 0;
     by_name.clear();
     names_built = false;
     index_objects.clear();
@@ -110,12 +114,32 @@ size_t info_table::next_line(size_t offset) const {
     return nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : len;
 }
 
+info_table::line_slot* info_table::slot_of(uint32_t offset) const {
+    // Kept at most half full, so that a free slot always ends the probe.
+    if (2 * (lines_read + 1) > by_offset.size()) {
+        std::vector<line_slot> old = std::move(by_offset);
+        by_offset.assign(old.empty() ? 64 : 2 * old.size(), line_slot{});
+        for (const line_slot& slot : old) {
+            if (slot.offset_plus_one != 0) *slot_of(slot.offset_plus_one - 1) = slot;
+        }
+    }
+    size_t mask = by_offset.size() - 1;
+    // Lines lie tens of bytes apart: their offsets spread over the slots as they are.
+    size_t at = offset & mask;
+    while (by_offset[at].offset_plus_one != 0 && by_offset[at].offset_plus_one != offset + 1) {
+        at = (at + 1) & mask;
+    }
+    return &by_offset[at];
+}
+
 const info_node* info_table::line_at(size_t offset) const {
     if (offset >= len) return nullptr;
     auto key = static_cast<uint32_t>(offset);
-    auto known = by_offset.find(key);
-    if (known != by_offset.end()) return known->second >= 0 ? &nodes[static_cast<size_t>(known->second)] : nullptr;
-    by_offset.emplace(key, -1);
+    line_slot* slot = slot_of(key);
+    if (slot->offset_plus_one != 0) return slot->node >= 0 ? &nodes[static_cast<size_t>(slot->node)] : nullptr;
+    slot->offset_plus_one = key + 1;
+    slot->node = -1;
+    ++lines_read;
     std::string_view line(data + offset, next_line(offset) - offset);
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -129,9 +153,16 @@ const info_node* info_table::line_at(size_t offset) const {
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
-    if (n != FIELDS) return nullptr;
+    if (n != FIELDS || nodes.size() >= INT32_MAX) return nullptr;
+    if (arcs_free < ARCS_MAX) {
+        arc_blocks.emplace_back(new uint32_t[ARC_BLOCK]);
+        arcs_free = ARC_BLOCK;
+    }
+    uint32_t* arcs = arc_blocks.back().get() + (ARC_BLOCK - arcs_free);
     info_node node;
-    if (!read_arcs(field[0], &node) || !kind_named(field[3], &node.kind) || field[2].empty()) return nullptr;
+    if (!read_arcs(field[0], arcs, &node) || !kind_named(field[3], &node.kind) || field[2].empty()) return nullptr;
+    arcs_free -= node.arc_count;
+    node.arcs = arcs;
     node.fixed = -1;
     if (!field[9].empty()) {
         int32_t fixed = 0;
@@ -147,8 +178,8 @@ const info_node* info_table::line_at(size_t offset) const {
     node.labels = field[7];
     node.units = field[8];
     node.index = field[10];
-    if (nodes.size() >= INT32_MAX) return nullptr;
-    by_offset[key] = static_cast<int32_t>(nodes.size());
+    // The slot may have moved while the table grew: looked up again.
+    slot_of(key)->node = static_cast<int32_t>(nodes.size());
     nodes.push_back(node);
     return &nodes.back();
 }
@@ -164,8 +195,8 @@ const info_node* info_table::readable_from(size_t offset) const {
 const info_node* info_table::readable_before(size_t offset) const {
     while (offset > body) {
         // The start of the line that ends just before offset.
-        size_t start = offset - 1;
-        while (start > body && data[start - 1] != '\n') --start;
+        const void* nl = offset - 1 > body ? memrchr(data + body, '\n', offset - 1 - body) : nullptr;
+        size_t start = nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : body;
         const info_node* node = line_at(start);
         if (node) return node;
         offset = start;
