@@ -14,6 +14,14 @@ namespace display {
 
 enum class node_kind : uint8_t { scalar, table, entry, column, notification, other };
 
+struct info_node;
+
+// One object of an entry's INDEX; implied: the last one, after IMPLIED.
+struct index_object {
+    const info_node* node;
+    bool implied;
+};
+
 // The most arcs a line's number may have.
 inline constexpr size_t INFO_ARCS_MAX = 128;
 
@@ -59,6 +67,9 @@ public:
                            const info_node* near = nullptr) const;
     // "MODULE::name" (or a bare name) to its node, else null.
     const info_node* qualified(std::string_view written, const info_node* near = nullptr) const;
+    // The INDEX objects of an entry in order, found once per entry; null when the entry
+    // has no INDEX or one of its objects is not in the table.
+    const std::vector<index_object>* index_of(const info_node* entry) const;
     // The node above node in the table, else null.
     const info_node* parent(const info_node* node) const;
     const uint32_t* arcs_of(const info_node* node) const { return node->arcs; }
@@ -101,10 +112,20 @@ private:
     mutable std::vector<line_slot> by_offset;
     mutable size_t lines_read = 0;
     line_slot* slot_of(uint32_t offset) const;  // the slot of offset, free when not read yet
-    mutable std::unordered_multimap<std::string_view, uint32_t> by_name;  // built on first use
+    // Every line's name and offset, by name: built on the first lookup by name.
+    struct named_line {
+        std::string_view name;
+        uint32_t line;
+    };
+    mutable std::vector<named_line> by_name;
+    void build_names() const;
     mutable bool names_built = false;
     // INDEX objects as an entry's line names them (by where the name lies in the file).
     mutable std::unordered_map<const char*, const info_node*> index_objects;
+    // Each entry's INDEX objects (null: not all found), and the entry asked last.
+    mutable std::unordered_map<const info_node*, std::unique_ptr<std::vector<index_object>>> entry_index;
+    mutable const info_node* last_entry = nullptr;
+    mutable const std::vector<index_object>* last_index = nullptr;
     // The last two deepest() asked: the name and the value of a binding share one, the
     // column of a walk stays in one while the values' identifiers pass through the other.
     struct recent {

@@ -2,6 +2,7 @@
 // by name.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include "snmp/display/info.h"
 
 namespace display {
@@ -142,6 +143,28 @@ bool fits(const info_node& node, std::string_view module, std::string_view name)
 }
 }  // namespace
 
+// Each line's third field, without reading the line whole: a line that does not read is
+// dropped when a lookup meets it.
+void info_table::build_names() const {
+    names_built = true;
+    for (size_t at = body; at < len;) {
+        size_t end = next_line(at);
+        const char* p = data + at;
+        const char* stop = data + end;
+        const char* tab1 = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(stop - p)));
+        const char* tab2 = tab1 ? static_cast<const char*>(std::memchr(tab1 + 1, '\t', static_cast<size_t>(stop - tab1 - 1))) : nullptr;
+        const char* tab3 = tab2 ? static_cast<const char*>(std::memchr(tab2 + 1, '\t', static_cast<size_t>(stop - tab2 - 1))) : nullptr;
+        if (tab3 && *p != '#') {
+            by_name.push_back({std::string_view(tab2 + 1, static_cast<size_t>(tab3 - tab2 - 1)),
+                               static_cast<uint32_t>(at)});
+        }
+        at = end;
+    }
+    std::sort(by_name.begin(), by_name.end(), [](const named_line& a, const named_line& b) {
+        return a.name < b.name || (a.name == b.name && a.line < b.line);
+    });
+}
+
 const info_node* info_table::named(std::string_view module, std::string_view name,
                                    const info_node* near) const {
     if (near) {
@@ -154,14 +177,12 @@ const info_node* info_table::named(std::string_view module, std::string_view nam
             if (fits(*node, module, name)) return node;
         }
     }
-    if (!names_built) {
-        for (const info_node* node = first(); node; node = next(node)) by_name.emplace(node->name, node->line);
-        names_built = true;
-    }
-    auto [from, to] = by_name.equal_range(name);
+    if (!names_built) build_names();
+    auto [from, to] = std::equal_range(by_name.begin(), by_name.end(), named_line{name, 0},
+                                       [](const named_line& a, const named_line& b) { return a.name < b.name; });
     const info_node* found = nullptr;
     for (auto it = from; it != to; ++it) {
-        const info_node* node = line_at(it->second);
+        const info_node* node = line_at(it->line);
         // The first line of a name given twice, as the tree's first.
         if (node && fits(*node, module, name) && (!found || node->line < found->line)) found = node;
     }
@@ -181,6 +202,38 @@ const info_node* info_table::qualified(std::string_view written, const info_node
                                  : named(written.substr(0, colons), written.substr(colons + 2), near);
     if (in_file) index_objects.emplace(written.data(), found);
     return found;
+}
+
+const std::vector<index_object>* info_table::index_of(const info_node* entry) const {
+    if (entry == last_entry) return last_index;
+    auto known = entry_index.find(entry);
+    if (known == entry_index.end()) {
+        auto objects = std::make_unique<std::vector<index_object>>();
+        std::string_view list = entry->index;
+        size_t pos = 0;
+        bool implied = false;
+        bool all = !list.empty();
+        while (all && pos < list.size()) {
+            size_t stop = list.find(' ', pos);
+            if (stop == std::string_view::npos) stop = list.size();
+            std::string_view item = list.substr(pos, stop - pos);
+            pos = stop + 1;
+            if (item == "IMPLIED") {
+                implied = true;
+                continue;
+            }
+            const info_node* object = qualified(item, entry);
+            // IMPLIED counts only before the last object.
+            if (object) objects->push_back({object, implied && pos >= list.size()});
+            all = object != nullptr;
+            implied = false;
+        }
+        if (!all) objects.reset();
+        known = entry_index.emplace(entry, std::move(objects)).first;
+    }
+    last_entry = entry;
+    last_index = known->second.get();
+    return last_index;
 }
 
 // Labels are "name(number)" split by blanks.

@@ -79,6 +79,9 @@ void info_table::release() {
     by_name.clear();
     names_built = false;
     index_objects.clear();
+    entry_index.clear();
+    last_entry = nullptr;
+    last_index = nullptr;
     for (recent& r : last) r = recent{};
 }
 
