@@ -18,13 +18,18 @@ bool quick(uint32_t flags) {
     return (flags & (OUT_QUICK | OUT_NO_TYPE)) != 0;
 }
 
+// Written in place, one resize for all of it.
 void hex_bytes(const uint8_t* data, size_t len, bool breaks, std::string* out) {
     static constexpr char digits[] = "0123456789ABCDEF";
+    if (len == 0) return;
+    size_t from = out->size();
+    out->resize(from + 3 * len + (breaks ? (len - 1) / 16 : 0));
+    char* at = out->data() + from;
     for (size_t i = 0; i < len; ++i) {
-        if (breaks && i > 0 && i % 16 == 0) *out += '\n';
-        *out += digits[data[i] >> 4];
-        *out += digits[data[i] & 15];
-        *out += ' ';
+        if (breaks && i > 0 && i % 16 == 0) *at++ = '\n';
+        *at++ = digits[data[i] >> 4];
+        *at++ = digits[data[i] & 15];
+        *at++ = ' ';
     }
 }
 
@@ -55,9 +60,10 @@ bool printable_text(const uint8_t* data, size_t len) {
 }
 
 void text_of(const uint8_t* data, size_t len, std::string* out) {
-    for (size_t i = 0; i < len; ++i) {
-        *out += data[i] >= 0x20 && data[i] < 0x7f ? static_cast<char>(data[i]) : '.';
-    }
+    size_t from = out->size();
+    out->resize(from + len);
+    char* at = out->data() + from;
+    for (size_t i = 0; i < len; ++i) at[i] = data[i] >= 0x20 && data[i] < 0x7f ? static_cast<char>(data[i]) : '.';
 }
 
 void units(const info_node* node, uint32_t flags, std::string* body) {
@@ -136,10 +142,15 @@ const char* octets(const octet_string& value, const info_node* node, uint32_t fl
             text_of(data, len, body);
         } else {
             // A quote or backslash inside the text is escaped, so that the line reads back.
+            const auto* text_bytes = reinterpret_cast<const char*>(data);
+            size_t done = 0;
             for (size_t i = 0; i < len; ++i) {
-                if (data[i] == '"' || data[i] == '\\') *body += '\\';
-                *body += static_cast<char>(data[i]);
+                if (data[i] != '"' && data[i] != '\\') continue;
+                body->append(text_bytes + done, i - done);
+                *body += '\\';
+                done = i;
             }
+            body->append(text_bytes + done, len - done);
         }
         *body += '"';
         return "STRING: ";

@@ -2,6 +2,7 @@
 // an output form asks for it.
 #pragma once
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -112,6 +113,7 @@ private:
     mutable std::vector<line_slot> by_offset;
     mutable size_t lines_read = 0;
     line_slot* slot_of(uint32_t offset) const;  // the slot of offset, free when not read yet
+    mutable std::vector<const info_node*> waiting;  // parent()'s, kept for its next call
     // Every line's name and offset, by name: built on the first lookup by name.
     struct named_line {
         std::string_view name;
@@ -129,9 +131,17 @@ private:
     // The last two deepest() asked: the name and the value of a binding share one, the
     // column of a walk stays in one while the values' identifiers pass through the other.
     struct recent {
-        std::vector<uint32_t> arcs;
+        uint32_t arcs[INFO_ARCS_MAX];
+        size_t count = SIZE_MAX;  // none asked yet
         const info_node* node = nullptr;
         size_t matched = 0;
+        bool same(const uint32_t* want, size_t n) const {
+            return count == n && std::equal(want, want + n, arcs);
+        }
+        void keep(const uint32_t* want, size_t n) {
+            count = n < INFO_ARCS_MAX ? n : INFO_ARCS_MAX;
+            std::copy(want, want + count, arcs);
+        }
     };
     mutable recent last[2];
     mutable size_t newest = 0;

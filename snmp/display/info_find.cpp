@@ -83,7 +83,7 @@ const info_node* info_table::up_within(const info_node* node, size_t limit) cons
 const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t* matched) const {
     for (size_t k = 0; k < 2; ++k) {
         recent& r = last[(newest + k) % 2];
-        if (r.arcs.size() == count && std::equal(want, want + count, r.arcs.begin())) {
+        if (r.same(want, count)) {
             newest = (newest + k) % 2;
             *matched = r.matched;
             return r.node;
@@ -93,7 +93,7 @@ const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t*
         if (r.node && r.node->arc_count <= count && is_leaf(r.node) &&
             std::equal(r.node->arcs, r.node->arcs + r.node->arc_count, want)) {
             newest = (newest + k) % 2;
-            r.arcs.assign(want, want + count);
+            r.keep(want, count);
             *matched = r.matched = r.node->arc_count;
             return r.node;
         }
@@ -107,7 +107,7 @@ const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t*
     *matched = found ? found->arc_count : 0;
     newest = (newest + 1) % 2;
     recent& r = last[newest];
-    r.arcs.assign(want, want + count);
+    r.keep(want, count);
     r.node = found;
     r.matched = *matched;
     return found;
@@ -117,7 +117,7 @@ const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t*
 // known yet waits on a stack while that one is found (always a line further up).
 const info_node* info_table::parent(const info_node* node) const {
     if (node->up_known) return node->up;
-    std::vector<const info_node*> waiting{node};
+    waiting.assign(1, node);
     while (!waiting.empty()) {
         const info_node* at = waiting.back();
         const info_node* before = readable_before(at->line);
@@ -147,6 +147,9 @@ bool fits(const info_node& node, std::string_view module, std::string_view name)
 // dropped when a lookup meets it.
 void info_table::build_names() const {
     names_built = true;
+    size_t lines = 0;
+    for (size_t at = body; at < len; at = next_line(at)) ++lines;
+    by_name.reserve(lines);
     for (size_t at = body; at < len;) {
         size_t end = next_line(at);
         const char* p = data + at;
