@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <sys/stat.h>
 #include <deque>
 #include <memory>
 #include <string>
@@ -36,7 +37,6 @@ struct info_node {
     int32_t fixed;  // bytes of an OCTET STRING of one size only, else -1
     std::string_view module, name, syntax, convention, hint, labels, units, index;
     // What lookups found of it, kept for the next binding of a walk.
-    mutable int8_t leaf = -1;  // no line below it: 1, lines below: 0, not known: -1
     mutable bool up_known = false;
     mutable const info_node* up = nullptr;
 };
@@ -57,6 +57,12 @@ public:
     int32_t load(const char* bytes, size_t len);
     // Takes a buffer of len bytes from take_buffer() as its own.
     int32_t adopt(char* buffer, size_t len);
+    // Takes the open file fd (its status in st) as its own and reads it piece by piece as
+    // lookups meet its lines: a run that prints one variable reads a few pieces, not the
+    // whole file. Once the file's size or time differ from st, nothing more is read from it
+    // (the lines not read yet are missed). Returns 0, or -1 (fd closed) when the file is not
+    // a companion file.
+    int32_t open_paged(int fd, const struct stat& st);
 
     // The node of exactly these arcs, else null.
     const info_node* exact(const uint32_t* arcs, size_t count) const;
@@ -90,7 +96,11 @@ private:
     // The last readable line that ends at or before offset.
     const info_node* readable_before(size_t offset) const;
     size_t next_line(size_t offset) const;
-    bool is_leaf(const info_node* node) const;
+    int32_t check_magic();  // after data and len are set: 0, or -1 with all released
+    // Where the line holding the byte at offset byte begins (at body at the earliest).
+    size_t line_start(size_t byte) const;
+    // The bytes [from, to) read in from the file (nothing to do for bytes given whole).
+    void ensure(size_t from, size_t to) const;
     // node, or the first node up from it no longer than limit arcs.
     const info_node* up_within(const info_node* node, size_t limit) const;
     // The offset of the first line whose number is not below arcs.
@@ -99,6 +109,12 @@ private:
 
     char* data = nullptr;
     size_t len = 0;
+    int fd = -1;  // the file read piece by piece, else -1
+    int64_t file_size = 0;
+    int64_t file_seconds = 0;
+    int64_t file_nanoseconds = 0;
+    mutable std::vector<uint8_t> piece_read;  // per piece of the file: read in yet
+    mutable bool file_changed = false;
     size_t body = 0;  // where the node lines begin, after the first line
     mutable std::deque<info_node> nodes;  // the lines read so far
     // The arcs of those lines, in blocks that never move.
@@ -129,12 +145,16 @@ private:
     mutable const info_node* last_entry = nullptr;
     mutable const std::vector<index_object>* last_index = nullptr;
     // The last two deepest() asked: the name and the value of a binding share one, the
-    // column of a walk stays in one while the values' identifiers pass through the other.
+    // column of a walk stays in one while the values' identifiers pass through the other;
+    // arcs that fall between the same two lines as an earlier one need no search.
     struct recent {
         uint32_t arcs[INFO_ARCS_MAX];
         size_t count = SIZE_MAX;  // none asked yet
         const info_node* node = nullptr;
         size_t matched = 0;
+        // The lines the arcs fell between (after null: the end), when they are no line.
+        const info_node* before = nullptr;
+        const info_node* after = nullptr;
         bool same(const uint32_t* want, size_t n) const {
             return count == n && std::equal(want, want + n, arcs);
         }

@@ -49,16 +49,6 @@ const info_node* info_table::exact(const uint32_t* want, size_t count) const {
     return node && compare(*node, want, count) == 0 ? node : nullptr;
 }
 
-bool info_table::is_leaf(const info_node* node) const {
-    if (node->leaf < 0) {
-        const info_node* after = next(node);
-        bool below = after && after->arc_count > node->arc_count &&
-                     std::equal(node->arcs, node->arcs + node->arc_count, after->arcs);
-        node->leaf = below ? 0 : 1;
-    }
-    return node->leaf == 1;
-}
-
 namespace {
 
 // How many leading arcs node shares with want.
@@ -88,20 +78,25 @@ const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t*
             *matched = r.matched;
             return r.node;
         }
-        // A walk's next variable of the same column: below a node with no lines below
-        // it, that node is the deepest.
-        if (r.node && r.node->arc_count <= count && is_leaf(r.node) &&
-            std::equal(r.node->arcs, r.node->arcs + r.node->arc_count, want)) {
+        // A walk's next variable of the same column (or of the same stretch the file
+        // says nothing of) falls between the same two lines: no search needed.
+        if (r.before && compare(*r.before, want, count) < 0 &&
+            (!r.after || compare(*r.after, want, count) > 0)) {
             newest = (newest + k) % 2;
+            const info_node* found = up_within(r.before, shared_arcs(*r.before, want, count));
             r.keep(want, count);
-            *matched = r.matched = r.node->arc_count;
-            return r.node;
+            r.node = found;
+            *matched = r.matched = found ? found->arc_count : 0;
+            return found;
         }
     }
     size_t at = lower_bound(want, count);
     const info_node* found = readable_from(at);
+    const info_node* before = nullptr;
+    const info_node* after = nullptr;
     if (!(found && compare(*found, want, count) == 0)) {
-        const info_node* before = readable_before(at);
+        after = found;
+        before = readable_before(at);
         found = before ? up_within(before, shared_arcs(*before, want, count)) : nullptr;
     }
     *matched = found ? found->arc_count : 0;
@@ -110,6 +105,8 @@ const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t*
     r.keep(want, count);
     r.node = found;
     r.matched = *matched;
+    r.before = before;
+    r.after = after;
     return found;
 }
 
@@ -147,6 +144,7 @@ bool fits(const info_node& node, std::string_view module, std::string_view name)
 // dropped when a lookup meets it.
 void info_table::build_names() const {
     names_built = true;
+    ensure(body, len);
     size_t lines = 0;
     for (size_t at = body; at < len; at = next_line(at)) ++lines;
     by_name.reserve(lines);

@@ -1,6 +1,8 @@
 // Reading the companion file: its lines, each read into a node when a lookup first meets
 // it, every field bounds-checked.
 #include <sys/mman.h>
+#include <unistd.h>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +50,8 @@ bool read_arcs(std::string_view text, uint32_t* arcs, info_node* node) {
 // Buffers this large come from the kernel with their pages mapped in one call, which costs
 // less than a fault per page.
 constexpr size_t MAPPED_FROM = 64 * 1024;
+// What one read of a file taken piece by piece brings in.
+constexpr size_t PIECE = 16 * 1024;
 
 }  // namespace
 
@@ -68,6 +72,10 @@ void info_table::free_buffer(char* buffer, size_t n) {
 
 void info_table::release() {
     free_buffer(data, len);
+    if (fd >= 0) close(fd);
+    fd = -1;
+    piece_read.clear();
+    file_changed = false;
     data = nullptr;
     len = 0;
     body = 0;
@@ -103,18 +111,88 @@ int32_t info_table::adopt(char* buffer, size_t n) {
     release();
     data = buffer;
     len = n;
-    if (std::string_view(data, len).substr(0, MAGIC.size()) != MAGIC || len > UINT32_MAX) {
+    return check_magic();
+}
+
+int32_t info_table::check_magic() {
+    body = next_line(0);
+    if (std::string_view(data, body).substr(0, MAGIC.size()) != MAGIC || len > UINT32_MAX) {
         release();
         return -1;
     }
-    body = next_line(0);
     return 0;
 }
 
+int32_t info_table::open_paged(int file, const struct stat& st) {
+    release();
+    auto n = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // A mapping not filled in advance: only the pieces read in take memory.
+    char* buffer = nullptr;
+    if (n >= MAPPED_FROM) {
+        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        buffer = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    } else {
+        buffer = take_buffer(n);
+    }
+    if (!buffer || n == 0 || n > UINT32_MAX) {
+        free_buffer(buffer, n);
+        close(file);
+        return -1;
+    }
+    data = buffer;
+    len = n;
+    fd = file;
+    file_size = static_cast<int64_t>(st.st_size);
+    file_seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    file_nanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    piece_read.assign((n + PIECE - 1) / PIECE, 0);
+    return check_magic();
+}
+
+void info_table::ensure(size_t from, size_t to) const {
+    if (fd < 0) return;
+    for (size_t piece = from / PIECE; piece * PIECE < to && piece < piece_read.size(); ++piece) {
+        if (piece_read[piece] || file_changed) continue;
+        piece_read[piece] = 1;
+        struct stat now {};
+        if (fstat(fd, &now) != 0 || now.st_size != file_size || now.st_mtim.tv_sec != file_seconds ||
+            now.st_mtim.tv_nsec != file_nanoseconds) {
+            file_changed = true;
+            continue;
+        }
+        size_t at = piece * PIECE;
+        size_t end = std::min(len, at + PIECE);
+        while (at < end) {
+            ssize_t got = pread(fd, data + at, end - at, static_cast<off_t>(at));
+            if (got <= 0) {
+                file_changed = true;
+                break;
+            }
+            at += static_cast<size_t>(got);
+        }
+    }
+}
+
 size_t info_table::next_line(size_t offset) const {
-    if (offset >= len) return len;
-    const void* nl = std::memchr(data + offset, '\n', len - offset);
-    return nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : len;
+    for (size_t from = offset; from < len;) {
+        size_t to = fd < 0 ? len : std::min(len, (from / PIECE + 1) * PIECE);
+        ensure(from, to);
+        const void* nl = std::memchr(data + from, '\n', to - from);
+        if (nl) return static_cast<size_t>(static_cast<const char*>(nl) - data) + 1;
+        from = to;
+    }
+    return len;
+}
+
+size_t info_table::line_start(size_t byte) const {
+    for (size_t to = byte; to > body;) {
+        size_t from = fd < 0 ? body : std::max(body, (to - 1) / PIECE * PIECE);
+        ensure(from, to);
+        const void* nl = memrchr(data + from, '\n', to - from);
+        if (nl) return static_cast<size_t>(static_cast<const char*>(nl) - data) + 1;
+        to = from;
+    }
+    return body;
 }
 
 info_table::line_slot* info_table::slot_of(uint32_t offset) const {
@@ -198,8 +276,7 @@ const info_node* info_table::readable_from(size_t offset) const {
 const info_node* info_table::readable_before(size_t offset) const {
     while (offset > body) {
         // The start of the line that ends just before offset.
-        const void* nl = offset - 1 > body ? memrchr(data + body, '\n', offset - 1 - body) : nullptr;
-        size_t start = nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : body;
+        size_t start = line_start(offset - 1);
         const info_node* node = line_at(start);
         if (node) return node;
         offset = start;
