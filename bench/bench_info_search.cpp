@@ -1,8 +1,9 @@
 // The companion file's search by number against what an index of it would do. A run with
 // -O reads the file whole and looks its variables up in the sorted lines; an index (every
 // line's number and offset, sorted, read in advance) would replace only the search.
-// Measured: the read of the file, one lookup on a fresh table (what a one-variable run
-// does), the same lookup through a ready index, and every node once (a whole-tree walk).
+// Measured: the copy of the file, one lookup on a fresh table, the file opened and read as
+// one lookup needs it (what a one-variable run does), the same lookup through a ready
+// index, and every node looked up once on a fresh table.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +67,22 @@ void BM_LoadAndOneLookup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadAndOneLookup);
+
+// What a one-variable run does: open the shipped file, read the pieces the search meets.
+void BM_OpenFileAndOneLookup(benchmark::State& state) {
+    for (auto _ : state) {
+        display::use_info_path(SOURCE_DIR "/snmp.var.info");
+        const display::info_table* table = display::run_info();
+        if (!table) {
+            state.SkipWithError("cannot open snmp.var.info");
+            return;
+        }
+        size_t matched = 0;
+        benchmark::DoNotOptimize(table->deepest(SYS_DESCR_0, std::size(SYS_DESCR_0), &matched));
+    }
+    display::reset_info();
+}
+BENCHMARK(BM_OpenFileAndOneLookup);
 
 // The index a file beside it would hold: every number with its line, sorted; the search
 // is a binary search over it, then the one line read.

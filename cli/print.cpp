@@ -21,7 +21,10 @@ bool print_forms(const var_bind* bind, FILE* out, FILE* err) {
         std::fputs("snmp.var.info not found: names stay numeric\n", err);
         warned = true;
     }
-    std::string line = display::format_binding(*bind, cli_output_forms, info);
+    // One string for every line of the run.
+    static std::string line;
+    line.clear();
+    display::append_binding(*bind, cli_output_forms, info, &line);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), out);
     return true;

@@ -26,7 +26,9 @@ int cmd_output(shell_state*, char* arg) {
 }
 
 bool print_binding_forms(const var_bind* bind) {
-    std::string line = display::format_binding(*bind, shell_output_forms, display::run_info());
+    static std::string line;  // one for every line of the session
+    line.clear();
+    display::append_binding(*bind, shell_output_forms, display::run_info(), &line);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     return true;

@@ -43,5 +43,7 @@ std::string format_value(const objid& name, const var_value& value, uint32_t fla
                          const info_table* info);
 // The whole line, without its newline.
 std::string format_binding(const var_bind& bind, uint32_t flags, const info_table* info);
+// The same, appended to *out (a caller that prints many lines keeps one string for all).
+void append_binding(const var_bind& bind, uint32_t flags, const info_table* info, std::string* out);
 
 }  // namespace display

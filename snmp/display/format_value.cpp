@@ -279,17 +279,21 @@ std::string format_value(const objid& name, const var_value& value, uint32_t fla
     return body;
 }
 
+void append_binding(const var_bind& bind, uint32_t flags, const info_table* info, std::string* line) {
+    if (!(flags & OUT_VALUE_ONLY)) {
+        append_name(bind.name, flags, info, line);
+        *line += flags & OUT_QUICK ? " " : " = ";
+    }
+    size_t at = line->size();
+    const char* type = value_of(bind.name, bind.value, flags, info, line);
+    // The type is known once the value is written; it goes in before it.
+    if (!quick(flags)) line->insert(at, type);
+}
+
 std::string format_binding(const var_bind& bind, uint32_t flags, const info_table* info) {
     std::string line;
     line.reserve(160);
-    if (!(flags & OUT_VALUE_ONLY)) {
-        append_name(bind.name, flags, info, &line);
-        line += flags & OUT_QUICK ? " " : " = ";
-    }
-    size_t at = line.size();
-    const char* type = value_of(bind.name, bind.value, flags, info, &line);
-    // The type is known once the value is written; it goes in before it.
-    if (!quick(flags)) line.insert(at, type);
+    append_binding(bind, flags, info, &line);
     return line;
 }
 

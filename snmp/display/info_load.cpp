@@ -51,7 +51,7 @@ bool read_arcs(std::string_view text, uint32_t* arcs, info_node* node) {
 // less than a fault per page.
 constexpr size_t MAPPED_FROM = 64 * 1024;
 // What one read of a file taken piece by piece brings in.
-constexpr size_t PIECE = 16 * 1024;
+constexpr size_t PIECE = 4096;
 
 }  // namespace
 
