@@ -42,8 +42,9 @@ struct info_node {
 };
 
 // The lines are in number order (mib2var writes them so): a lookup by number is a binary
-// search over the bytes that reads only the lines it meets, so that a run that prints one
-// variable touches a few pages of the file, not all of it. A line out of order or
+// search over the bytes that reads only the lines it meets, and a file taken with
+// open_paged() is read only in the pieces those lines lie in, so that a run that prints one
+// variable reads a few pages of the file, not all of it. A line out of order or
 // unreadable is only ever missed.
 class info_table {
 public:
