@@ -135,8 +135,10 @@ private:
     struct named_line {
         std::string_view name;
         uint32_t line;
+        uint32_t next;  // the next of the same slot, UINT32_MAX at the end
     };
     mutable std::vector<named_line> by_name;
+    mutable std::vector<uint32_t> name_heads;  // per slot, the first of by_name in it
     void build_names() const;
     mutable bool names_built = false;
     // INDEX objects as an entry's line names them (by where the name lies in the file).

@@ -2,6 +2,7 @@
 // by name.
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cstring>
 #include "snmp/display/info.h"
 
@@ -157,13 +158,19 @@ void info_table::build_names() const {
         const char* tab3 = tab2 ? static_cast<const char*>(std::memchr(tab2 + 1, '\t', static_cast<size_t>(stop - tab2 - 1))) : nullptr;
         if (tab3 && *p != '#') {
             by_name.push_back({std::string_view(tab2 + 1, static_cast<size_t>(tab3 - tab2 - 1)),
-                               static_cast<uint32_t>(at)});
+                               static_cast<uint32_t>(at), UINT32_MAX});
         }
         at = end;
     }
-    std::sort(by_name.begin(), by_name.end(), [](const named_line& a, const named_line& b) {
-        return a.name < b.name || (a.name == b.name && a.line < b.line);
-    });
+    // Chained by the library's string hash: one pass, no allocation per name.
+    size_t slots = 64;
+    while (slots < 2 * by_name.size()) slots *= 2;
+    name_heads.assign(slots, UINT32_MAX);
+    for (size_t i = by_name.size(); i-- > 0;) {
+        size_t slot = std::hash<std::string_view>{}(by_name[i].name) & (slots - 1);
+        by_name[i].next = name_heads[slot];
+        name_heads[slot] = static_cast<uint32_t>(i);
+    }
 }
 
 const info_node* info_table::named(std::string_view module, std::string_view name,
@@ -179,11 +186,11 @@ const info_node* info_table::named(std::string_view module, std::string_view nam
         }
     }
     if (!names_built) build_names();
-    auto [from, to] = std::equal_range(by_name.begin(), by_name.end(), named_line{name, 0},
-                                       [](const named_line& a, const named_line& b) { return a.name < b.name; });
     const info_node* found = nullptr;
-    for (auto it = from; it != to; ++it) {
-        const info_node* node = line_at(it->line);
+    size_t slot = std::hash<std::string_view>{}(name) & (name_heads.size() - 1);
+    for (uint32_t i = name_heads.empty() ? UINT32_MAX : name_heads[slot]; i != UINT32_MAX; i = by_name[i].next) {
+        if (by_name[i].name != name) continue;
+        const info_node* node = line_at(by_name[i].line);
         // The first line of a name given twice, as the tree's first.
         if (node && fits(*node, module, name) && (!found || node->line < found->line)) found = node;
     }

@@ -85,6 +85,7 @@ void info_table::release() {
     by_offset.clear();
     lines_read = 0;
     by_name.clear();
+    name_heads.clear();
     names_built = false;
     index_objects.clear();
     entry_index.clear();
