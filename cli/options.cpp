@@ -140,8 +140,7 @@ int set_priv_pass(cli_args* args, const char*, const char* value, FILE*) {
 int set_output(cli_args* args, const char* name, const char* value, FILE* err) {
     char bad = 0;
     if (!display::read_letters(value, &args->output, &bad)) {
-        std::fprintf(err, "option %s: unknown output letter %c (use n f s S v q Q e t x a b U T)\n",
-                     name, bad);
+        std::fprintf(err, "option %s: %s\n", name, display::letter_refusal(bad).c_str());
         return 1;
     }
     cli_output_forms = args->output;

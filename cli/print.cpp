@@ -25,7 +25,10 @@ const display::info_table* forms_info(FILE* err) {
 }
 
 bool print_forms(const var_bind* bind, FILE* out, FILE* err) {
-    std::string line = display::format_binding(*bind, cli_output_forms, forms_info(err));
+    // One string for every line of the run.
+    static std::string line;
+    line.clear();
+    display::append_binding(*bind, cli_output_forms, forms_info(err), &line);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), out);
     return true;

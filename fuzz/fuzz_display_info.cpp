@@ -11,10 +11,16 @@
 #include "snmp/display/info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static display::info_table table;
-    std::string bytes = "# snmp.var.info 1\n";
-    bytes.append(reinterpret_cast<const char*>(data), size);
-    if (table.load(bytes.data(), bytes.size()) != 0) std::abort();
+    // A table of this input's own, gone with it: what one input allocates it frees, so
+    // libFuzzer never runs an input again to look for a leak.
+    display::info_table table;
+    static constexpr char magic[] = "# snmp.var.info 1\n";
+    size_t len = sizeof magic - 1 + size;
+    char* bytes = display::info_table::take_buffer(len);
+    if (!bytes) return 0;
+    std::memcpy(bytes, magic, sizeof magic - 1);
+    if (size) std::memcpy(bytes + sizeof magic - 1, data, size);
+    if (table.adopt(bytes, len) != 0) std::abort();
     size_t i = 0;
     for (const display::info_node* line = table.first(); line && i < 3; line = table.next(line), ++i) {
         const display::info_node& node = *line;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "shell/diag.h"
+#include "shell/outputcmd.h"
 #include "snmp/print/printval.h"
 #include "snmp/names/varcvt.h"
 
@@ -16,6 +17,7 @@ void print_hex_name(const objid* name) {
 }  // namespace
 
 bool print_binding(const var_bind* bind) {
+    if (shell_output_forms != 0) return print_binding_forms(bind);
     const char* text = nullptr;
     size_t len = 0;
     if (cvt_num_to_sym_view(&bind->name, &text, &len) == 0) {

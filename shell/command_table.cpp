@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "shell/diag.h"
+#include "shell/outputcmd.h"
 #include "shell/query.h"
 #include "shell/setcmds.h"
 #include "shell/setvar.h"
@@ -109,6 +110,8 @@ const shell_command shell_commands[] = {
      COMMAND_SECRET},
     {"set", "s", "set variable type value       set a variable (types i u t a o s x d n b)\n",
      run_set, NAMES | COMMAND_FIRST_ARG_NAME},
+    {"output", "o", "output [letters]              print as Net-SNMP does, letters as -O's\n",
+     cmd_output, 0},
 };
 const std::size_t shell_command_count = sizeof shell_commands / sizeof shell_commands[0];
 

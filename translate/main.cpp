@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             if (!display::read_letters(letters, &flags, &bad)) {
-                std::fprintf(stderr, "option -O: unknown output letter %c (use n f s S v q Q e t x a b U T)\n%s",
-                             bad, USAGE);
+                std::fprintf(stderr, "option -O: %s\n%s", display::letter_refusal(bad).c_str(), USAGE);
                 return 1;
             }
             continue;

@@ -30,6 +30,9 @@ enum output_letter : uint32_t {
 // The letters of one -O argument added to *flags; false, with the refused letter in
 // *bad, for a letter that is none of "nfsSvqQetxabUT".
 bool read_letters(const char* letters, uint32_t* flags, char* bad);
+// What every program says of a refused letter: "unknown output letter Z (use ...)",
+// without a newline.
+std::string letter_refusal(char bad);
 
 // The variable's name as the letters show it (without the value).
 std::string format_name(const objid& name, uint32_t flags, const info_table* info);
@@ -40,5 +43,7 @@ std::string format_value(const objid& name, const var_value& value, uint32_t fla
                          const info_table* info);
 // The whole line, without its newline.
 std::string format_binding(const var_bind& bind, uint32_t flags, const info_table* info);
+// The same, appended to *out (a caller that prints many lines keeps one string for all).
+void append_binding(const var_bind& bind, uint32_t flags, const info_table* info, std::string* out);
 
 }  // namespace display

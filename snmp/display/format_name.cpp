@@ -105,32 +105,25 @@ bool index_part(const info_node& object, bool implied, const uint32_t** at, cons
     return true;
 }
 
-// The index of a column's instance, by its entry's INDEX; false leaves it to numbers.
+// The index of a column's instance, by its entry's INDEX; false, with *out as it was,
+// leaves it to numbers.
 bool decoded_index(const info_node& column, const uint32_t* at, const uint32_t* end,
                    const info_table& info, std::string* out) {
     const info_node* entry = info.parent(&column);
-    if (!entry || entry->kind != node_kind::entry || entry->index.empty()) return false;
-    std::string text;
-    std::string_view list = entry->index;
-    size_t pos = 0;
-    bool implied = false;
-    while (pos < list.size()) {
-        size_t stop = list.find(' ', pos);
-        if (stop == std::string_view::npos) stop = list.size();
-        std::string_view item = list.substr(pos, stop - pos);
-        pos = stop + 1;
-        if (item == "IMPLIED") {
-            implied = true;
-            continue;
-        }
-        const info_node* object = info.qualified(item, entry);
-        if (!object || !index_part(*object, implied && pos >= list.size(), &at, end, &text)) {
+    if (!entry || entry->kind != node_kind::entry) return false;
+    const std::vector<index_object>* objects = info.index_of(entry);
+    if (!objects) return false;
+    size_t mark = out->size();
+    for (const index_object& object : *objects) {
+        if (!index_part(*object.node, object.implied, &at, end, out)) {
+            out->resize(mark);
             return false;
         }
-        implied = false;
     }
-    if (at != end) return false;
-    *out += text;
+    if (at != end) {
+        out->resize(mark);
+        return false;
+    }
     return true;
 }
 
@@ -173,8 +166,14 @@ void append_name(const objid& name, uint32_t flags, const info_table* info, std:
         return;
     }
     if (flags & OUT_FULL) {
+        // The nodes above it, by their depth: up the chain of parents rather than a search
+        // for each depth.
+        const info_node* along[OBJID_MAX + 1] = {};
+        for (const info_node* up = node; up; up = info->parent(up)) {
+            if (up->arc_count <= matched) along[up->arc_count] = up;
+        }
         for (size_t len = 1; len <= matched; ++len) {
-            const info_node* up = len == matched ? node : info->exact(arcs, len);
+            const info_node* up = along[len];
             out += '.';
             if (up) {
                 out += up->name;

@@ -2,6 +2,7 @@
 // syntax, convention and hint show it.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include "net/socket.h"
 #include "snmp/display/format.h"
 #include "snmp/display/format_internal.h"
@@ -10,22 +11,25 @@
 namespace display {
 namespace {
 
-struct shown {
-    const char* type;  // "INTEGER: ", or empty where Net-SNMP prints none
-    std::string body;
-};
+// Each value function appends the value to *body and returns its type's text ("INTEGER: ",
+// or "" where Net-SNMP prints none), so that the line is built in one string.
 
 bool quick(uint32_t flags) {
     return (flags & (OUT_QUICK | OUT_NO_TYPE)) != 0;
 }
 
+// Written in place, one resize for all of it.
 void hex_bytes(const uint8_t* data, size_t len, bool breaks, std::string* out) {
     static constexpr char digits[] = "0123456789ABCDEF";
+    if (len == 0) return;
+    size_t from = out->size();
+    out->resize(from + 3 * len + (breaks ? (len - 1) / 16 : 0));
+    char* at = out->data() + from;
     for (size_t i = 0; i < len; ++i) {
-        if (breaks && i > 0 && i % 16 == 0) *out += '\n';
-        *out += digits[data[i] >> 4];
-        *out += digits[data[i] & 15];
-        *out += ' ';
+        if (breaks && i > 0 && i % 16 == 0) *at++ = '\n';
+        *at++ = digits[data[i] >> 4];
+        *at++ = digits[data[i] & 15];
+        *at++ = ' ';
     }
 }
 
@@ -56,9 +60,10 @@ bool printable_text(const uint8_t* data, size_t len) {
 }
 
 void text_of(const uint8_t* data, size_t len, std::string* out) {
-    for (size_t i = 0; i < len; ++i) {
-        *out += data[i] >= 0x20 && data[i] < 0x7f ? static_cast<char>(data[i]) : '.';
-    }
+    size_t from = out->size();
+    out->resize(from + len);
+    char* at = out->data() + from;
+    for (size_t i = 0; i < len; ++i) at[i] = data[i] >= 0x20 && data[i] < 0x7f ? static_cast<char>(data[i]) : '.';
 }
 
 void units(const info_node* node, uint32_t flags, std::string* body) {
@@ -67,97 +72,105 @@ void units(const info_node* node, uint32_t flags, std::string* body) {
     *body += node->units;
 }
 
-shown integer(int32_t value, const info_node* node, uint32_t flags) {
-    shown s{"INTEGER: ", {}};
+const char* integer(int32_t value, const info_node* node, uint32_t flags, std::string* body) {
     std::string_view label = node ? label_of(node->labels, value) : std::string_view{};
     if (!label.empty() && !(flags & OUT_ENUM_NUMBERS)) {
-        s.body = label;
+        *body += label;
         if (!quick(flags)) {
-            s.body += '(';
-            append_number(value, &s.body);
-            s.body += ')';
+            *body += '(';
+            append_number(value, body);
+            *body += ')';
         }
-    } else if (!(node && format_integer(node->hint, value, &s.body))) {
-        append_number(value, &s.body);
+    } else if (!(node && format_integer(node->hint, value, body))) {
+        append_number(value, body);
     }
-    units(node, flags, &s.body);
-    return s;
+    units(node, flags, body);
+    return "INTEGER: ";
 }
 
-shown bits(const uint8_t* data, size_t len, const info_node& node, uint32_t flags) {
-    shown s{"BITS: ", {}};
+const char* bits(const uint8_t* data, size_t len, const info_node& node, uint32_t flags,
+                 std::string* body) {
     if (quick(flags)) {
-        s.body = '"';
-        hex_bytes(data, len, false, &s.body);
-        s.body += '"';
-        return s;
+        *body += '"';
+        hex_bytes(data, len, false, body);
+        *body += '"';
+        return "BITS: ";
     }
-    hex_bytes(data, len, false, &s.body);
+    hex_bytes(data, len, false, body);
     if (flags & OUT_HEX_TEXT) {
-        s.body += "  [";
-        text_of(data, len, &s.body);
-        s.body += ']';
+        *body += "  [";
+        text_of(data, len, body);
+        *body += ']';
     }
+    std::vector<std::string_view> named;
+    labels_below(node.labels, len * 8, &named);
     for (size_t bit = 0; bit < len * 8; ++bit) {
         if (!(data[bit / 8] & (0x80 >> (bit % 8)))) continue;
-        std::string_view label = label_of(node.labels, static_cast<int64_t>(bit));
+        std::string_view label = named[bit];
         if (!label.empty() && !(flags & OUT_ENUM_NUMBERS)) {
-            s.body += label;
-            s.body += '(';
-            append_number(bit, &s.body);
-            s.body += ") ";
+            *body += label;
+            *body += '(';
+            append_number(bit, body);
+            *body += ") ";
         } else {
-            append_number(bit, &s.body);
-            s.body += ' ';
+            append_number(bit, body);
+            *body += ' ';
         }
     }
-    return s;
+    return "BITS: ";
 }
 
-shown octets(const octet_string& value, const info_node* node, uint32_t flags) {
+const char* octets(const octet_string& value, const info_node* node, uint32_t flags,
+                   std::string* body) {
     const uint8_t* data = value.data;
     size_t len = data ? value.len : 0;
-    if (node && node->syntax == "BITS") return bits(data, len, *node, flags);
-    shown s{"STRING: ", {}};
-    if (node && !node->hint.empty() && format_octets(node->hint, data, len, &s.body)) {
-        units(node, flags, &s.body);
-        return s;
+    if (node && node->syntax == "BITS") return bits(data, len, *node, flags, body);
+    size_t from = body->size();
+    if (node && !node->hint.empty() && format_octets(node->hint, data, len, body)) {
+        units(node, flags, body);
+        return "STRING: ";
     }
-    s.body.clear();
-    if (len == 0) return {"", "\"\""};
+    body->resize(from);
+    if (len == 0) {
+        *body += "\"\"";
+        return "";
+    }
     bool text = !(flags & OUT_HEX) && ((flags & OUT_ASCII) || printable_text(data, len));
     if (text) {
-        s.body += '"';
+        *body += '"';
         if (flags & OUT_ASCII) {
-            text_of(data, len, &s.body);
+            text_of(data, len, body);
         } else {
             // A quote or backslash inside the text is escaped, so that the line reads back.
+            const auto* text_bytes = reinterpret_cast<const char*>(data);
+            size_t done = 0;
             for (size_t i = 0; i < len; ++i) {
-                if (data[i] == '"' || data[i] == '\\') s.body += '\\';
-                s.body += static_cast<char>(data[i]);
+                if (data[i] != '"' && data[i] != '\\') continue;
+                body->append(text_bytes + done, i - done);
+                *body += '\\';
+                done = i;
             }
+            body->append(text_bytes + done, len - done);
         }
-        s.body += '"';
-        return s;
+        *body += '"';
+        return "STRING: ";
     }
-    s.type = "Hex-STRING: ";
     // Without the type, the bytes are quoted as a string would be.
-    if (quick(flags)) s.body += '"';
-    hex_bytes(data, len, true, &s.body);
-    if (quick(flags)) s.body += '"';
+    if (quick(flags)) *body += '"';
+    hex_bytes(data, len, true, body);
+    if (quick(flags)) *body += '"';
     if (flags & OUT_HEX_TEXT) {
-        s.body += " [";
-        text_of(data, len, &s.body);
-        s.body += ']';
+        *body += " [";
+        text_of(data, len, body);
+        *body += ']';
     }
-    return s;
+    return "Hex-STRING: ";
 }
 
-shown ticks(uint32_t value, uint32_t flags) {
+const char* ticks(uint32_t value, uint32_t flags, std::string* body) {
     if (flags & OUT_TICKS_NUMBER) {
-        shown s{"", {}};
-        append_number(value, &s.body);
-        return s;
+        append_number(value, body);
+        return "";
     }
     uint32_t centi = value % 100;
     uint32_t seconds = value / 100;
@@ -168,24 +181,25 @@ shown ticks(uint32_t value, uint32_t flags) {
     char text[64];
     if (quick(flags)) {
         std::snprintf(text, sizeof text, "%u:%u:%02u:%02u.%02u", days, hours, minutes, seconds, centi);
-        return {"", text};
+        *body += text;
+        return "";
     }
-    std::string body = "(";
-    append_number(value, &body);
-    body += ") ";
+    *body += '(';
+    append_number(value, body);
+    *body += ") ";
     if (days == 1) {
-        body += "1 day, ";
+        *body += "1 day, ";
     } else if (days > 1) {
-        append_number(days, &body);
-        body += " days, ";
+        append_number(days, body);
+        *body += " days, ";
     }
     std::snprintf(text, sizeof text, "%u:%02u:%02u.%02u", hours, minutes, seconds, centi);
-    body += text;
-    return {"Timeticks: ", body};
+    *body += text;
+    return "Timeticks: ";
 }
 
 // An Opaque that wraps a float or a double (the Net-SNMP extension), else its bytes.
-shown opaque(const octet_string& value) {
+const char* opaque(const octet_string& value, std::string* body) {
     const uint8_t* d = value.data;
     size_t len = d ? value.len : 0;
     char text[64];
@@ -195,7 +209,8 @@ shown opaque(const octet_string& value) {
         float f = 0;
         std::memcpy(&f, &bits, sizeof f);
         std::snprintf(text, sizeof text, "%f", static_cast<double>(f));
-        return {"Opaque: Float: ", text};
+        *body += text;
+        return "Opaque: Float: ";
     }
     if (len == 11 && d[0] == 0x9f && d[1] == 0x79 && d[2] == 8) {
         uint64_t bits = 0;
@@ -203,45 +218,54 @@ shown opaque(const octet_string& value) {
         double f = 0;
         std::memcpy(&f, &bits, sizeof f);
         std::snprintf(text, sizeof text, "%f", f);
-        return {"Opaque: Double: ", text};
+        *body += text;
+        return "Opaque: Double: ";
     }
-    shown s{"OPAQUE: ", {}};
-    hex_bytes(d, len, true, &s.body);
-    return s;
+    hex_bytes(d, len, true, body);
+    return "OPAQUE: ";
 }
 
 template <class T>
-shown counted(const char* type, T value, const info_node* node, uint32_t flags) {
-    shown s{type, {}};
-    append_number(value, &s.body);
-    units(node, flags, &s.body);
-    return s;
+const char* counted(const char* type, T value, const info_node* node, uint32_t flags,
+                    std::string* body) {
+    append_number(value, body);
+    units(node, flags, body);
+    return type;
 }
 
-shown value_of(const objid& name, const var_value& value, uint32_t flags, const info_table* info) {
+const char* word(const char* text, std::string* body) {
+    *body += text;
+    return "";
+}
+
+const char* value_of(const objid& name, const var_value& value, uint32_t flags,
+                     const info_table* info, std::string* body) {
     size_t matched = 0;
     const info_node* node = info ? info->deepest(name.subid, arcs_in(name), &matched) : nullptr;
     if (node && node->kind != node_kind::scalar && node->kind != node_kind::column) node = nullptr;
     switch (value.type) {
-    case VT_INTEGER: return integer(value.integer, node, flags);
-    case VT_STRING: return octets(value.string, node, flags);
-    case VT_OBJID: return {"OID: ", format_name(value.oid, flags & ~OUT_BARE_INDEX, info)};
-    case VT_NULL: return {"", "NULL"};
+    case VT_INTEGER: return integer(value.integer, node, flags, body);
+    case VT_STRING: return octets(value.string, node, flags, body);
+    case VT_OBJID:
+        append_name(value.oid, flags & ~OUT_BARE_INDEX, info, body);
+        return "OID: ";
+    case VT_NULL: return word("NULL", body);
     case VT_IPADDR: {
         uint32_t address = 0;
         std::memcpy(&address, value.ipaddr, sizeof address);
-        return {"IpAddress: ", net::inet_ntoa(address)};
+        *body += net::inet_ntoa(address);
+        return "IpAddress: ";
     }
-    case VT_COUNTER: return counted("Counter32: ", value.unsigned32, node, flags);
-    case VT_GAUGE: return counted("Gauge32: ", value.unsigned32, node, flags);
-    case VT_TIMETICKS: return ticks(value.unsigned32, flags);
-    case VT_OPAQUE: return opaque(value.string);
-    case VT_COUNTER64: return counted("Counter64: ", value.unsigned64, node, flags);
-    case VT_NO_SUCH_OBJECT: return {"", "No Such Object available on this agent at this OID"};
-    case VT_NO_SUCH_INSTANCE: return {"", "No Such Instance currently exists at this OID"};
+    case VT_COUNTER: return counted("Counter32: ", value.unsigned32, node, flags, body);
+    case VT_GAUGE: return counted("Gauge32: ", value.unsigned32, node, flags, body);
+    case VT_TIMETICKS: return ticks(value.unsigned32, flags, body);
+    case VT_OPAQUE: return opaque(value.string, body);
+    case VT_COUNTER64: return counted("Counter64: ", value.unsigned64, node, flags, body);
+    case VT_NO_SUCH_OBJECT: return word("No Such Object available on this agent at this OID", body);
+    case VT_NO_SUCH_INSTANCE: return word("No Such Instance currently exists at this OID", body);
     case VT_END_OF_MIB_VIEW:
-        return {"", "No more variables left in this MIB View (It is past the end of the MIB tree)"};
-    default: return {"", "Wrong Type (should be unknown)"};
+        return word("No more variables left in this MIB View (It is past the end of the MIB tree)", body);
+    default: return word("Wrong Type (should be unknown)", body);
     }
 }
 
@@ -249,21 +273,27 @@ shown value_of(const objid& name, const var_value& value, uint32_t flags, const 
 
 std::string format_value(const objid& name, const var_value& value, uint32_t flags,
                          const info_table* info) {
-    shown s = value_of(name, value, flags, info);
-    if (quick(flags)) return s.body;
-    return s.type + s.body;
+    std::string body;
+    const char* type = value_of(name, value, flags, info, &body);
+    if (!quick(flags)) body.insert(0, type);
+    return body;
+}
+
+void append_binding(const var_bind& bind, uint32_t flags, const info_table* info, std::string* line) {
+    if (!(flags & OUT_VALUE_ONLY)) {
+        append_name(bind.name, flags, info, line);
+        *line += flags & OUT_QUICK ? " " : " = ";
+    }
+    size_t at = line->size();
+    const char* type = value_of(bind.name, bind.value, flags, info, line);
+    // The type is known once the value is written; it goes in before it.
+    if (!quick(flags)) line->insert(at, type);
 }
 
 std::string format_binding(const var_bind& bind, uint32_t flags, const info_table* info) {
     std::string line;
     line.reserve(160);
-    if (!(flags & OUT_VALUE_ONLY)) {
-        append_name(bind.name, flags, info, &line);
-        line += flags & OUT_QUICK ? " " : " = ";
-    }
-    shown s = value_of(bind.name, bind.value, flags, info);
-    if (!quick(flags)) line += s.type;
-    line += s.body;
+    append_binding(bind, flags, info, &line);
     return line;
 }
 

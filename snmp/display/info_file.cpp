@@ -1,5 +1,6 @@
 // The run's companion file: found beside the system-wide definitions file, else in the
-// current directory; read whole, once, when an output form first needs it.
+// current directory; opened once, when an output form first needs it, and read as far as
+// its lookups need.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,28 +23,13 @@ std::string chosen_path;  // a test's file, when set
 std::string chosen_bytes;
 bool bytes_chosen = false;
 
-// The whole file into a buffer of the table's own; false when it cannot be opened.
+// The file, taken by the table to be read as lookups need it; false when it cannot be
+// opened.
 bool read_file(const char* path, info_table* into, bool* taken) {
     struct stat st {};
     int fd = platform::open_regular(path, O_RDONLY, 0, &st);
     if (fd < 0) return false;
-    size_t room = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    char* buffer = info_table::take_buffer(room);
-    size_t have = 0;
-    while (buffer && have < room) {
-        ssize_t got = read(fd, buffer + have, room - have);
-        if (got <= 0) break;
-        have += static_cast<size_t>(got);
-    }
-    close(fd);
-    // A file that shrank meanwhile is taken as far as it was read.
-    if (buffer && have < room) {
-        char* smaller = info_table::take_buffer(have);
-        if (smaller && have) std::memcpy(smaller, buffer, have);
-        info_table::free_buffer(buffer, room);
-        buffer = smaller;
-    }
-    *taken = buffer && into->adopt(buffer, have) == 0;
+    *taken = into->open_paged(fd, st) == 0;
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Reading the companion file: its lines, each read into a node when a lookup first meets
 // it, every field bounds-checked.
 #include <sys/mman.h>
+#include <unistd.h>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +13,8 @@ namespace {
 
 constexpr std::string_view MAGIC = "# snmp.var.info 1";
 constexpr size_t FIELDS = 11;
-constexpr size_t ARCS_MAX = sizeof(info_node::arcs) / sizeof(uint32_t);
+constexpr size_t ARCS_MAX = INFO_ARCS_MAX;
+constexpr size_t ARC_BLOCK = 1024;  // a page of them; written before they are read
 
 bool kind_named(std::string_view text, node_kind* kind) {
     static constexpr std::string_view names[] = {"scalar", "table", "entry",
@@ -25,8 +28,8 @@ bool kind_named(std::string_view text, node_kind* kind) {
     return false;
 }
 
-// Dotted decimal arcs, each below 2^32, at least one.
-bool read_arcs(std::string_view text, info_node* node) {
+// Dotted decimal arcs, each below 2^32, at least one, into arcs (room for ARCS_MAX).
+bool read_arcs(std::string_view text, uint32_t* arcs, info_node* node) {
     size_t count = 0;
     const char* at = text.data();
     const char* end = at + text.size();
@@ -34,7 +37,7 @@ bool read_arcs(std::string_view text, info_node* node) {
         uint32_t arc = 0;
         auto [next, ec] = std::from_chars(at, end, arc);
         if (ec != std::errc() || next == at || count >= ARCS_MAX) return false;
-        node->arcs[count++] = arc;
+        arcs[count++] = arc;
         at = next;
         if (at == end) break;
         if (*at != '.' || at + 1 == end) return false;
@@ -47,6 +50,8 @@ bool read_arcs(std::string_view text, info_node* node) {
 // Buffers this large come from the kernel with their pages mapped in one call, which costs
 // less than a fault per page.
 constexpr size_t MAPPED_FROM = 64 * 1024;
+// What one read of a file taken piece by piece brings in.
+constexpr size_t PIECE = 4096;
 
 }  // namespace
 
@@ -67,14 +72,25 @@ void info_table::free_buffer(char* buffer, size_t n) {
 
 void info_table::release() {
     free_buffer(data, len);
+    if (fd >= 0) close(fd);
+    fd = -1;
+    piece_read.clear();
+    file_changed = false;
     data = nullptr;
     len = 0;
     body = 0;
     nodes.clear();
+    arc_blocks.clear();
+    arcs_free = 0;
     by_offset.clear();
+    lines_read = 0;
     by_name.clear();
+    name_heads.clear();
     names_built = false;
     index_objects.clear();
+    entry_index.clear();
+    last_entry = nullptr;
+    last_index = nullptr;
     for (recent& r : last) r = recent{};
 }
 
@@ -96,26 +112,116 @@ int32_t info_table::adopt(char* buffer, size_t n) {
     release();
     data = buffer;
     len = n;
-    if (std::string_view(data, len).substr(0, MAGIC.size()) != MAGIC || len > UINT32_MAX) {
+    return check_magic();
+}
+
+int32_t info_table::check_magic() {
+    body = next_line(0);
+    if (std::string_view(data, body).substr(0, MAGIC.size()) != MAGIC || len > UINT32_MAX) {
         release();
         return -1;
     }
-    body = next_line(0);
     return 0;
 }
 
+int32_t info_table::open_paged(int file, const struct stat& st) {
+    release();
+    auto n = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // A mapping not filled in advance: only the pieces read in take memory.
+    char* buffer = nullptr;
+    if (n >= MAPPED_FROM) {
+        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        buffer = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    } else {
+        buffer = take_buffer(n);
+    }
+    if (!buffer || n == 0 || n > UINT32_MAX) {
+        free_buffer(buffer, n);
+        close(file);
+        return -1;
+    }
+    data = buffer;
+    len = n;
+    fd = file;
+    file_size = static_cast<int64_t>(st.st_size);
+    file_seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    file_nanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    piece_read.assign((n + PIECE - 1) / PIECE, 0);
+    return check_magic();
+}
+
+void info_table::ensure(size_t from, size_t to) const {
+    if (fd < 0) return;
+    for (size_t piece = from / PIECE; piece * PIECE < to && piece < piece_read.size(); ++piece) {
+        if (piece_read[piece] || file_changed) continue;
+        piece_read[piece] = 1;
+        struct stat now {};
+        if (fstat(fd, &now) != 0 || now.st_size != file_size || now.st_mtim.tv_sec != file_seconds ||
+            now.st_mtim.tv_nsec != file_nanoseconds) {
+            file_changed = true;
+            continue;
+        }
+        size_t at = piece * PIECE;
+        size_t end = std::min(len, at + PIECE);
+        while (at < end) {
+            ssize_t got = pread(fd, data + at, end - at, static_cast<off_t>(at));
+            if (got <= 0) {
+                file_changed = true;
+                break;
+            }
+            at += static_cast<size_t>(got);
+        }
+    }
+}
+
 size_t info_table::next_line(size_t offset) const {
-    if (offset >= len) return len;
-    const void* nl = std::memchr(data + offset, '\n', len - offset);
-    return nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : len;
+    for (size_t from = offset; from < len;) {
+        size_t to = fd < 0 ? len : std::min(len, (from / PIECE + 1) * PIECE);
+        ensure(from, to);
+        const void* nl = std::memchr(data + from, '\n', to - from);
+        if (nl) return static_cast<size_t>(static_cast<const char*>(nl) - data) + 1;
+        from = to;
+    }
+    return len;
+}
+
+size_t info_table::line_start(size_t byte) const {
+    for (size_t to = byte; to > body;) {
+        size_t from = fd < 0 ? body : std::max(body, (to - 1) / PIECE * PIECE);
+        ensure(from, to);
+        const void* nl = memrchr(data + from, '\n', to - from);
+        if (nl) return static_cast<size_t>(static_cast<const char*>(nl) - data) + 1;
+        to = from;
+    }
+    return body;
+}
+
+info_table::line_slot* info_table::slot_of(uint32_t offset) const {
+    // Kept at most half full, so that a free slot always ends the probe.
+    if (2 * (lines_read + 1) > by_offset.size()) {
+        std::vector<line_slot> old = std::move(by_offset);
+        by_offset.assign(old.empty() ? 64 : 2 * old.size(), line_slot{});
+        for (const line_slot& slot : old) {
+            if (slot.offset_plus_one != 0) *slot_of(slot.offset_plus_one - 1) = slot;
+        }
+    }
+    size_t mask = by_offset.size() - 1;
+    // Lines lie tens of bytes apart: their offsets spread over the slots as they are.
+    size_t at = offset & mask;
+    while (by_offset[at].offset_plus_one != 0 && by_offset[at].offset_plus_one != offset + 1) {
+        at = (at + 1) & mask;
+    }
+    return &by_offset[at];
 }
 
 const info_node* info_table::line_at(size_t offset) const {
     if (offset >= len) return nullptr;
     auto key = static_cast<uint32_t>(offset);
-    auto known = by_offset.find(key);
-    if (known != by_offset.end()) return known->second >= 0 ? &nodes[static_cast<size_t>(known->second)] : nullptr;
-    by_offset.emplace(key, -1);
+    line_slot* slot = slot_of(key);
+    if (slot->offset_plus_one != 0) return slot->node >= 0 ? &nodes[static_cast<size_t>(slot->node)] : nullptr;
+    slot->offset_plus_one = key + 1;
+    slot->node = -1;
+    ++lines_read;
     std::string_view line(data + offset, next_line(offset) - offset);
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -129,9 +235,16 @@ const info_node* info_table::line_at(size_t offset) const {
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
-    if (n != FIELDS) return nullptr;
+    if (n != FIELDS || nodes.size() >= INT32_MAX) return nullptr;
+    if (arcs_free < ARCS_MAX) {
+        arc_blocks.emplace_back(new uint32_t[ARC_BLOCK]);
+        arcs_free = ARC_BLOCK;
+    }
+    uint32_t* arcs = arc_blocks.back().get() + (ARC_BLOCK - arcs_free);
     info_node node;
-    if (!read_arcs(field[0], &node) || !kind_named(field[3], &node.kind) || field[2].empty()) return nullptr;
+    if (!read_arcs(field[0], arcs, &node) || !kind_named(field[3], &node.kind) || field[2].empty()) return nullptr;
+    arcs_free -= node.arc_count;
+    node.arcs = arcs;
     node.fixed = -1;
     if (!field[9].empty()) {
         int32_t fixed = 0;
@@ -147,8 +260,8 @@ const info_node* info_table::line_at(size_t offset) const {
     node.labels = field[7];
     node.units = field[8];
     node.index = field[10];
-    if (nodes.size() >= INT32_MAX) return nullptr;
-    by_offset[key] = static_cast<int32_t>(nodes.size());
+    // The slot may have moved while the table grew: looked up again.
+    slot_of(key)->node = static_cast<int32_t>(nodes.size());
     nodes.push_back(node);
     return &nodes.back();
 }
@@ -164,8 +277,7 @@ const info_node* info_table::readable_from(size_t offset) const {
 const info_node* info_table::readable_before(size_t offset) const {
     while (offset > body) {
         // The start of the line that ends just before offset.
-        size_t start = offset - 1;
-        while (start > body && data[start - 1] != '\n') --start;
+        size_t start = line_start(offset - 1);
         const info_node* node = line_at(start);
         if (node) return node;
         offset = start;

@@ -29,4 +29,11 @@ bool read_letters(const char* letters, uint32_t* flags, char* bad) {
     return true;
 }
 
+std::string letter_refusal(char bad) {
+    std::string text = "unknown output letter ";
+    text += bad;
+    text += " (use n f s S v q Q e t x a b U T)";
+    return text;
+}
+
 }  // namespace display

@@ -91,21 +91,13 @@ bool push_string(const part& p, bool counted, objid* id) {
 bool index_parts(const info_node& column, const info_table& info, const std::vector<part>& parts,
                  size_t* at, objid* id) {
     const info_node* entry = info.parent(&column);
-    if (!entry || entry->kind != node_kind::entry || entry->index.empty()) return false;
-    std::string_view list = entry->index;
-    size_t pos = 0;
-    bool implied = false;
-    while (pos < list.size() && *at < parts.size()) {
-        size_t stop = list.find(' ', pos);
-        if (stop == std::string_view::npos) stop = list.size();
-        std::string_view item = list.substr(pos, stop - pos);
-        pos = stop + 1;
-        if (item == "IMPLIED") {
-            implied = true;
-            continue;
-        }
-        const info_node* object = info.qualified(item, entry);
-        if (!object) return false;
+    if (!entry || entry->kind != node_kind::entry) return false;
+    const std::vector<index_object>* objects = info.index_of(entry);
+    if (!objects) return false;
+    for (const index_object& in_index : *objects) {
+        if (*at >= parts.size()) break;
+        const info_node* object = in_index.node;
+        const bool implied = in_index.implied;
         const part& p = parts[*at];
         uint32_t arc = 0;
         if (p.quote) {
@@ -141,7 +133,6 @@ bool index_parts(const info_node& column, const info_table& info, const std::vec
             if (!push(id, static_cast<uint32_t>(value))) return false;
             ++*at;
         }
-        implied = false;
     }
     return true;
 }

@@ -1,7 +1,9 @@
 // Net-SNMP's output forms: the DISPLAY-HINT formatter, the companion file's loader and
 // whole lines, one row per case.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "snmp/display/format.h"
@@ -115,6 +117,53 @@ TEST(DisplayInfo, LoadsGoodLinesAndFindsThem) {
     for (const info_node* node = t.first(); node; node = t.next(node)) ++readable;
     EXPECT_EQ(readable, 17u);  // the three lines that do not read are passed over
     EXPECT_EQ(t.load("not a companion\n", 16), -1);
+}
+
+// A file of many pieces, read as lookups need it: every line is found, the way the file
+// was when it was opened; once the file changes, what was not read yet is missed, never
+// read from the new bytes.
+TEST(DisplayInfo, FileReadPieceByPieceStopsWhenItChanges) {
+    std::string text = "# snmp.var.info 1\n";
+    for (uint32_t i = 1; i <= 3000; ++i) {
+        text += "1.3.6.1.4.1.99999." + std::to_string(i) + "\tT-MIB\tnode" + std::to_string(i) +
+                "\tscalar\tInteger32\t\t\t\t\t\t\n";
+    }
+    ASSERT_GT(text.size(), 100000u);
+    std::string path = testing::TempDir() + "display_paged_" + std::to_string(getpid()) + ".info";
+    auto write = [&](const std::string& bytes) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
+    };
+    auto lookup = [](const info_table* t, uint32_t last) -> std::string {
+        uint32_t arcs[] = {1, 3, 6, 1, 4, 1, 99999, last, 0};
+        size_t matched = 0;
+        const info_node* n = t->deepest(arcs, 9, &matched);
+        return n ? std::string(n->name) : "";
+    };
+    write(text);
+    use_info_path(path.c_str());
+    const info_table* t = run_info();
+    ASSERT_NE(t, nullptr);
+    for (uint32_t i : {1u, 1500u, 3000u, 2u, 2999u}) EXPECT_EQ(lookup(t, i), "node" + std::to_string(i));
+    // Changed in size: the lines read stay, the rest is missed.
+    std::string changed = text;
+    for (size_t at = changed.find("node"); at != std::string::npos; at = changed.find("node", at + 1))
+        changed.replace(at, 4, "edit");
+    changed += "# longer now\n";
+    write(changed);
+    EXPECT_EQ(lookup(t, 1500), "node1500");
+    EXPECT_EQ(lookup(t, 1500), "node1500");
+    for (uint32_t i : {700u, 2200u}) {
+        std::string name = lookup(t, i);
+        EXPECT_TRUE(name.rfind("edit", 0) != 0) << name;
+    }
+    reset_info();
+    use_info_path(path.c_str());
+    EXPECT_EQ(lookup(run_info(), 700), "edit700");
+    reset_info();
+    std::remove(path.c_str());
 }
 
 TEST(DisplayFormat, LinesAsNetSnmpPrintsThem) {

@@ -16,7 +16,7 @@ TEST(ShellCommandTable, FirstCharacterChoosesTheCommand) {
         {'q', "query"}, {'c', "community"}, {'t', "timeout"}, {'m', "mquery"},
         {'r', "retry"}, {'d', "display"},   {'n', "next"},    {'v', "version"},
         {'b', "bulk"},  {'u', "user"},      {'l', "level"},   {'k', "key"},
-        {'s', "set"},
+        {'s', "set"},   {'o', "output"},
     };
     for (int i = 1; i < 256; ++i) {
         char first = static_cast<char>(i);
@@ -89,7 +89,7 @@ TEST(ShellCommandTable, HelpTextKeepsTheOriginalLinesAndAddsTheNewCommands) {
     EXPECT_EQ(help.substr(help.size() - 2), "\n\n");
     std::string added = help.substr(original.size(), help.size() - original.size() - 2);
     std::size_t at = 0;
-    for (const char* word : {"version", "bulk", "user", "level", "key", "set"}) {
+    for (const char* word : {"version", "bulk", "user", "level", "key", "set", "output"}) {
         std::size_t end = added.find('\n', at);
         ASSERT_NE(end, std::string::npos) << word;
         std::string line = added.substr(at, end - at);

@@ -39,6 +39,7 @@ HELP = ("\nLegal commands are:\n\n"
         "level security_level          set the SNMPv3 security level\n"
         "key auth|priv protocol pass   make an SNMPv3 key from a passphrase\n"
         "set variable type value       set a variable (types i u t a o s x d n b)\n"
+        "output [letters]              print as Net-SNMP does, letters as -O's\n"
         "\n\n")
 
 

@@ -43,7 +43,8 @@ TEST(ShellCompletion, CommandWords) {
         {"k", {"key"}},
         {"",
          {"agent", "bulk", "community", "display", "exit", "gateway", "help", "key", "level",
-          "mquery", "next", "query", "quit", "retry", "set", "timeout", "user", "version"}},
+          "mquery", "next", "output", "query", "quit", "retry", "set", "timeout", "user",
+          "version"}},
     };
     for (const auto& c : cases) {
         completion got = complete_last(c.line);
