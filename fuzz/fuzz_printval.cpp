@@ -3,6 +3,8 @@
 // type code), and each value is printed with print_value and composed with value_text.
 // Both texts must be the same and must be the format of the value's type that expected()
 // spells out.
+#include <sanitizer/asan_interface.h>
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdint>
@@ -21,13 +23,33 @@ namespace {
 char sink_room[1 << 20];
 FILE* sink = nullptr;
 
-bool printable(uint8_t b) {
+// The target's own code is left out of the coverage: its branches say nothing of the
+// decoders' or the printer's, and tracing them (their comparisons above all) cost more
+// than the printing they check.
+#define NOT_TRACED __attribute__((no_sanitize("coverage")))
+
+// Values taken from one input by each of the runs below.
+constexpr int VALUES_MAX = 64;
+
+// Each octet's "%x " from the C library, made once for the run: a string's expected text
+// is one of these per octet, and a formatting call per octet would cost more than the
+// printing it checks.
+char hex_octet[256][4];
+uint8_t hex_octet_len[256];
+
+// A raw record's string is copied to the end of this block, the bytes before it poisoned,
+// so that a read on either side of it is caught as in a string of its own; one block for
+// the run rather than an allocation per record (a record's datum is at most 255 octets).
+constexpr size_t RAW_ROOM = 256;
+uint8_t* raw_room = nullptr;
+
+NOT_TRACED bool printable(uint8_t b) {
     return b >= 0x20 && b <= 0x7E;
 }
 
 // Appends the formatted text to out.
 void format(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void format(std::string& out, const char* fmt, ...) {
+NOT_TRACED void format(std::string& out, const char* fmt, ...) {
     char buf[64];
     va_list args;
     va_start(args, fmt);
@@ -39,7 +61,7 @@ void format(std::string& out, const char* fmt, ...) {
 // The text the value must have, into out (kept from run to run, so that its storage is
 // reused). Sub-identifiers are accepted in signed or in unsigned decimal (objid_signed
 // picks one).
-void expected(const var_value& v, bool objid_signed, std::string& out) {
+NOT_TRACED void expected(const var_value& v, bool objid_signed, std::string& out) {
     out.clear();
     switch (v.type) {
     case VT_INTEGER:
@@ -53,7 +75,10 @@ void expected(const var_value& v, bool objid_signed, std::string& out) {
             out.assign(reinterpret_cast<const char*>(v.string.data), v.string.len);
             return;
         }
-        for (uint16_t i = 0; i < v.string.len; ++i) format(out, "%x ", v.string.data[i]);
+        for (uint16_t i = 0; i < v.string.len; ++i) {
+            uint8_t b = v.string.data[i];
+            out.append(hex_octet[b], hex_octet_len[b]);
+        }
         return;
     }
     case VT_OBJID:
@@ -81,11 +106,11 @@ void expected(const var_value& v, bool objid_signed, std::string& out) {
     }
 }
 
-bool same_text(const std::string& want, const char* got, size_t len) {
+NOT_TRACED bool same_text(const std::string& want, const char* got, size_t len) {
     return want.size() == len && std::memcmp(want.data(), got, len) == 0;
 }
 
-void check(const var_value* v) {
+NOT_TRACED void check(const var_value* v) {
     static std::string want;
     std::rewind(sink);
     if (print_value(v, sink) != 0) std::abort();
@@ -119,11 +144,11 @@ void check(const var_value* v) {
 }
 
 // Consecutive BER values from the start of the input, until one does not decode.
-void decode_values(const uint8_t* data, size_t size, value_syntax syntax) {
+NOT_TRACED void decode_values(const uint8_t* data, size_t size, value_syntax syntax) {
     int16_t in_count = static_cast<int16_t>(size > 0x7FFF ? 0x7FFF : size);
     int16_t budget = SNMP_OUTPUT_BUDGET;
     const uint8_t* pos = data;
-    for (int n = 0; n < 64 && in_count > 0; ++n) {
+    for (int n = 0; n < VALUES_MAX && in_count > 0; ++n) {
         var_value value{};
         const uint8_t* next = asn_get_value(in_count, pos, budget, value, syntax);
         if (next != nullptr) check(&value);
@@ -134,7 +159,7 @@ void decode_values(const uint8_t* data, size_t size, value_syntax syntax) {
 }
 
 // The input as a PDU: every binding's value.
-void decode_pdu(const uint8_t* data, size_t size) {
+NOT_TRACED void decode_pdu(const uint8_t* data, size_t size) {
     static pdu record;
     std::memset(&record, 0, sizeof record);
     int16_t len = static_cast<int16_t>(size > 0x7FFF ? 0x7FFF : size);
@@ -150,24 +175,27 @@ void decode_pdu(const uint8_t* data, size_t size) {
 
 // Raw records: a type code (any 16-bit value), then a datum taken from the bytes, kept
 // within the record's own rules (a string has its length of octets and a zero octet).
-void raw_values(const uint8_t* data, size_t size) {
+// At most VALUES_MAX records, as the BER run: more only repeat the same checks on other bytes,
+// and the printer's call counts would keep rewarding inputs of ever more of them.
+NOT_TRACED void raw_values(const uint8_t* data, size_t size) {
     size_t pos = 0;
-    while (pos + 3 <= size) {
+    for (int n = 0; n < VALUES_MAX && pos + 3 <= size; ++n) {
         var_value v{};
         std::memcpy(&v.type, data + pos, 2);
         size_t len = data[pos + 2];
         pos += 3;
         if (len > size - pos) len = size - pos;
-        uint8_t* own = nullptr;
         switch (v.type) {
         case VT_STRING:
-        case VT_OPAQUE:
-            own = static_cast<uint8_t*>(std::malloc(len + 1));
-            if (own == nullptr) return;
+        case VT_OPAQUE: {
+            ASAN_UNPOISON_MEMORY_REGION(raw_room, RAW_ROOM);
+            uint8_t* own = raw_room + (RAW_ROOM - (len + 1));
+            ASAN_POISON_MEMORY_REGION(raw_room, RAW_ROOM - (len + 1));
             std::memcpy(own, data + pos, len);
             own[len] = 0;
             v.string = octet_string{static_cast<uint16_t>(len), len > 0 || pos % 2 ? own : nullptr};
             break;
+        }
         case VT_OBJID:
             v.oid.count = static_cast<int16_t>(len / 4 > OBJID_MAX ? OBJID_MAX : len / 4);
             std::memcpy(v.oid.subid, data + pos, static_cast<size_t>(v.oid.count) * 4);
@@ -176,7 +204,6 @@ void raw_values(const uint8_t* data, size_t size) {
         default: std::memcpy(&v.unsigned32, data + pos, len < 4 ? len : 4); break;
         }
         check(&v);
-        std::free(own);
         pos += len;
     }
 }
@@ -187,10 +214,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sink = ::fmemopen(sink_room, sizeof sink_room, "w");
     if (sink == nullptr) std::abort();
     std::setvbuf(sink, nullptr, _IONBF, 0);
+    for (unsigned b = 0; b < 256; ++b) {
+        int n = std::snprintf(hex_octet[b], sizeof hex_octet[b], "%x ", b);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof hex_octet[b]) std::abort();
+        hex_octet_len[b] = static_cast<uint8_t>(n);
+    }
+    raw_room = static_cast<uint8_t*>(std::malloc(RAW_ROOM));
+    if (raw_room == nullptr) std::abort();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" NOT_TRACED int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(nullptr);
     decode_values(data, size, value_syntax::v1);
     decode_values(data, size, value_syntax::v2);
