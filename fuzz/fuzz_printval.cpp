@@ -31,11 +31,26 @@ FILE* sink = nullptr;
 // Values taken from one input by each of the runs below.
 constexpr int VALUES_MAX = 64;
 
-// Each octet's "%x " from the C library, made once for the run: a string's expected text
-// is one of these per octet, and a formatting call per octet would cost more than the
-// printing it checks.
-char hex_octet[256][4];
-uint8_t hex_octet_len[256];
+// The texts the C library gives one format for each number below 256, made once for the
+// run: a formatting call per octet or sub-identifier would cost more than the printing it
+// checks.
+struct small_texts {
+    char text[256][8];
+    uint8_t len[256];
+
+    NOT_TRACED void make(const char* fmt) {
+        for (unsigned n = 0; n < 256; ++n) {
+            int got = std::snprintf(text[n], sizeof text[n], fmt, n);
+            if (got <= 0 || static_cast<size_t>(got) >= sizeof text[n]) std::abort();
+            len[n] = static_cast<uint8_t>(got);
+        }
+    }
+    NOT_TRACED void append(std::string& out, uint8_t n) const { out.append(text[n], len[n]); }
+};
+// A string's octets in hexadecimal, and sub-identifiers (most that BER gives are one
+// octet's 0 to 127; below 256 signed and unsigned decimal are the same).
+small_texts hex_octet;
+small_texts small_subid;
 
 // A raw record's string is copied to the end of this block, the bytes before it poisoned,
 // so that a read on either side of it is caught as in a string of its own; one block for
@@ -76,14 +91,15 @@ NOT_TRACED void expected(const var_value& v, bool objid_signed, std::string& out
             return;
         }
         for (uint16_t i = 0; i < v.string.len; ++i) {
-            uint8_t b = v.string.data[i];
-            out.append(hex_octet[b], hex_octet_len[b]);
+            hex_octet.append(out, v.string.data[i]);
         }
         return;
     }
     case VT_OBJID:
         for (int i = 0; i < v.oid.count; ++i) {
-            if (objid_signed) {
+            if (v.oid.subid[i] < 256) {
+                small_subid.append(out, static_cast<uint8_t>(v.oid.subid[i]));
+            } else if (objid_signed) {
                 format(out, "%" PRId32 " ", static_cast<int32_t>(v.oid.subid[i]));
             } else {
                 format(out, "%" PRIu32 " ", v.oid.subid[i]);
@@ -214,11 +230,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sink = ::fmemopen(sink_room, sizeof sink_room, "w");
     if (sink == nullptr) std::abort();
     std::setvbuf(sink, nullptr, _IONBF, 0);
-    for (unsigned b = 0; b < 256; ++b) {
-        int n = std::snprintf(hex_octet[b], sizeof hex_octet[b], "%x ", b);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof hex_octet[b]) std::abort();
-        hex_octet_len[b] = static_cast<uint8_t>(n);
-    }
+    hex_octet.make("%x ");
+    small_subid.make("%u ");
     raw_room = static_cast<uint8_t*>(std::malloc(RAW_ROOM));
     if (raw_room == nullptr) std::abort();
     return 0;
