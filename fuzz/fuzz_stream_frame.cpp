@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += size - at < piece ? size - at : piece;
         for (;;) {
             size_t held = at - start;
-            stream_frame f = trans_stream_frame(held_at(data + start, held),
-                                                static_cast<int32_t>(held));
+            stream_frame f =
+                trans_stream_frame(held_at(data + start, held), static_cast<int32_t>(held));
             if (f.status == stream_frame_status::malformed) failed = true;
             if (f.status != stream_frame_status::complete) break;
             found.push_back(f.length);

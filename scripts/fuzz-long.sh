@@ -4,9 +4,10 @@
 # usage: scripts/fuzz-long.sh BUILD_DIR [SECONDS] [OUT_DIR] [TARGET...]
 #   BUILD_DIR  a fuzz build (CC=clang CXX=clang++ cmake -DFUZZ=ON ...)
 #   OUT_DIR    default BUILD_DIR/fuzz-long; per target: corpus/, log and crash inputs
-# Each target's -max_len comes from fuzz/max_len.txt. Prints a table of the figures (executions, coverage, corpus, crashes) and writes it to
-# OUT_DIR/summary.md. Exit status 1 when any target failed. fuzz_fetch_receive binds
-# 127.0.5.1:161 (root), so only one run of it can go at a time.
+# Each target's -max_len comes from fuzz/max_len.txt. Prints a table of the figures
+# (executions, coverage, corpus, crashes) and writes it to OUT_DIR/summary.md. Exit status
+# 1 when any target failed. fuzz_fetch_receive binds 127.0.5.1:161 (root), so only one
+# run of it can go at a time.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-600}
