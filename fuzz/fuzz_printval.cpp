@@ -3,8 +3,6 @@
 // type code), and each value is printed with print_value and composed with value_text.
 // Both texts must be the same and must be the format of the value's type that expected()
 // spells out.
-#include <sanitizer/asan_interface.h>
-
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "fuzz/exact_block.h"
 #include "snmp/codec/asn.h"
 #include "snmp/print/printval.h"
 #include "snmp/snmp.h"
@@ -52,11 +51,9 @@ struct small_texts {
 small_texts hex_octet;
 small_texts small_subid;
 
-// A raw record's string is copied to the end of this block, the bytes before it poisoned,
-// so that a read on either side of it is caught as in a string of its own; one block for
-// the run rather than an allocation per record (a record's datum is at most 255 octets).
-constexpr size_t RAW_ROOM = 256;
-uint8_t* raw_room = nullptr;
+// Where a raw record's string is copied, as in a string of its own (a record's datum is at
+// most 255 octets, then its zero octet).
+exact_block<256> raw_copy;
 
 NOT_TRACED bool printable(uint8_t b) {
     return b >= 0x20 && b <= 0x7E;
@@ -204,9 +201,7 @@ NOT_TRACED void raw_values(const uint8_t* data, size_t size) {
         switch (v.type) {
         case VT_STRING:
         case VT_OPAQUE: {
-            ASAN_UNPOISON_MEMORY_REGION(raw_room, RAW_ROOM);
-            uint8_t* own = raw_room + (RAW_ROOM - (len + 1));
-            ASAN_POISON_MEMORY_REGION(raw_room, RAW_ROOM - (len + 1));
+            uint8_t* own = raw_copy.room(len + 1);
             std::memcpy(own, data + pos, len);
             own[len] = 0;
             v.string = octet_string{static_cast<uint16_t>(len), len > 0 || pos % 2 ? own : nullptr};
@@ -232,8 +227,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::setvbuf(sink, nullptr, _IONBF, 0);
     hex_octet.make("%x ");
     small_subid.make("%u ");
-    raw_room = static_cast<uint8_t*>(std::malloc(RAW_ROOM));
-    if (raw_room == nullptr) std::abort();
     return 0;
 }
 

@@ -3,14 +3,13 @@
 // picks. Whatever the octets, a complete message lies within them and within the bound,
 // its first byte is a SEQUENCE tag, the same octets cut one short need more, and the
 // pieces find the same messages as the whole.
-#include <sanitizer/asan_interface.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "fuzz/exact_block.h"
 #include "snmp/transport/trans_stream.h"
 
 namespace {
@@ -19,19 +18,15 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-// A short buffer (a header fits in one) is copied to the end of this block with the bytes
-// before it poisoned, so that a read on either side of it is caught. One block for the
-// run: the framing is a pure byte decoder, and an allocation per call would cost more
+// A short buffer (a header fits in one) is copied where a read past either end of it is
+// caught: the framing is a pure byte decoder, and an allocation per call would cost more
 // than the call.
-constexpr size_t SHORT_MAX = 64;
-uint8_t* short_room = nullptr;
+exact_block<64> short_copy;
 
 const uint8_t* held_at(const uint8_t* from, size_t n) {
-    if (n == 0 || n > SHORT_MAX) return from;
-    ASAN_UNPOISON_MEMORY_REGION(short_room, SHORT_MAX);
-    uint8_t* at = short_room + (SHORT_MAX - n);
+    if (n == 0 || n > short_copy.size) return from;
+    uint8_t* at = short_copy.room(n);
     std::memcpy(at, from, n);
-    ASAN_POISON_MEMORY_REGION(short_room, SHORT_MAX - n);
     return at;
 }
 
@@ -61,12 +56,6 @@ void messages_of(const uint8_t* data, int32_t size, std::vector<int32_t>& length
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    short_room = static_cast<uint8_t*>(std::malloc(SHORT_MAX));
-    if (short_room == nullptr) std::abort();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(TRANS_STREAM_MESSAGE_MAX) * 2) return 0;
