@@ -100,7 +100,25 @@ bool printable(uint8_t byte) {
     return byte >= 0x20 && byte <= 0x7E;
 }
 
-// All or nothing: one unprintable byte sends the whole string to hexadecimal.
+// Each octet's text in a string printed in hexadecimal: its digits and a blank.
+struct hex_octet_texts {
+    char text[256][3];
+    uint8_t len[256];
+    constexpr hex_octet_texts() : text(), len() {
+        constexpr char digits[] = "0123456789abcdef";
+        for (int b = 0; b < 256; ++b) {
+            int n = 0;
+            if (b >= 16) text[b][n++] = digits[b >> 4];
+            text[b][n++] = digits[b & 15];
+            text[b][n++] = ' ';
+            len[b] = static_cast<uint8_t>(n);
+        }
+    }
+};
+constexpr hex_octet_texts hex_octets;
+
+// All or nothing: one unprintable byte sends the whole string to hexadecimal, gathered
+// from the octets' texts a piece at a time (a string may hold thousands of octets).
 void print_string(const octet_string& s, text_out& out) {
     if (s.data == nullptr || s.len == 0) return;
     bool text = true;
@@ -109,7 +127,18 @@ void print_string(const octet_string& s, text_out& out) {
         out.put(reinterpret_cast<const char*>(s.data), s.len);
         return;
     }
-    for (uint16_t i = 0; i < s.len; ++i) print_spaced(static_cast<unsigned>(s.data[i]), 16, out);
+    char piece[3 * 64];
+    size_t used = 0;
+    for (uint16_t i = 0; i < s.len; ++i) {
+        uint8_t b = s.data[i];
+        std::memcpy(piece + used, hex_octets.text[b], sizeof hex_octets.text[b]);
+        used += hex_octets.len[b];
+        if (used > sizeof piece - sizeof hex_octets.text[b]) {
+            out.put(piece, used);
+            used = 0;
+        }
+    }
+    out.put(piece, used);
 }
 
 // Sub-identifiers are unsigned 32-bit numbers and are shown as such.
