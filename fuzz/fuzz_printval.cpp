@@ -45,6 +45,17 @@ struct small_texts {
         }
     }
     NOT_TRACED void append(std::string& out, uint8_t n) const { out.append(text[n], len[n]); }
+    // The texts of count octets, written in place: an append per octet would cost more.
+    NOT_TRACED void append_each(std::string& out, const uint8_t* octets, size_t count) const {
+        size_t at = out.size();
+        out.resize(at + count * sizeof text[0]);
+        char* to = out.data() + at;
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(to, text[octets[i]], sizeof text[0]);
+            to += len[octets[i]];
+        }
+        out.resize(static_cast<size_t>(to - out.data()));
+    }
 };
 // A string's octets in hexadecimal, and sub-identifiers (most that BER gives are one
 // octet's 0 to 127; below 256 signed and unsigned decimal are the same).
@@ -87,9 +98,7 @@ NOT_TRACED void expected(const var_value& v, bool objid_signed, std::string& out
             out.assign(reinterpret_cast<const char*>(v.string.data), v.string.len);
             return;
         }
-        for (uint16_t i = 0; i < v.string.len; ++i) {
-            hex_octet.append(out, v.string.data[i]);
-        }
+        hex_octet.append_each(out, v.string.data, v.string.len);
         return;
     }
     case VT_OBJID:
