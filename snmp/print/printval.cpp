@@ -100,9 +100,10 @@ bool printable(uint8_t byte) {
     return byte >= 0x20 && byte <= 0x7E;
 }
 
-// Each octet's text in a string printed in hexadecimal: its digits and a blank.
+// Each octet's text in a string printed in hexadecimal: its digits and a blank, in four
+// bytes (copied as one word; the bytes past its length are written over or not counted).
 struct hex_octet_texts {
-    char text[256][3];
+    char text[256][4];
     uint8_t len[256];
     constexpr hex_octet_texts() : text(), len() {
         constexpr char digits[] = "0123456789abcdef";
@@ -127,18 +128,20 @@ void print_string(const octet_string& s, text_out& out) {
         out.put(reinterpret_cast<const char*>(s.data), s.len);
         return;
     }
-    char piece[3 * 64];
-    size_t used = 0;
-    for (uint16_t i = 0; i < s.len; ++i) {
-        uint8_t b = s.data[i];
-        std::memcpy(piece + used, hex_octets.text[b], sizeof hex_octets.text[b]);
-        used += hex_octets.len[b];
-        if (used > sizeof piece - sizeof hex_octets.text[b]) {
-            out.put(piece, used);
-            used = 0;
+    constexpr size_t octets_a_piece = 64;
+    char piece[octets_a_piece * 3 + 1];
+    const uint8_t* at = s.data;
+    const uint8_t* end = s.data + s.len;
+    while (at != end) {
+        const uint8_t* stop =
+            static_cast<size_t>(end - at) > octets_a_piece ? at + octets_a_piece : end;
+        size_t used = 0;
+        for (; at != stop; ++at) {
+            std::memcpy(piece + used, hex_octets.text[*at], sizeof hex_octets.text[0]);
+            used += hex_octets.len[*at];
         }
+        out.put(piece, used);
     }
-    out.put(piece, used);
 }
 
 // Sub-identifiers are unsigned 32-bit numbers and are shown as such.
