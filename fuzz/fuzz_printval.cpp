@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "fuzz/exact_block.h"
 #include "snmp/codec/asn.h"
 #include "snmp/print/printval.h"
 #include "snmp/snmp.h"
@@ -21,13 +22,57 @@ namespace {
 char sink_room[1 << 20];
 FILE* sink = nullptr;
 
-bool printable(uint8_t b) {
+// The target's own code is left out of the coverage: its branches say nothing of the
+// decoders' or the printer's, and tracing them (their comparisons above all) cost more
+// than the printing they check.
+#define NOT_TRACED __attribute__((no_sanitize("coverage")))
+
+// Values taken from one input by each of the runs below.
+constexpr int VALUES_MAX = 64;
+
+// The texts the C library gives one format for each number below 256, made once for the
+// run: a formatting call per octet or sub-identifier would cost more than the printing it
+// checks.
+struct small_texts {
+    char text[256][8];
+    uint8_t len[256];
+
+    NOT_TRACED void make(const char* fmt) {
+        for (unsigned n = 0; n < 256; ++n) {
+            int got = std::snprintf(text[n], sizeof text[n], fmt, n);
+            if (got <= 0 || static_cast<size_t>(got) >= sizeof text[n]) std::abort();
+            len[n] = static_cast<uint8_t>(got);
+        }
+    }
+    NOT_TRACED void append(std::string& out, uint8_t n) const { out.append(text[n], len[n]); }
+    // The texts of count octets, written in place: an append per octet would cost more.
+    NOT_TRACED void append_each(std::string& out, const uint8_t* octets, size_t count) const {
+        size_t at = out.size();
+        out.resize(at + count * sizeof text[0]);
+        char* to = out.data() + at;
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(to, text[octets[i]], sizeof text[0]);
+            to += len[octets[i]];
+        }
+        out.resize(static_cast<size_t>(to - out.data()));
+    }
+};
+// A string's octets in hexadecimal, and sub-identifiers (most that BER gives are one
+// octet's 0 to 127; below 256 signed and unsigned decimal are the same).
+small_texts hex_octet;
+small_texts small_subid;
+
+// Where a raw record's string is copied, as in a string of its own (a record's datum is at
+// most 255 octets, then its zero octet).
+exact_block<256> raw_copy;
+
+NOT_TRACED bool printable(uint8_t b) {
     return b >= 0x20 && b <= 0x7E;
 }
 
 // Appends the formatted text to out.
 void format(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void format(std::string& out, const char* fmt, ...) {
+NOT_TRACED void format(std::string& out, const char* fmt, ...) {
     char buf[64];
     va_list args;
     va_start(args, fmt);
@@ -39,7 +84,7 @@ void format(std::string& out, const char* fmt, ...) {
 // The text the value must have, into out (kept from run to run, so that its storage is
 // reused). Sub-identifiers are accepted in signed or in unsigned decimal (objid_signed
 // picks one).
-void expected(const var_value& v, bool objid_signed, std::string& out) {
+NOT_TRACED void expected(const var_value& v, bool objid_signed, std::string& out) {
     out.clear();
     switch (v.type) {
     case VT_INTEGER:
@@ -53,12 +98,14 @@ void expected(const var_value& v, bool objid_signed, std::string& out) {
             out.assign(reinterpret_cast<const char*>(v.string.data), v.string.len);
             return;
         }
-        for (uint16_t i = 0; i < v.string.len; ++i) format(out, "%x ", v.string.data[i]);
+        hex_octet.append_each(out, v.string.data, v.string.len);
         return;
     }
     case VT_OBJID:
         for (int i = 0; i < v.oid.count; ++i) {
-            if (objid_signed) {
+            if (v.oid.subid[i] < 256) {
+                small_subid.append(out, static_cast<uint8_t>(v.oid.subid[i]));
+            } else if (objid_signed) {
                 format(out, "%" PRId32 " ", static_cast<int32_t>(v.oid.subid[i]));
             } else {
                 format(out, "%" PRIu32 " ", v.oid.subid[i]);
@@ -81,11 +128,11 @@ void expected(const var_value& v, bool objid_signed, std::string& out) {
     }
 }
 
-bool same_text(const std::string& want, const char* got, size_t len) {
+NOT_TRACED bool same_text(const std::string& want, const char* got, size_t len) {
     return want.size() == len && std::memcmp(want.data(), got, len) == 0;
 }
 
-void check(const var_value* v) {
+NOT_TRACED void check(const var_value* v) {
     static std::string want;
     std::rewind(sink);
     if (print_value(v, sink) != 0) std::abort();
@@ -119,11 +166,11 @@ void check(const var_value* v) {
 }
 
 // Consecutive BER values from the start of the input, until one does not decode.
-void decode_values(const uint8_t* data, size_t size, value_syntax syntax) {
+NOT_TRACED void decode_values(const uint8_t* data, size_t size, value_syntax syntax) {
     int16_t in_count = static_cast<int16_t>(size > 0x7FFF ? 0x7FFF : size);
     int16_t budget = SNMP_OUTPUT_BUDGET;
     const uint8_t* pos = data;
-    for (int n = 0; n < 64 && in_count > 0; ++n) {
+    for (int n = 0; n < VALUES_MAX && in_count > 0; ++n) {
         var_value value{};
         const uint8_t* next = asn_get_value(in_count, pos, budget, value, syntax);
         if (next != nullptr) check(&value);
@@ -134,7 +181,7 @@ void decode_values(const uint8_t* data, size_t size, value_syntax syntax) {
 }
 
 // The input as a PDU: every binding's value.
-void decode_pdu(const uint8_t* data, size_t size) {
+NOT_TRACED void decode_pdu(const uint8_t* data, size_t size) {
     static pdu record;
     std::memset(&record, 0, sizeof record);
     int16_t len = static_cast<int16_t>(size > 0x7FFF ? 0x7FFF : size);
@@ -150,24 +197,25 @@ void decode_pdu(const uint8_t* data, size_t size) {
 
 // Raw records: a type code (any 16-bit value), then a datum taken from the bytes, kept
 // within the record's own rules (a string has its length of octets and a zero octet).
-void raw_values(const uint8_t* data, size_t size) {
+// At most VALUES_MAX records, as the BER run: more only repeat the same checks on other bytes,
+// and the printer's call counts would keep rewarding inputs of ever more of them.
+NOT_TRACED void raw_values(const uint8_t* data, size_t size) {
     size_t pos = 0;
-    while (pos + 3 <= size) {
+    for (int n = 0; n < VALUES_MAX && pos + 3 <= size; ++n) {
         var_value v{};
         std::memcpy(&v.type, data + pos, 2);
         size_t len = data[pos + 2];
         pos += 3;
         if (len > size - pos) len = size - pos;
-        uint8_t* own = nullptr;
         switch (v.type) {
         case VT_STRING:
-        case VT_OPAQUE:
-            own = static_cast<uint8_t*>(std::malloc(len + 1));
-            if (own == nullptr) return;
+        case VT_OPAQUE: {
+            uint8_t* own = raw_copy.room(len + 1);
             std::memcpy(own, data + pos, len);
             own[len] = 0;
             v.string = octet_string{static_cast<uint16_t>(len), len > 0 || pos % 2 ? own : nullptr};
             break;
+        }
         case VT_OBJID:
             v.oid.count = static_cast<int16_t>(len / 4 > OBJID_MAX ? OBJID_MAX : len / 4);
             std::memcpy(v.oid.subid, data + pos, static_cast<size_t>(v.oid.count) * 4);
@@ -176,7 +224,6 @@ void raw_values(const uint8_t* data, size_t size) {
         default: std::memcpy(&v.unsigned32, data + pos, len < 4 ? len : 4); break;
         }
         check(&v);
-        std::free(own);
         pos += len;
     }
 }
@@ -187,10 +234,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sink = ::fmemopen(sink_room, sizeof sink_room, "w");
     if (sink == nullptr) std::abort();
     std::setvbuf(sink, nullptr, _IONBF, 0);
+    hex_octet.make("%x ");
+    small_subid.make("%u ");
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" NOT_TRACED int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(nullptr);
     decode_values(data, size, value_syntax::v1);
     decode_values(data, size, value_syntax::v2);

@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "fuzz/exact_block.h"
 #include "snmp/transport/trans_stream.h"
 
 namespace {
@@ -17,9 +18,22 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+// A short buffer (a header fits in one) is copied where a read past either end of it is
+// caught: the framing is a pure byte decoder, and an allocation per call would cost more
+// than the call.
+exact_block<64> short_copy;
+
+const uint8_t* held_at(const uint8_t* from, size_t n) {
+    if (n == 0 || n > short_copy.size) return from;
+    uint8_t* at = short_copy.room(n);
+    std::memcpy(at, from, n);
+    return at;
+}
+
 // The lengths of the messages that begin the input, up to the first that is not whole.
-std::vector<int32_t> messages_of(const uint8_t* data, int32_t size, stream_frame_status& last) {
-    std::vector<int32_t> lengths;
+void messages_of(const uint8_t* data, int32_t size, std::vector<int32_t>& lengths,
+                 stream_frame_status& last) {
+    lengths.clear();
     int32_t at = 0;
     for (;;) {
         stream_frame f = trans_stream_frame(data + at, size - at);
@@ -27,7 +41,7 @@ std::vector<int32_t> messages_of(const uint8_t* data, int32_t size, stream_frame
         if (f.status != stream_frame_status::complete) {
             check(f.length == 0 || (f.status == stream_frame_status::need_more &&
                                     f.length > size - at && f.length <= TRANS_STREAM_MESSAGE_MAX));
-            return lengths;
+            return;
         }
         check(f.length >= 2 && f.length <= size - at && f.length <= TRANS_STREAM_MESSAGE_MAX);
         check(data[at] == 0x30);
@@ -45,31 +59,29 @@ std::vector<int32_t> messages_of(const uint8_t* data, int32_t size, stream_frame
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(TRANS_STREAM_MESSAGE_MAX) * 2) return 0;
+    // Kept from input to input, so that their storage is reused.
+    static std::vector<int32_t> whole;
+    static std::vector<int32_t> found;
     auto n = static_cast<int32_t>(size);
     stream_frame_status last = stream_frame_status::need_more;
-    std::vector<int32_t> whole = messages_of(data, n, last);
+    messages_of(data, n, whole, last);
 
-    // The same octets arriving in pieces of a fixed size, each piece copied into a buffer
-    // of exactly what has arrived so far, as a receiver holds it.
+    // The same octets arriving in pieces of a fixed size; what has arrived and is not yet
+    // framed, [start, at), is what a receiver holds, and only that is given to the framing.
     size_t piece = size == 0 ? 1 : (data[0] % 7) + 1;
-    std::vector<uint8_t> held;
-    std::vector<int32_t> found;
+    found.clear();
     bool failed = false;
+    size_t start = 0;
     for (size_t at = 0; at < size && !failed;) {
-        size_t take = size - at < piece ? size - at : piece;
-        held.insert(held.end(), data + at, data + at + take);
-        at += take;
+        at += size - at < piece ? size - at : piece;
         for (;;) {
-            // A short buffer is copied to exactly its size, so that a read past it is caught
-            // (a header fits in one).
-            std::vector<uint8_t> exact(held.size() <= 64 ? held.size() : 0);
-            if (!exact.empty()) std::copy(held.begin(), held.end(), exact.begin());
-            const uint8_t* at_start = exact.empty() ? held.data() : exact.data();
-            stream_frame f = trans_stream_frame(at_start, static_cast<int32_t>(held.size()));
+            size_t held = at - start;
+            stream_frame f =
+                trans_stream_frame(held_at(data + start, held), static_cast<int32_t>(held));
             if (f.status == stream_frame_status::malformed) failed = true;
             if (f.status != stream_frame_status::complete) break;
             found.push_back(f.length);
-            held.erase(held.begin(), held.begin() + f.length);
+            start += static_cast<size_t>(f.length);
         }
     }
     check(found == whole);

@@ -15,23 +15,31 @@ namespace {
 constexpr size_t NAMES_MAX = 3;
 constexpr int16_t MADE_MAX = 12;
 
+// The target's own code is left out of the coverage: its branches say nothing of the
+// converter, and every feature a run touches costs the fuzzer's bookkeeping.
+#define NOT_TRACED __attribute__((no_sanitize("coverage")))
+
+NOT_TRACED bool white(uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // The loader ends the program at a name one character longer than the longest; any run
-// that long without white space could become one, so such files are left out. Not
-// instrumented: its branches say nothing of the loader, and it reads every byte.
-__attribute__((no_sanitize("coverage"), noinline)) bool could_exit(const uint8_t* data, size_t size) {
-    size_t run = 0;
-    for (size_t i = 0; i < size; ++i) {
-        uint8_t c = data[i];
-        bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-        run = space ? 0 : run + 1;
-        if (run > static_cast<size_t>(CVT_NAME_MAX)) {
-            return true;
-        }
+// that long without white space could become one, so such files are left out. Each window
+// of that many bytes is read from its end back to its last white space, where the next
+// window begins: a text of short words is passed a word at a time, not a byte.
+NOT_TRACED bool could_exit(const uint8_t* data, size_t size) {
+    constexpr auto too_long = static_cast<size_t>(CVT_NAME_MAX) + 1;
+    size_t from = 0;  // no run of too_long bytes begins before this
+    while (size - from >= too_long) {
+        size_t at = from + too_long;
+        while (at > from && !white(data[at - 1])) --at;
+        if (at == from) return true;
+        from = at;
     }
     return false;
 }
 
-void convert_back(const objid* id) {
+NOT_TRACED void convert_back(const objid* id) {
     octet_string name{0, nullptr};
     if (cvt_num_to_sym(id, &name) == 0 && name.data) {
         if (std::strlen(reinterpret_cast<char*>(name.data)) != name.len) {
@@ -42,7 +50,7 @@ void convert_back(const objid* id) {
 }
 
 // One name both ways, then an identifier made from its bytes (small ones walk the tree).
-void convert_name(const uint8_t* text, size_t len) {
+NOT_TRACED void convert_name(const uint8_t* text, size_t len) {
     octet_string name{static_cast<uint16_t>(len), const_cast<uint8_t*>(text)};
     objid id{};
     if (cvt_sym_to_num(&name, &id) == 0) {
@@ -66,7 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" NOT_TRACED int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     size_t file_size = zero ? static_cast<size_t>(zero - data) : size;
     if (could_exit(data, file_size)) {

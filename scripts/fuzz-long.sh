@@ -4,9 +4,10 @@
 # usage: scripts/fuzz-long.sh BUILD_DIR [SECONDS] [OUT_DIR] [TARGET...]
 #   BUILD_DIR  a fuzz build (CC=clang CXX=clang++ cmake -DFUZZ=ON ...)
 #   OUT_DIR    default BUILD_DIR/fuzz-long; per target: corpus/, log and crash inputs
-# Prints a table of the figures (executions, coverage, corpus, crashes) and writes it to
-# OUT_DIR/summary.md. Exit status 1 when any target failed. fuzz_fetch_receive binds
-# 127.0.5.1:161 (root), so only one run of it can go at a time.
+# Each target's -max_len comes from fuzz/max_len.txt. Prints a table of the figures
+# (executions, coverage, corpus, crashes) and writes it to OUT_DIR/summary.md. Exit status
+# 1 when any target failed. fuzz_fetch_receive binds 127.0.5.1:161 (root), so only one
+# run of it can go at a time.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-600}
@@ -15,6 +16,11 @@ shift $(($# < 3 ? $# : 3))
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+
+# A target's -max_len from the table in fuzz/max_len.txt (nothing when it is not listed).
+max_len_of() {
+  awk -v target="$1" '$1 == target { print "-max_len=" $2 }' "$root/fuzz/max_len.txt"
+}
 
 targets=()
 if [ $# -gt 0 ]; then
@@ -34,7 +40,8 @@ for target in "${targets[@]}"; do
   [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$dir/corpus/"
   (start=$(date +%s); set +e
    cd "$dir" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-     -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" >"$dir/log" 2>&1
+     $(max_len_of "$name") -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" \
+     >"$dir/log" 2>&1
    echo $? >"$dir/status"; echo $(($(date +%s) - start)) >"$dir/seconds") &
   pids+=($!)
 done

@@ -4,7 +4,8 @@
 # its whole time, and the reports come out in target order.
 # usage: scripts/run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET]
 # FUZZ_SECONDS sets the default time per target (8 s); FUZZ_SECONDS_<target> (for example
-# FUZZ_SECONDS_fuzz_shell=20) sets one target's own.
+# FUZZ_SECONDS_fuzz_shell=20) sets one target's own. Each target's -max_len comes from
+# fuzz/max_len.txt.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-${FUZZ_SECONDS:-8}}
@@ -12,6 +13,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 at_once=${FUZZ_JOBS:-$(nproc)}
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
+
+# A target's -max_len from the table in fuzz/max_len.txt (nothing when it is not listed).
+max_len_of() {
+  awk -v target="$1" '$1 == target { print "-max_len=" $2 }' "$root/fuzz/max_len.txt"
+}
 
 # One target: its report goes to $reports/NAME.out, its verdict to $reports/NAME.status.
 fuzz_one() {
@@ -27,7 +33,7 @@ fuzz_one() {
     echo "== $name: ${budget}s"
     # The committed seeds stay as they are: new inputs go to a scratch folder.
     if ! (cd "$work" && "$target" -max_total_time="$budget" -timeout=10 -rss_limit_mb=2048 \
-            -print_final_stats=1 "$work/corpus" >"$work/log" 2>&1); then
+            $(max_len_of "$name") -print_final_stats=1 "$work/corpus" >"$work/log" 2>&1); then
       tail -n 60 "$work/log"
       # The input that failed is kept for reproducing it: TARGET FILE runs it once.
       mkdir -p "$build/fuzz-failures/$name"

@@ -76,8 +76,15 @@ bool grow_by_number() {
 
 bool build_number_index() {
     number_built = true;
+    // Sized once for the nodes there are (at most half full), not doubled up to it.
+    size_t room = 64;
+    while (room < static_cast<size_t>(cvt_data.count) * 2) room *= 2;
+    try {
+        by_number.slots.assign(room, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (uint32_t n = 1; n < cvt_data.count; ++n) {
-        if (!grow_by_number()) return false;
         put_number(by_number.slots, n);
         ++by_number.used;
     }

@@ -126,22 +126,53 @@ bool printable(uint8_t byte) {
     return byte >= 0x20 && byte <= 0x7E;
 }
 
-// Each octet in hexadecimal as print_spaced gives it (no leading zero) and a blank, all in
-// place when the buffer has the room for the longest: a walk prints many such strings.
+// Each octet's text in a string printed in hexadecimal: its digits and a blank, in four
+// bytes (copied as one word; the bytes past its length are written over or not counted).
+struct hex_octet_texts {
+    char text[256][4];
+    uint8_t len[256];
+    constexpr hex_octet_texts() : text(), len() {
+        constexpr char digits[] = "0123456789abcdef";
+        for (int b = 0; b < 256; ++b) {
+            int n = 0;
+            if (b >= 16) text[b][n++] = digits[b >> 4];
+            text[b][n++] = digits[b & 15];
+            text[b][n++] = ' ';
+            len[b] = static_cast<uint8_t>(n);
+        }
+    }
+};
+constexpr hex_octet_texts hex_octets;
+
+// The octets' texts from first to end gathered at to; returns the end of what was written
+// (the word copy may write one byte past it).
+char* put_hex_octets(const uint8_t* first, const uint8_t* end, char* to) {
+    for (; first != end; ++first) {
+        std::memcpy(to, hex_octets.text[*first], sizeof hex_octets.text[0]);
+        to += hex_octets.len[*first];
+    }
+    return to;
+}
+
+// Each octet in hexadecimal (no leading zero) and a blank: in place when the buffer has
+// the room for the longest (a walk prints many such strings), else a piece at a time (a
+// string may hold thousands of octets).
 void print_hex_octets(const octet_string& s, text_out& out) {
-    char* at = out.room_for(3 * size_t{s.len});
-    if (at == nullptr) {
-        for (uint16_t i = 0; i < s.len; ++i) print_spaced(static_cast<unsigned>(s.data[i]), 16, out);
+    const uint8_t* at = s.data;
+    const uint8_t* end = s.data + s.len;
+    if (char* in_place = out.room_for(3 * size_t{s.len} + 1)) {
+        out.took(put_hex_octets(at, end, in_place));
         return;
     }
-    static constexpr char digits[] = "0123456789abcdef";
-    for (uint16_t i = 0; i < s.len; ++i) {
-        uint8_t octet = s.data[i];
-        if (octet >= 16) *at++ = digits[octet >> 4];
-        *at++ = digits[octet & 15];
-        *at++ = ' ';
+    constexpr size_t octets_a_piece = 64;
+    char piece[octets_a_piece * 3 + 1];
+    while (at != end) {
+        const uint8_t* stop =
+            static_cast<size_t>(end - at) > octets_a_piece ? at + octets_a_piece : end;
+        char* used = put_hex_octets(at, stop, piece);
+        out.put(piece, static_cast<size_t>(used - piece));
+        at = stop;
     }
-    out.took(at);
 }
 
 // All or nothing: one unprintable byte sends the whole string to hexadecimal.
