@@ -102,6 +102,38 @@ const uint8_t* get_binds(decode_counts& c, const uint8_t* pos, reply_pdu& record
     if (pos == nullptr) return nullptr;
     size_t left = declared;
     const size_t capacity = record.binds == nullptr ? 0 : record.capacity;
+    // The usual reply: the input within a window and the budget no smaller. No binding
+    // takes more budget than input, so neither window can cut one short: the primitives'
+    // counts run through the whole list, not set up again for each binding.
+    if (c.in <= INT16_MAX && c.budget >= c.in) {
+        int16_t in16 = window(c.in);
+        int16_t budget16 = window(c.budget);
+        const int16_t in_before = in16;
+        const int16_t budget_before = budget16;
+        while (left != 0) {
+            if (record.count >= capacity) {
+                c.error = ASN_ERR_TOO_MANY_VARS;
+                return nullptr;
+            }
+            const uint8_t* next =
+                asn_get_varbind(in16, pos, budget16, record.binds[record.count], syntax);
+            if (next == nullptr) {
+                c.error = in16;
+                return nullptr;
+            }
+            ++record.count;
+            auto used = static_cast<size_t>(next - pos);
+            if (used > left) {
+                c.error = ASN_ERR_TOO_LONG;  // a binding past the list's declared end
+                return nullptr;
+            }
+            left -= used;
+            pos = next;
+        }
+        c.in -= static_cast<size_t>(in_before - in16);
+        c.budget -= static_cast<size_t>(budget_before - budget16);
+        return pos;
+    }
     while (left != 0) {
         if (record.count >= capacity) {
             c.error = ASN_ERR_TOO_MANY_VARS;

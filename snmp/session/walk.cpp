@@ -25,22 +25,50 @@ struct reply_scan {
     scan_end end;
 };
 
+// The entries a and b share from the start, and their order (as objid_compare's).
+struct objid_meet {
+    int common;
+    int order;
+};
+
+objid_meet meet(const objid* a, const objid* b) {
+    int na = used(a);
+    int nb = used(b);
+    int n = na < nb ? na : nb;
+    int i = 0;
+    // Names share most of their length: the common part compared four entries at a time.
+    for (; i + 4 <= n; i += 4) {
+        if (std::memcmp(a->subid + i, b->subid + i, 4 * sizeof a->subid[0]) != 0) break;
+    }
+    while (i < n && a->subid[i] == b->subid[i]) ++i;
+    if (i < n) return {i, a->subid[i] < b->subid[i] ? -1 : 1};
+    return {i, na < nb ? -1 : (na > nb ? 1 : 0)};
+}
+
 // Looks the reply over before anything is printed: the walk stops at the first binding
 // that leaves the subtree or is endOfMibView, and where the hook's check says.
-// *last becomes the last name taken.
+// *last becomes the last name taken. Each name is compared with the last one once: that
+// gives its order for the check and, while the last lies in the subtree, whether it does
+// too (it does when the two share the subtree's entries).
 reply_scan scan_bindings(const walk_plan* plan, const walk_hooks* hooks, const reply_pdu* reply,
                          const objid** last) {
     if (reply->count == 0) return {0, SCAN_DONE};  // no progress is possible
+    const int root_count = used(plan->root);
+    bool last_inside = objid_has_prefix(*last, plan->root);
     for (size_t i = 0; i < reply->count; ++i) {
         const var_bind* got = &reply->binds[i];
-        if (!objid_has_prefix(&got->name, plan->root)) return {i, SCAN_DONE};
+        const objid_meet m = meet(&got->name, *last);
+        const bool inside =
+            last_inside ? m.common >= root_count : objid_has_prefix(&got->name, plan->root);
+        if (!inside) return {i, SCAN_DONE};
         if (got->value.type == VT_END_OF_MIB_VIEW) return {i, SCAN_DONE};
-        switch (hooks->check(hooks->ctx, got, *last)) {
+        switch (hooks->check(hooks->ctx, got, *last, m.order)) {
         case WALK_TAKE: break;
         case WALK_END: return {i, SCAN_DONE};
         case WALK_REFUSED: return {i, SCAN_REFUSED};
         }
         *last = &got->name;
+        last_inside = true;
     }
     return {reply->count, SCAN_MORE};
 }
@@ -76,20 +104,7 @@ void set_request(walk_request* w, const walk_plan* plan, int32_t id, const objid
 }  // namespace
 
 int objid_compare(const objid* a, const objid* b) {
-    int na = used(a);
-    int nb = used(b);
-    int n = na < nb ? na : nb;
-    int i = 0;
-    // Names share most of their length: the common part compared two entries at a time.
-    for (; i + 1 < n; i += 2) {
-        uint64_t x = 0, y = 0;
-        std::memcpy(&x, a->subid + i, sizeof x);
-        std::memcpy(&y, b->subid + i, sizeof y);
-        if (x != y) break;
-    }
-    while (i < n && a->subid[i] == b->subid[i]) ++i;
-    if (i < n) return a->subid[i] < b->subid[i] ? -1 : 1;
-    return na < nb ? -1 : (na > nb ? 1 : 0);
+    return meet(a, b).order;
 }
 
 bool objid_has_prefix(const objid* name, const objid* prefix) {
