@@ -122,33 +122,10 @@ const uint8_t* decode_clean(const uint8_t* pos, uint16_t length, objid& value) {
     return pos;
 }
 
-// The element's header when it is the usual one: the tag and a one-octet length.
-const uint8_t* short_header(int16_t& in_count, const uint8_t* pos, uint16_t& length) {
-    if (in_count >= 2 && pos != nullptr && pos[0] == ASN_OBJECT_ID && pos[1] < 0x80) {
-        length = pos[1];
-        in_count = static_cast<int16_t>(in_count - 2);
-        return pos + 2;
-    }
-    return asn_get_header(in_count, pos, ASN_OBJECT_ID, length);
-}
-
-}  // namespace
-
-const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& budget, objid& value) {
-    uint16_t length = 0;
-    pos = short_header(in_count, pos, length);
-    if (pos == nullptr) return nullptr;
-    if (length == 0) return pos;  // the destination keeps what it held
-    if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
-    // Within the input and with budget to spare, no bound can be reached on the way.
-    if (length <= in_count && length < budget && length < OBJID_MAX - 8) {
-        if (const uint8_t* next = decode_clean(pos, length, value)) {
-            in_count = static_cast<int16_t>(in_count - length);
-            budget = static_cast<int16_t>(budget - 1 - length);
-            return next;
-        }
-    }
-
+// The contents octet by octet, every bound checked on the way, so that a fault is named
+// as it is met. Kept out of line: the common case above stays small.
+[[gnu::noinline]] const uint8_t* decode_careful(int16_t& in_count, const uint8_t* pos,
+                                               uint16_t length, int16_t& budget, objid& value) {
     // Each sub-identifier in base 128, high bit set on all its octets but the last. The
     // first one stands for two arcs: its first octet takes two entries of the budget.
     value.count = 0;
@@ -178,6 +155,26 @@ const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& bud
     // The last octet must close its sub-identifier.
     if (open) return asn_get_fail(in_count, ASN_ERR_BAD_STRUCTURE);
     return pos;
+}
+
+}  // namespace
+
+const uint8_t* asn_get_objid(int16_t& in_count, const uint8_t* pos, int16_t& budget, objid& value) {
+    uint16_t length = 0;
+    pos = asn_get_header(in_count, pos, ASN_OBJECT_ID, length);
+    if (pos == nullptr) return nullptr;
+    if (length == 0) return pos;  // the destination keeps what it held
+    if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
+    // Within the input and with budget to spare, no bound can be reached on the way.
+    if (length <= in_count && length < budget && length < OBJID_MAX - 8) {
+        if (const uint8_t* next = decode_clean(pos, length, value)) {
+            in_count = static_cast<int16_t>(in_count - length);
+            budget = static_cast<int16_t>(budget - 1 - length);
+            return next;
+        }
+    }
+
+    return decode_careful(in_count, pos, length, budget, value);
 }
 
 namespace {

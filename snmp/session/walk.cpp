@@ -25,6 +25,13 @@ struct reply_scan {
     scan_end end;
 };
 
+// Entries i and i + 1 of a name as one word.
+uint64_t pair_at(const objid* id, int i) {
+    uint64_t pair = 0;
+    std::memcpy(&pair, id->subid + i, sizeof pair);
+    return pair;
+}
+
 // The entries a and b share from the start, and their order (as objid_compare's).
 struct objid_meet {
     int common;
@@ -36,9 +43,15 @@ objid_meet meet(const objid* a, const objid* b) {
     int nb = used(b);
     int n = na < nb ? na : nb;
     int i = 0;
-    // Names share most of their length: the common part compared four entries at a time.
+    // Names share most of their length: the common part compared four entries at a time,
+    // and within the four that differ, two entries at once.
     for (; i + 4 <= n; i += 4) {
-        if (std::memcmp(a->subid + i, b->subid + i, 4 * sizeof a->subid[0]) != 0) break;
+        const uint64_t low = pair_at(a, i) ^ pair_at(b, i);
+        const uint64_t high = pair_at(a, i + 2) ^ pair_at(b, i + 2);
+        if ((low | high) == 0) continue;
+        if (low == 0) i += 2;
+        i += a->subid[i] == b->subid[i] ? 1 : 0;
+        return {i, a->subid[i] < b->subid[i] ? -1 : 1};
     }
     while (i < n && a->subid[i] == b->subid[i]) ++i;
     if (i < n) return {i, a->subid[i] < b->subid[i] ? -1 : 1};
