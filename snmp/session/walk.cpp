@@ -61,18 +61,17 @@ objid_meet meet(const objid* a, const objid* b) {
 // Looks the reply over before anything is printed: the walk stops at the first binding
 // that leaves the subtree or is endOfMibView, and where the hook's check says.
 // *last becomes the last name taken. Each name is compared with the last one once: that
-// gives its order for the check and, while the last lies in the subtree, whether it does
-// too (it does when the two share the subtree's entries).
+// gives its order for the check and, while the last lies in the subtree (*last_inside),
+// whether it does too (it does when the two share the subtree's entries).
 reply_scan scan_bindings(const walk_plan* plan, const walk_hooks* hooks, const reply_pdu* reply,
-                         const objid** last) {
+                         const objid** last, bool* last_inside) {
     if (reply->count == 0) return {0, SCAN_DONE};  // no progress is possible
     const int root_count = used(plan->root);
-    bool last_inside = objid_has_prefix(*last, plan->root);
     for (size_t i = 0; i < reply->count; ++i) {
         const var_bind* got = &reply->binds[i];
         const objid_meet m = meet(&got->name, *last);
         const bool inside =
-            last_inside ? m.common >= root_count : objid_has_prefix(&got->name, plan->root);
+            *last_inside ? m.common >= root_count : objid_has_prefix(&got->name, plan->root);
         if (!inside) return {i, SCAN_DONE};
         if (got->value.type == VT_END_OF_MIB_VIEW) return {i, SCAN_DONE};
         switch (hooks->check(hooks->ctx, got, *last, m.order)) {
@@ -81,16 +80,16 @@ reply_scan scan_bindings(const walk_plan* plan, const walk_hooks* hooks, const r
         case WALK_REFUSED: return {i, SCAN_REFUSED};
         }
         *last = &got->name;
-        last_inside = true;
+        *last_inside = true;
     }
     return {reply->count, SCAN_MORE};
 }
 
 // The scan, the last name taken copied out of the reply once at its end.
 reply_scan scan_reply(const walk_plan* plan, const walk_hooks* hooks, const reply_pdu* reply,
-                      objid* last) {
+                      objid* last, bool* last_inside) {
     const objid* taken = last;
-    reply_scan result = scan_bindings(plan, hooks, reply, &taken);
+    reply_scan result = scan_bindings(plan, hooks, reply, &taken, last_inside);
     if (taken != last) copy_objid(last, taken);
     return result;
 }
@@ -130,9 +129,11 @@ bool objid_has_prefix(const objid* name, const objid* prefix) {
 int snmp_walk(const walk_plan* plan, const walk_hooks* hooks, reply_pdu* reply, size_t* printed) {
     // Large (a name of 128 sub-identifiers): kept off the stack, one walk at a time.
     static walk_request w;
-    static objid last;
+    // The last name taken is the next request's name itself: no copy between the two.
+    objid& last = w.names.binds[0].name;
     *printed = 0;
     copy_objid(&last, plan->start);
+    bool last_inside = objid_has_prefix(&last, plan->root);
     int32_t repetitions = plan->max_repetitions;
     set_request(&w, plan, plan->first_id, &last, repetitions);
     snmp_flight ahead{};
@@ -146,7 +147,7 @@ int snmp_walk(const walk_plan* plan, const walk_hooks* hooks, reply_pdu* reply, 
             set_request(&w, plan, hooks->next_id(hooks->ctx), &last, repetitions);
             continue;
         }
-        reply_scan scan = scan_reply(plan, hooks, reply, &last);
+        reply_scan scan = scan_reply(plan, hooks, reply, &last, &last_inside);
         if (scan.end == SCAN_MORE) {
             set_request(&w, plan, hooks->next_id(hooks->ctx), &last, repetitions);
             if (plan->ahead && hooks->send_ahead != nullptr)

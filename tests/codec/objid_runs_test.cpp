@@ -102,6 +102,30 @@ TEST(ObjidRuns, EveryRunLengthAndWideArcOffset) {
     }
 }
 
+// The encoder writes what the plain form says, for the same shapes.
+void expect_written(const arcs& a) {
+    SCOPED_TRACE(::testing::PrintToString(a));
+    objid o{};
+    for (uint32_t v : a) o.subid[o.count++] = v;
+    bytes buffer(800, 0xAA);
+    int16_t count = 0;
+    int16_t space = static_cast<int16_t>(buffer.size());
+    uint8_t* end = buffer.data() + buffer.size();
+    uint8_t* start = asn_put_objid(count, end, space, &o);
+    ASSERT_NE(start, nullptr) << count;
+    EXPECT_EQ(bytes(start, end), element_of(contents_of(a)));
+    EXPECT_EQ(count, end - start);
+}
+
+TEST(ObjidRuns, EncoderWritesEveryRunAndWideArc) {
+    for (size_t n = 2; n <= 40; ++n) {
+        expect_written(name_with(n, 0, 0));
+        for (uint32_t wide : wide_arcs)
+            for (size_t at = 2; at < n; ++at) expect_written(name_with(n, at, wide));
+    }
+    for (size_t n = 110; n <= OBJID_MAX; ++n) expect_written(name_with(n, n / 3, 999));
+}
+
 TEST(ObjidRuns, FirstTwoArcs) {
     const arcs firsts[] = {{0, 0}, {0, 39}, {1, 0}, {1, 39}, {2, 0}, {2, 47}, {2, 48},
                            {2, 0xFFFFFFFFu - 80}};
