@@ -1,6 +1,10 @@
 #include "snmp/session/walk.h"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -25,11 +29,18 @@ struct reply_scan {
     scan_end end;
 };
 
-// Entries i and i + 1 of a name as one word.
-uint64_t pair_at(const objid* id, int i) {
-    uint64_t pair = 0;
-    std::memcpy(&pair, id->subid + i, sizeof pair);
-    return pair;
+// Where the four entries from x and from y first differ, 0 to 3, or 4 when they agree.
+int first_difference_of_four(const uint32_t* x, const uint32_t* y) {
+#if defined(__SSE2__)
+    const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+    const auto differ = static_cast<unsigned>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 0xF);
+    return differ == 0 ? 4 : std::countr_zero(differ);
+#else
+    int k = 0;
+    while (k < 4 && x[k] == y[k]) ++k;
+    return k;
+#endif
 }
 
 // The entries a and b share from the start, and their order (as objid_compare's).
@@ -46,11 +57,9 @@ objid_meet meet(const objid* a, const objid* b) {
     // Names share most of their length: the common part compared four entries at a time,
     // and within the four that differ, two entries at once.
     for (; i + 4 <= n; i += 4) {
-        const uint64_t low = pair_at(a, i) ^ pair_at(b, i);
-        const uint64_t high = pair_at(a, i + 2) ^ pair_at(b, i + 2);
-        if ((low | high) == 0) continue;
-        if (low == 0) i += 2;
-        i += a->subid[i] == b->subid[i] ? 1 : 0;
+        const int differ = first_difference_of_four(a->subid + i, b->subid + i);
+        if (differ == 4) continue;
+        i += differ;
         return {i, a->subid[i] < b->subid[i] ? -1 : 1};
     }
     while (i < n && a->subid[i] == b->subid[i]) ++i;
