@@ -86,8 +86,25 @@ inline const uint8_t* asn_get_header(int16_t& in_count, const uint8_t* pos, uint
 }
 const uint8_t* asn_get_length(int16_t& in_count, const uint8_t* pos, uint16_t& length);
 // tag: ASN_INTEGER, ASN_COUNTER, ASN_GAUGE or ASN_TIMETICKS.
-const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budget, int32_t& value,
-                           uint8_t tag);
+const uint8_t* asn_get_int_full(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                                int32_t& value, uint8_t tag);
+// The same; the usual integer, one to four content octets within the input and the budget
+// behind a one-octet length, is read in line.
+inline const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                                  int32_t& value, uint8_t tag) {
+    if (in_count >= 3 && pos != nullptr && pos[0] == tag && pos[1] >= 1 && pos[1] <= 4 &&
+        pos[1] <= in_count - 2 && pos[1] <= budget) {
+        const uint8_t length = pos[1];
+        // Two's complement: the first octet carries the sign.
+        auto bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(pos[2])));
+        for (uint8_t i = 1; i < length; ++i) bits = (bits << 8) | pos[2 + i];
+        in_count = static_cast<int16_t>(in_count - 2 - length);
+        budget = static_cast<int16_t>(budget - length);
+        value = static_cast<int32_t>(bits);
+        return pos + 2 + length;
+    }
+    return asn_get_int_full(in_count, pos, budget, value, tag);
+}
 // Checks a string element and yields its contents in place (no storage is taken).
 const uint8_t* asn_get_octets(int16_t& in_count, const uint8_t* pos, int16_t& budget,
                               const uint8_t*& data, uint16_t& length, uint8_t tag);

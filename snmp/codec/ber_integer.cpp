@@ -24,8 +24,8 @@ namespace {
 
 }  // namespace
 
-const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budget, int32_t& value,
-                           uint8_t tag) {
+const uint8_t* asn_get_int_full(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                                int32_t& value, uint8_t tag) {
     uint16_t length = 0;
     pos = asn_get_header(in_count, pos, tag, length);
     if (pos == nullptr) return nullptr;
