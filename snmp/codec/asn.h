@@ -85,6 +85,10 @@ inline const uint8_t* asn_get_header(int16_t& in_count, const uint8_t* pos, uint
     return asn_get_header_full(in_count, pos, tag, length);
 }
 const uint8_t* asn_get_length(int16_t& in_count, const uint8_t* pos, uint16_t& length);
+// The header of a number of at most most content octets; as many as most only behind a
+// zero octet (an unsigned value one octet wider than its type).
+const uint8_t* asn_get_number_header(int16_t& in_count, const uint8_t* pos, uint8_t tag,
+                                     uint16_t most, uint16_t& length);
 // tag: ASN_INTEGER, ASN_COUNTER, ASN_GAUGE or ASN_TIMETICKS.
 const uint8_t* asn_get_int_full(int16_t& in_count, const uint8_t* pos, int16_t& budget,
                                 int32_t& value, uint8_t tag);

@@ -27,14 +27,9 @@ namespace {
 const uint8_t* asn_get_int_full(int16_t& in_count, const uint8_t* pos, int16_t& budget,
                                 int32_t& value, uint8_t tag) {
     uint16_t length = 0;
-    pos = asn_get_header(in_count, pos, tag, length);
+    // Five octets only carry an unsigned 32-bit value behind a zero octet.
+    pos = asn_get_number_header(in_count, pos, tag, 5, length);
     if (pos == nullptr) return nullptr;
-    if (length > 5) return asn_get_fail(in_count, ASN_ERR_TOO_LONG);
-    if (length == 5) {
-        // Five octets only carry an unsigned 32-bit value behind a zero octet.
-        if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
-        if (*pos != 0x00) return asn_get_fail(in_count, ASN_ERR_TOO_LONG);
-    }
     value = 0;
     if (length > in_count || length > budget)
         return get_int_careful(in_count, pos, length, budget, value);
