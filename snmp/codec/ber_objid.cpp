@@ -221,17 +221,19 @@ uint8_t* asn_put_objid(int16_t& byte_count, uint8_t* pos, int16_t& space, const 
     // With room for the longest form of every value, no check is needed on the way.
     if (space > 5 * values) {
         uint8_t* start = pos;
-        int i = values - 1;
-        // Four values below 128 at a time (the usual run of a name): one octet each. The
-        // first value, which combines two arcs, is left to the loop below.
-        for (; i >= 4; i -= 4) {
-            const uint32_t* arc = value->subid + i - 2;  // the values i - 3 to i
-            if ((arc[0] | arc[1] | arc[2] | arc[3]) >= 0x80) break;
-            pos -= 4;
-            for (int k = 0; k < 4; ++k) pos[k] = static_cast<uint8_t>(arc[k]);
-        }
-        for (; i >= 0; --i) {
-            uint32_t v = wire_value(*value, i);
+        // Four values below 128 at a time where they come (the usual run of a name): one
+        // octet each. The first value, which combines two arcs, is never among them.
+        for (int i = values - 1; i >= 0;) {
+            if (i >= 4) {
+                const uint32_t* arc = value->subid + i - 2;  // the values i - 3 to i
+                if ((arc[0] | arc[1] | arc[2] | arc[3]) < 0x80) {
+                    pos -= 4;
+                    for (int k = 0; k < 4; ++k) pos[k] = static_cast<uint8_t>(arc[k]);
+                    i -= 4;
+                    continue;
+                }
+            }
+            uint32_t v = wire_value(*value, i--);
             *--pos = static_cast<uint8_t>(v & 0x7F);
             for (v >>= 7; v != 0; v >>= 7) *--pos = static_cast<uint8_t>((v & 0x7F) | 0x80);
         }
