@@ -139,7 +139,21 @@ const uint8_t* asn_get_binds(int16_t& in_count, const uint8_t* pos, int16_t& bud
 // Encoders.
 // Writes the byte count's current value as a length.
 uint8_t* asn_put_length(int16_t& byte_count, uint8_t* pos, int16_t& space);
-uint8_t* asn_put_int(int16_t& byte_count, uint8_t* pos, int16_t& space, const int32_t* value);
+uint8_t* asn_put_int_full(int16_t& byte_count, uint8_t* pos, int16_t& space,
+                          const int32_t* value);
+// The same; a value of one content octet (a magnitude below 128), written in line.
+inline uint8_t* asn_put_int(int16_t& byte_count, uint8_t* pos, int16_t& space,
+                            const int32_t* value) {
+    if (pos != nullptr && value != nullptr && *value > -128 && *value < 128 && space >= 3) {
+        pos[-1] = static_cast<uint8_t>(static_cast<uint32_t>(*value) & 0xFF);
+        pos[-2] = 1;
+        pos[-3] = ASN_INTEGER;
+        byte_count = static_cast<int16_t>(byte_count + 3);
+        space = static_cast<int16_t>(space - 3);
+        return pos - 3;
+    }
+    return asn_put_int_full(byte_count, pos, space, value);
+}
 // tag: ASN_COUNTER, ASN_GAUGE or ASN_TIMETICKS.
 uint8_t* asn_put_unsigned(int16_t& byte_count, uint8_t* pos, int16_t& space, const uint32_t* value,
                           uint8_t tag);

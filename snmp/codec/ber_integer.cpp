@@ -72,7 +72,8 @@ uint8_t* put_number(int16_t& byte_count, uint8_t* pos, int16_t& space, uint32_t 
 
 }  // namespace
 
-uint8_t* asn_put_int(int16_t& byte_count, uint8_t* pos, int16_t& space, const int32_t* value) {
+uint8_t* asn_put_int_full(int16_t& byte_count, uint8_t* pos, int16_t& space,
+                          const int32_t* value) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     if (value == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     uint32_t bits = static_cast<uint32_t>(*value);

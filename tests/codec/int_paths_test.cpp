@@ -1,6 +1,6 @@
 // The integer read in line and the integer read in full agree on every short element:
 // each length, contents that sign-extend or not, input and budget just short, just enough
-// and to spare, the tag matching or not.
+// and to spare, the tag matching or not; and so do the two writers, about one octet.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include "codec_helpers.h"
@@ -47,6 +47,24 @@ TEST(IntPaths, InLineAgreesWithFull) {
                     }
                 }
             }
+        }
+    }
+}
+
+TEST(IntPaths, InLineWriterAgreesWithFull) {
+    for (int32_t v = -300; v <= 300; ++v) {
+        for (int16_t size = 0; size <= 7; ++size) {
+            SCOPED_TRACE(std::to_string(v) + " in " + std::to_string(size));
+            const put_outcome fast = run_put(size, [&](int16_t& c, uint8_t* p, int16_t& s) {
+                return asn_put_int(c, p, s, &v);
+            });
+            const put_outcome full = run_put(size, [&](int16_t& c, uint8_t* p, int16_t& s) {
+                return asn_put_int_full(c, p, s, &v);
+            });
+            EXPECT_EQ(fast.ok, full.ok);
+            EXPECT_EQ(fast.count, full.count);
+            EXPECT_EQ(fast.space, full.space);
+            EXPECT_EQ(fast.buffer, full.buffer);
         }
     }
 }
