@@ -30,8 +30,8 @@ void mquery_send_ahead(void* ctx, const snmp_request* request, snmp_flight* flig
 }
 
 // Each name must come after the one before.
-walk_check mquery_increasing(void*, const var_bind* got, const objid* last) {
-    return objid_compare(&got->name, last) <= 0 ? WALK_REFUSED : WALK_TAKE;
+walk_check mquery_increasing(void*, const var_bind*, const objid*, int order) {
+    return order <= 0 ? WALK_REFUSED : WALK_TAKE;
 }
 
 bool mquery_print(void*, const var_bind* bind) {

@@ -67,11 +67,10 @@ std::string key_of(const objid* name) {
                        static_cast<size_t>(count) * sizeof name->subid[0]);
 }
 
-walk_check agentwalk_check(void* ctx, const var_bind* got, const objid* last) {
+walk_check agentwalk_check(void* ctx, const var_bind* got, const objid*, int order) {
     auto* run = static_cast<walk_run*>(ctx);
     if (run->options->end != nullptr && objid_compare(&got->name, &end_name) >= 0) return WALK_END;
-    if (run->options->check_increasing)
-        return objid_compare(&got->name, last) <= 0 ? WALK_REFUSED : WALK_TAKE;
+    if (run->options->check_increasing) return order <= 0 ? WALK_REFUSED : WALK_TAKE;
     // Unchecked, the names may go any way; one seen before means the agent loops.
     return run->seen.insert(key_of(&got->name)).second ? WALK_TAKE : WALK_REFUSED;
 }

@@ -85,9 +85,30 @@ inline const uint8_t* asn_get_header(int16_t& in_count, const uint8_t* pos, uint
     return asn_get_header_full(in_count, pos, tag, length);
 }
 const uint8_t* asn_get_length(int16_t& in_count, const uint8_t* pos, uint16_t& length);
+// The header of a number of at most most content octets; as many as most only behind a
+// zero octet (an unsigned value one octet wider than its type).
+const uint8_t* asn_get_number_header(int16_t& in_count, const uint8_t* pos, uint8_t tag,
+                                     uint16_t most, uint16_t& length);
 // tag: ASN_INTEGER, ASN_COUNTER, ASN_GAUGE or ASN_TIMETICKS.
-const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budget, int32_t& value,
-                           uint8_t tag);
+const uint8_t* asn_get_int_full(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                                int32_t& value, uint8_t tag);
+// The same; the usual integer, one to four content octets within the input and the budget
+// behind a one-octet length, is read in line.
+inline const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                                  int32_t& value, uint8_t tag) {
+    if (in_count >= 3 && pos != nullptr && pos[0] == tag && pos[1] >= 1 && pos[1] <= 4 &&
+        pos[1] <= in_count - 2 && pos[1] <= budget) {
+        const uint8_t length = pos[1];
+        // Two's complement: the first octet carries the sign.
+        auto bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(pos[2])));
+        for (uint8_t i = 1; i < length; ++i) bits = (bits << 8) | pos[2 + i];
+        in_count = static_cast<int16_t>(in_count - 2 - length);
+        budget = static_cast<int16_t>(budget - length);
+        value = static_cast<int32_t>(bits);
+        return pos + 2 + length;
+    }
+    return asn_get_int_full(in_count, pos, budget, value, tag);
+}
 // Checks a string element and yields its contents in place (no storage is taken).
 const uint8_t* asn_get_octets(int16_t& in_count, const uint8_t* pos, int16_t& budget,
                               const uint8_t*& data, uint16_t& length, uint8_t tag);
@@ -118,7 +139,21 @@ const uint8_t* asn_get_binds(int16_t& in_count, const uint8_t* pos, int16_t& bud
 // Encoders.
 // Writes the byte count's current value as a length.
 uint8_t* asn_put_length(int16_t& byte_count, uint8_t* pos, int16_t& space);
-uint8_t* asn_put_int(int16_t& byte_count, uint8_t* pos, int16_t& space, const int32_t* value);
+uint8_t* asn_put_int_full(int16_t& byte_count, uint8_t* pos, int16_t& space,
+                          const int32_t* value);
+// The same; a value of one content octet (a magnitude below 128), written in line.
+inline uint8_t* asn_put_int(int16_t& byte_count, uint8_t* pos, int16_t& space,
+                            const int32_t* value) {
+    if (pos != nullptr && value != nullptr && *value > -128 && *value < 128 && space >= 3) {
+        pos[-1] = static_cast<uint8_t>(static_cast<uint32_t>(*value) & 0xFF);
+        pos[-2] = 1;
+        pos[-3] = ASN_INTEGER;
+        byte_count = static_cast<int16_t>(byte_count + 3);
+        space = static_cast<int16_t>(space - 3);
+        return pos - 3;
+    }
+    return asn_put_int_full(byte_count, pos, space, value);
+}
 // tag: ASN_COUNTER, ASN_GAUGE or ASN_TIMETICKS.
 uint8_t* asn_put_unsigned(int16_t& byte_count, uint8_t* pos, int16_t& space, const uint32_t* value,
                           uint8_t tag);

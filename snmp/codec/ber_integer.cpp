@@ -1,30 +1,13 @@
 // INTEGER and the unsigned application types (Counter, Gauge, TimeTicks).
 #include "snmp/codec/asn.h"
 
-const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budget, int32_t& value,
-                           uint8_t tag) {
-    uint16_t length = 0;
-    pos = asn_get_header(in_count, pos, tag, length);
-    if (pos == nullptr) return nullptr;
-    if (length > 5) return asn_get_fail(in_count, ASN_ERR_TOO_LONG);
-    if (length == 5) {
-        // Five octets only carry an unsigned 32-bit value behind a zero octet.
-        if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
-        if (*pos != 0x00) return asn_get_fail(in_count, ASN_ERR_TOO_LONG);
-    }
-    value = 0;
+namespace {
+
+// Short of input or budget: octet by octet, to name which ran out first. Kept out of
+// line: the usual integer stays small.
+[[gnu::noinline]] const uint8_t* get_int_careful(int16_t& in_count, const uint8_t* pos,
+                                                uint16_t length, int16_t& budget, int32_t& value) {
     uint32_t bits = 0;
-    if (length <= in_count && length <= budget) {
-        // Input and budget hold the whole contents: no check per octet.
-        if (length > 0)
-            bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(pos[0])));
-        for (uint16_t i = 1; i < length; ++i) bits = (bits << 8) | pos[i];
-        in_count = static_cast<int16_t>(in_count - length);
-        budget = static_cast<int16_t>(budget - length);
-        value = static_cast<int32_t>(bits);
-        return pos + length;
-    }
-    // Short of input or budget: octet by octet, to name which ran out first.
     for (uint16_t i = 0; i < length; ++i) {
         if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
         if (budget <= 0) return asn_get_fail(in_count, ASN_ERR_OUTPUT_SMALL);
@@ -37,6 +20,27 @@ const uint8_t* asn_get_int(int16_t& in_count, const uint8_t* pos, int16_t& budge
     }
     value = static_cast<int32_t>(bits);
     return pos;
+}
+
+}  // namespace
+
+const uint8_t* asn_get_int_full(int16_t& in_count, const uint8_t* pos, int16_t& budget,
+                                int32_t& value, uint8_t tag) {
+    uint16_t length = 0;
+    // Five octets only carry an unsigned 32-bit value behind a zero octet.
+    pos = asn_get_number_header(in_count, pos, tag, 5, length);
+    if (pos == nullptr) return nullptr;
+    value = 0;
+    if (length > in_count || length > budget)
+        return get_int_careful(in_count, pos, length, budget, value);
+    // Input and budget hold the whole contents: no check per octet.
+    uint32_t bits = 0;
+    if (length > 0) bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(pos[0])));
+    for (uint16_t i = 1; i < length; ++i) bits = (bits << 8) | pos[i];
+    in_count = static_cast<int16_t>(in_count - length);
+    budget = static_cast<int16_t>(budget - length);
+    value = static_cast<int32_t>(bits);
+    return pos + length;
 }
 
 namespace {
@@ -68,7 +72,8 @@ uint8_t* put_number(int16_t& byte_count, uint8_t* pos, int16_t& space, uint32_t 
 
 }  // namespace
 
-uint8_t* asn_put_int(int16_t& byte_count, uint8_t* pos, int16_t& space, const int32_t* value) {
+uint8_t* asn_put_int_full(int16_t& byte_count, uint8_t* pos, int16_t& space,
+                          const int32_t* value) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     if (value == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_INPUT);
     uint32_t bits = static_cast<uint32_t>(*value);

@@ -34,6 +34,18 @@ const uint8_t* asn_get_header_full(int16_t& in_count, const uint8_t* pos, uint8_
     return asn_get_length(in_count, pos + 1, length);
 }
 
+const uint8_t* asn_get_number_header(int16_t& in_count, const uint8_t* pos, uint8_t tag,
+                                     uint16_t most, uint16_t& length) {
+    pos = asn_get_header(in_count, pos, tag, length);
+    if (pos == nullptr) return nullptr;
+    if (length > most) return asn_get_fail(in_count, ASN_ERR_TOO_LONG);
+    if (length == most) {
+        if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
+        if (*pos != 0x00) return asn_get_fail(in_count, ASN_ERR_TOO_LONG);
+    }
+    return pos;
+}
+
 uint8_t* asn_put_length(int16_t& byte_count, uint8_t* pos, int16_t& space) {
     if (pos == nullptr) return asn_put_fail(byte_count, ASN_ERR_NO_OUTPUT);
     int length = byte_count;

@@ -18,14 +18,9 @@ int unsigned64_octets(uint64_t u) {
 const uint8_t* asn_get_unsigned64(int16_t& in_count, const uint8_t* pos, int16_t& budget,
                                   uint64_t& value, uint8_t tag) {
     uint16_t length = 0;
-    pos = asn_get_header(in_count, pos, tag, length);
+    // Nine octets only carry a 64-bit value behind a zero octet.
+    pos = asn_get_number_header(in_count, pos, tag, COUNTER64_OCTETS_MAX, length);
     if (pos == nullptr) return nullptr;
-    if (length > COUNTER64_OCTETS_MAX) return asn_get_fail(in_count, ASN_ERR_TOO_LONG);
-    if (length == COUNTER64_OCTETS_MAX) {
-        // Nine octets only carry a 64-bit value behind a zero octet.
-        if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);
-        if (*pos != 0x00) return asn_get_fail(in_count, ASN_ERR_TOO_LONG);
-    }
     uint64_t bits = 0;
     for (uint16_t i = 0; i < length; ++i) {
         if (in_count <= 0) return asn_get_fail(in_count, ASN_ERR_END_OF_INPUT);

@@ -92,6 +92,23 @@ const uint8_t* get_long_binding(decode_counts& c, const uint8_t* pos, var_bind& 
     return pos;
 }
 
+// One binding within a window of the counts; a string value too long for the window
+// read wide.
+const uint8_t* get_windowed_binding(decode_counts& c, const uint8_t* pos, var_bind& bind,
+                                    value_syntax syntax) {
+    // Only a window cut short of the input can cut a binding short.
+    const bool windowed = c.in > INT16_MAX || c.budget > INT16_MAX;
+    const decode_counts before = c;
+    const uint8_t* next = c.step(pos, [&](int16_t& in, const uint8_t* p, int16_t& b) {
+        return asn_get_varbind(in, p, b, bind, syntax);
+    });
+    if (next == nullptr && windowed && c.error == ASN_ERR_TOO_LONG) {
+        c = before;
+        next = get_long_binding(c, pos, bind);
+    }
+    return next;
+}
+
 // The variable list, binding by binding, as asn_get_binds reads it.
 const uint8_t* get_binds(decode_counts& c, const uint8_t* pos, reply_pdu& record,
                          value_syntax syntax) {
@@ -102,21 +119,25 @@ const uint8_t* get_binds(decode_counts& c, const uint8_t* pos, reply_pdu& record
     if (pos == nullptr) return nullptr;
     size_t left = declared;
     const size_t capacity = record.binds == nullptr ? 0 : record.capacity;
+    // The usual reply: the input within a window and the budget no smaller. No binding
+    // takes more budget than input, so neither window can cut one short: one pair of the
+    // primitives' counts runs through the whole list, not set up again for each binding.
+    const bool one_window = c.in <= INT16_MAX && c.budget >= c.in;
+    int16_t in16 = window(c.in);
+    int16_t budget16 = window(c.budget);
+    const int16_t budget_before = budget16;
     while (left != 0) {
         if (record.count >= capacity) {
             c.error = ASN_ERR_TOO_MANY_VARS;
             return nullptr;
         }
         var_bind& bind = record.binds[record.count];
-        // Only a window cut short of the input can cut a binding short.
-        const bool windowed = c.in > INT16_MAX || c.budget > INT16_MAX;
-        const decode_counts before = c;
-        const uint8_t* next = c.step(pos, [&](int16_t& in, const uint8_t* p, int16_t& b) {
-            return asn_get_varbind(in, p, b, bind, syntax);
-        });
-        if (next == nullptr && windowed && c.error == ASN_ERR_TOO_LONG) {
-            c = before;
-            next = get_long_binding(c, pos, bind);
+        const uint8_t* next = nullptr;
+        if (one_window) {
+            next = asn_get_varbind(in16, pos, budget16, bind, syntax);
+            if (next == nullptr) c.error = in16;
+        } else {
+            next = get_windowed_binding(c, pos, bind, syntax);
         }
         if (next == nullptr) return nullptr;
         ++record.count;
@@ -127,6 +148,10 @@ const uint8_t* get_binds(decode_counts& c, const uint8_t* pos, reply_pdu& record
         }
         left -= used;
         pos = next;
+    }
+    if (one_window) {
+        c.in = static_cast<size_t>(in16);
+        c.budget -= static_cast<size_t>(budget_before - budget16);
     }
     return pos;
 }

@@ -31,8 +31,9 @@ struct walk_hooks {
                     snmp_flight* ahead);
     // Sends the next request while the reply before is printed; may be null.
     void (*send_ahead)(void* ctx, const snmp_request* request, snmp_flight* flight);
-    // A binding inside the subtree and not endOfMibView, against the last name taken.
-    walk_check (*check)(void* ctx, const var_bind* got, const objid* last);
+    // A binding inside the subtree and not endOfMibView, against the last name taken;
+    // order is objid_compare(&got->name, last), worked out once by the walk.
+    walk_check (*check)(void* ctx, const var_bind* got, const objid* last, int order);
     // Prints a binding taken; false ends the walk after it.
     bool (*print)(void* ctx, const var_bind* bind);
     // Reports the binding check refused, after the ones before it are printed; returns
