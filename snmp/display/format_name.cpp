@@ -133,11 +133,24 @@ const char* root_name(uint32_t arc) {
     return arc < 3 ? roots[arc] : nullptr;
 }
 
+// The arcs as ".N" each, gathered in one piece: a name's index is often a long run of them.
 void numbers(const uint32_t* at, const uint32_t* end, std::string* out) {
-    for (; at < end; ++at) {
-        *out += '.';
-        append_number(*at, out);
+    constexpr size_t per_arc = 11;  // a point and up to ten digits
+    char text[OBJID_MAX * per_arc];
+    char* put = text;
+    for (; at < end && put + per_arc <= text + sizeof text; ++at) {
+        *put++ = '.';
+        uint32_t arc = *at;
+        if (arc < 10) {  // most arcs are small
+            *put++ = static_cast<char>('0' + arc);
+        } else if (arc < 100) {
+            *put++ = static_cast<char>('0' + arc / 10);
+            *put++ = static_cast<char>('0' + arc % 10);
+        } else {
+            put = std::to_chars(put, put + per_arc - 1, arc).ptr;
+        }
     }
+    out->append(text, static_cast<size_t>(put - text));
 }
 
 }  // namespace
@@ -149,12 +162,18 @@ std::string format_name(const objid& name, uint32_t flags, const info_table* inf
 }
 
 void append_name(const objid& name, uint32_t flags, const info_table* info, std::string* into) {
+    size_t matched = 0;
+    const info_node* node = nullptr;
+    if (!(flags & OUT_NUMERIC) && info) node = info->deepest(name.subid, arcs_in(name), &matched);
+    append_name_at(name, flags, info, node, matched, into);
+}
+
+void append_name_at(const objid& name, uint32_t flags, const info_table* info,
+                    const info_node* node, size_t matched, std::string* into) {
     size_t count = arcs_in(name);
     const uint32_t* arcs = name.subid;
     std::string& out = *into;
-    size_t matched = 0;
-    const info_node* node = nullptr;
-    if (!(flags & OUT_NUMERIC) && info) node = info->deepest(arcs, count, &matched);
+    if (flags & OUT_NUMERIC) node = nullptr;
     if (!node) {
         // Below a root alone, the root's name leads, as Net-SNMP writes "iso.3.6".
         const char* root = !(flags & OUT_NUMERIC) && info && count > 0 ? root_name(arcs[0]) : nullptr;

@@ -238,10 +238,9 @@ const char* word(const char* text, std::string* body) {
     return "";
 }
 
-const char* value_of(const objid& name, const var_value& value, uint32_t flags,
-                     const info_table* info, std::string* body) {
-    size_t matched = 0;
-    const info_node* node = info ? info->deepest(name.subid, arcs_in(name), &matched) : nullptr;
+// The value of the variable name, whose deepest node is node (null: none).
+const char* value_at(const var_value& value, uint32_t flags, const info_table* info,
+                     const info_node* node, std::string* body) {
     if (node && node->kind != node_kind::scalar && node->kind != node_kind::column) node = nullptr;
     switch (value.type) {
     case VT_INTEGER: return integer(value.integer, node, flags, body);
@@ -269,6 +268,13 @@ const char* value_of(const objid& name, const var_value& value, uint32_t flags,
     }
 }
 
+const char* value_of(const objid& name, const var_value& value, uint32_t flags,
+                     const info_table* info, std::string* body) {
+    size_t matched = 0;
+    const info_node* node = info ? info->deepest(name.subid, arcs_in(name), &matched) : nullptr;
+    return value_at(value, flags, info, node, body);
+}
+
 }  // namespace
 
 std::string format_value(const objid& name, const var_value& value, uint32_t flags,
@@ -280,12 +286,16 @@ std::string format_value(const objid& name, const var_value& value, uint32_t fla
 }
 
 void append_binding(const var_bind& bind, uint32_t flags, const info_table* info, std::string* line) {
+    // The name's node serves both the name and the value: one lookup a line.
+    size_t matched = 0;
+    const info_node* node =
+        info ? info->deepest(bind.name.subid, arcs_in(bind.name), &matched) : nullptr;
     if (!(flags & OUT_VALUE_ONLY)) {
-        append_name(bind.name, flags, info, line);
+        append_name_at(bind.name, flags, info, node, matched, line);
         *line += flags & OUT_QUICK ? " " : " = ";
     }
     size_t at = line->size();
-    const char* type = value_of(bind.name, bind.value, flags, info, line);
+    const char* type = value_at(bind.value, flags, info, node, line);
     // The type is known once the value is written; it goes in before it.
     if (!quick(flags)) line->insert(at, type);
 }

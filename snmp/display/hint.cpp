@@ -82,10 +82,18 @@ bool format_octets(std::string_view hint, const uint8_t* data, size_t len, std::
     // Checked whole first, so that a malformed hint leaves out as it was.
     size_t at = 0;
     octet_spec spec;
+    int specs = 0;
     while (at < hint.size()) {
         if (!read_spec(hint, &at, &spec)) return false;
+        ++specs;
     }
     if (hint.empty()) return false;
+    // The usual text hint ("255a"): one spec that takes every byte as it is.
+    if (specs == 1 && !spec.repeat && (spec.format == 'a' || spec.format == 't') &&
+        spec.length >= len) {
+        out->append(reinterpret_cast<const char*>(data), len);
+        return true;
+    }
     size_t pos = 0;
     at = 0;
     bool more_specs = true;

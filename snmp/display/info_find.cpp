@@ -91,6 +91,21 @@ const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t*
             return found;
         }
     }
+    // A walk that leaves the stretch it was in most often goes into the next one (the next
+    // scalar, the next column): the line after the stretch and the one after it.
+    recent& r = last[newest];
+    if (r.after && compare(*r.after, want, count) < 0) {
+        const info_node* beyond = next(r.after);
+        if (!beyond || compare(*beyond, want, count) > 0) {
+            const info_node* found = up_within(r.after, shared_arcs(*r.after, want, count));
+            r.before = r.after;
+            r.after = beyond;
+            r.keep(want, count);
+            r.node = found;
+            *matched = r.matched = found ? found->arc_count : 0;
+            return found;
+        }
+    }
     size_t at = lower_bound(want, count);
     const info_node* found = readable_from(at);
     const info_node* before = nullptr;
@@ -102,12 +117,12 @@ const info_node* info_table::deepest(const uint32_t* want, size_t count, size_t*
     }
     *matched = found ? found->arc_count : 0;
     newest = (newest + 1) % 2;
-    recent& r = last[newest];
-    r.keep(want, count);
-    r.node = found;
-    r.matched = *matched;
-    r.before = before;
-    r.after = after;
+    recent& fresh = last[newest];
+    fresh.keep(want, count);
+    fresh.node = found;
+    fresh.matched = *matched;
+    fresh.before = before;
+    fresh.after = after;
     return found;
 }
 
