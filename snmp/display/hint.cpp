@@ -2,6 +2,8 @@
 // last spec repeats until the bytes are used up, and a separator after the last byte is
 // left out.
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include "snmp/display/hint.h"
 
 namespace display {
@@ -76,32 +78,74 @@ void format_run(const octet_spec& spec, const uint8_t* data, size_t len, size_t*
     *pos += take;
 }
 
+// A hint's specs, read once: a walk formats many values under the same few hints (a
+// table of dates, of addresses), each hint's text staying where the companion file holds it.
+struct parsed_hint {
+    static constexpr int SPECS_MAX = 16;
+    static constexpr size_t TEXT_MAX = 64;  // longer hints are read each time
+    char text[TEXT_MAX] = {};
+    size_t size = SIZE_MAX;  // none
+    bool valid = false;
+    int count = 0;  // SPECS_MAX + 1: more than are kept, read again each time
+    octet_spec specs[SPECS_MAX];
+};
+
+// The specs of hint: from one of the last few hints read when it is the same text.
+const parsed_hint& parse_hint(std::string_view hint) {
+    static parsed_hint recent[4];
+    static parsed_hint scratch;
+    static unsigned next = 0;
+    static const parsed_hint none;
+    if (hint.empty()) return none;
+    for (const parsed_hint& p : recent) {
+        if (p.size == hint.size() && std::memcmp(p.text, hint.data(), hint.size()) == 0) return p;
+    }
+    bool keep = hint.size() <= parsed_hint::TEXT_MAX;
+    parsed_hint& p = keep ? recent[next++ % 4] : scratch;
+    p = parsed_hint{};
+    if (keep) {
+        std::memcpy(p.text, hint.data(), hint.size());
+        p.size = hint.size();
+    }
+    size_t at = 0;
+    octet_spec spec;
+    p.valid = !hint.empty();
+    while (p.valid && at < hint.size()) {
+        p.valid = read_spec(hint, &at, &spec);
+        if (p.valid && p.count < parsed_hint::SPECS_MAX) p.specs[p.count] = spec;
+        if (p.valid && p.count <= parsed_hint::SPECS_MAX) ++p.count;
+    }
+    return p;
+}
+
 }  // namespace
 
 bool format_octets(std::string_view hint, const uint8_t* data, size_t len, std::string* out) {
     // Checked whole first, so that a malformed hint leaves out as it was.
-    size_t at = 0;
-    octet_spec spec;
-    int specs = 0;
-    while (at < hint.size()) {
-        if (!read_spec(hint, &at, &spec)) return false;
-        ++specs;
-    }
-    if (hint.empty()) return false;
+    const parsed_hint& parsed = parse_hint(hint);
+    if (!parsed.valid) return false;
+    bool kept = parsed.count <= parsed_hint::SPECS_MAX;
     // The usual text hint ("255a"): one spec that takes every byte as it is.
-    if (specs == 1 && !spec.repeat && (spec.format == 'a' || spec.format == 't') &&
-        spec.length >= len) {
-        out->append(reinterpret_cast<const char*>(data), len);
-        return true;
+    if (parsed.count == 1) {
+        const octet_spec& only = parsed.specs[0];
+        if (!only.repeat && (only.format == 'a' || only.format == 't') && only.length >= len) {
+            out->append(reinterpret_cast<const char*>(data), len);
+            return true;
+        }
     }
+    octet_spec spec;
     size_t pos = 0;
-    at = 0;
+    size_t at = 0;  // the next spec: its place in the hint, or its number when kept
     bool more_specs = true;
     while (pos < len) {
-        if (more_specs && at < hint.size()) {
-            read_spec(hint, &at, &spec);
+        if (more_specs) {
+            if (kept && at < static_cast<size_t>(parsed.count)) {
+                spec = parsed.specs[at++];
+            } else if (!kept && at < hint.size()) {
+                read_spec(hint, &at, &spec);
+            }
         }
-        more_specs = at < hint.size();
+        more_specs = kept ? at < static_cast<size_t>(parsed.count) : at < hint.size();
         uint32_t times = 1;
         if (spec.repeat) {
             times = data[pos++];
