@@ -41,6 +41,27 @@ TEST(DisplayHint, OctetFormats) {
     for (const row& r : rows) EXPECT_EQ(octets(r.hint, r.bytes), r.text) << r.hint;
 }
 
+TEST(DisplayHint, EachHintByItsOwnText) {
+    // One buffer holding one hint after another, of the same length: each is read as
+    // itself, not as the one before at the same place.
+    char hint[4] = {};
+    const std::vector<uint8_t> bytes = {10, 11, 12};
+    for (int round = 0; round < 2; ++round) {
+        std::memcpy(hint, "1x:", 4);
+        EXPECT_EQ(octets(hint, bytes), "0a:0b:0c");
+        std::memcpy(hint, "1d.", 4);
+        EXPECT_EQ(octets(hint, bytes), "10.11.12");
+    }
+    // More specs than are kept read, and a hint too long to keep.
+    std::string many;
+    for (int i = 0; i < 25; ++i) many += "1d.";
+    std::vector<uint8_t> bytes25(25, 7);
+    std::string want;
+    for (int i = 0; i < 25; ++i) want += i ? ".7" : "7";
+    EXPECT_EQ(octets(many.c_str(), bytes25), want);
+    EXPECT_EQ(octets(many.c_str(), bytes25), want);
+}
+
 TEST(DisplayHint, IntegerFormatsAndRefusals) {
     struct row {
         const char* hint;
