@@ -262,8 +262,10 @@ size_t value_text_bound(const var_value* value) {
     if (value == nullptr) return FIXED_TEXT_MAX;
     switch (value->type) {
     case VT_STRING: return value->string.data == nullptr ? 0 : 3 * size_t{value->string.len};
-    case VT_OBJID:
-        return 11 * static_cast<size_t>(value->oid.count < 0 ? 0 : value->oid.count);
+    case VT_OBJID: {
+        int count = value->oid.count < 0 ? 0 : value->oid.count;
+        return 11 * static_cast<size_t>(count > OBJID_MAX ? OBJID_MAX : count);
+    }
     case VT_INTEGER:
     case VT_COUNTER:
     case VT_GAUGE:
@@ -304,8 +306,13 @@ void print_binding_line(const char* name, size_t len, const var_value* value, FI
     out.flush();
 }
 
+// The whole text's room taken at once: growing by doubling would allocate and copy a
+// long string's hexadecimal many times over. The extra room is what the in-place
+// formatting of a number asks for at the text's end.
 char* value_text(const var_value* value) {
-    text_out out(nullptr, static_cast<char*>(std::malloc(FIRST_ROOM)), FIRST_ROOM);
+    size_t needed = value_text_bound(value) + NUMBER_ROOM + 2;
+    size_t first = needed > FIRST_ROOM ? needed : FIRST_ROOM;
+    text_out out(nullptr, static_cast<char*>(std::malloc(first)), first);
     if (out.buf == nullptr) return nullptr;
     print(value, out);
     if (out.failed) {

@@ -199,6 +199,23 @@ TEST(ValueText, LongTextsAreNotCut) {
     EXPECT_EQ(composed(&id.value), ids);
 }
 
+// The longest strings a message can hold, every octet at its widest, and with one
+// printable octet: the composed text is whole and the same as the printed one.
+TEST(ValueText, LongestStringsComposeWhole) {
+    struct row {
+        size_t len;
+        uint8_t octet;
+    };
+    for (row r : {row{32767, 0xFF}, row{32767, 0x01}, row{4096, 0x7F}, row{2, 0xA0}}) {
+        std::vector<uint8_t> bytes(r.len, r.octet);
+        bytes[0] = 'a';
+        owned_value hex = string_of(VT_STRING, bytes);
+        std::string text = composed(use(hex));
+        EXPECT_EQ(text, printed(use(hex))) << r.len;
+        EXPECT_EQ(text.substr(0, 3), "61 ") << r.len;
+    }
+}
+
 // The name column: the internet prefix dropped only before '_' or the end, the name cut at
 // a zero byte as a C string would be, and always the tab.
 TEST(NameColumn, ShownNameAndTab) {
