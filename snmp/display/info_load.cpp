@@ -175,6 +175,11 @@ void info_table::ensure(size_t from, size_t to) const {
 }
 
 size_t info_table::next_line(size_t offset) const {
+    if (fd < 0) {  // bytes given whole: nothing to read in first
+        if (offset >= len) return len;
+        const void* nl = std::memchr(data + offset, '\n', len - offset);
+        return nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : len;
+    }
     for (size_t from = offset; from < len;) {
         size_t to = fd < 0 ? len : std::min(len, (from / PIECE + 1) * PIECE);
         ensure(from, to);
@@ -186,6 +191,11 @@ size_t info_table::next_line(size_t offset) const {
 }
 
 size_t info_table::line_start(size_t byte) const {
+    if (fd < 0) {
+        if (byte <= body) return body;
+        const void* nl = memrchr(data + body, '\n', byte - body);
+        return nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : body;
+    }
     for (size_t to = byte; to > body;) {
         size_t from = fd < 0 ? body : std::max(body, (to - 1) / PIECE * PIECE);
         ensure(from, to);
@@ -209,8 +219,9 @@ info_table::line_slot* info_table::slot_of(uint32_t offset) const {
         }
     }
     size_t mask = by_offset.size() - 1;
-    // Lines lie tens of bytes apart: their offsets spread over the slots as they are.
-    size_t at = offset & mask;
+    // Spread by a multiplier: lines of one length lie at even steps, which a plain mask
+    // would pile into a few slots.
+    size_t at = (static_cast<size_t>(offset) * 0x9E3779B97F4A7C15ull >> 32) & mask;
     while (by_offset[at].offset_plus_one != 0 && by_offset[at].offset_plus_one != offset + 1) {
         at = (at + 1) & mask;
     }
