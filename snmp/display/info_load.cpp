@@ -278,8 +278,8 @@ const info_node* info_table::line_at(size_t offset) const {
     node.labels = field[7];
     node.units = field[8];
     node.index = field[10];
-    // The slot may have moved while the table grew: looked up again.
-    slot_of(key)->node = static_cast<int32_t>(nodes_used);
+    // Still where it was: the slots grow only when a line is looked up.
+    slot->node = static_cast<int32_t>(nodes_used);
     if (nodes_used == node_blocks.size() * NODE_BLOCK) node_blocks.emplace_back(new info_node[NODE_BLOCK]);
     info_node& stored = node_at(nodes_used++);
     stored = node;
