@@ -11,9 +11,10 @@
 #include "snmp/display/info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A table of this input's own, gone with it: what one input allocates it frees, so
-    // libFuzzer never runs an input again to look for a leak.
-    display::info_table table;
+    // One table for every input, as a run keeps one: each input's file is dropped when it
+    // is done with, so that what one input allocates it frees (libFuzzer never runs an
+    // input again to look for a leak), while the room its lines took is kept for the next.
+    static display::info_table table;
     static constexpr char magic[] = "# snmp.var.info 1\n";
     size_t len = sizeof magic - 1 + size;
     char* bytes = display::info_table::take_buffer(len);
@@ -54,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (text.empty()) std::abort();
         }
     }
+    table.release();
     return 0;
 }

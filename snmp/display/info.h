@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <sys/stat.h>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +84,10 @@ public:
     const info_node* first() const { return readable_from(body); }
     const info_node* next(const info_node* node) const;
 
+    // Drops the file and what was read of it, keeping the room its lines took for the
+    // next file (freed with the table).
+    void release();
+
     // A buffer for adopt(), of len bytes (null when memory fails), and its release.
     static char* take_buffer(size_t len);
     static void free_buffer(char* buffer, size_t len);
@@ -106,7 +109,6 @@ private:
     const info_node* up_within(const info_node* node, size_t limit) const;
     // The offset of the first line whose number is not below arcs.
     size_t lower_bound(const uint32_t* arcs, size_t count) const;
-    void release();
 
     char* data = nullptr;
     size_t len = 0;
@@ -117,10 +119,17 @@ private:
     mutable std::vector<uint8_t> piece_read;  // per piece of the file: read in yet
     mutable bool file_changed = false;
     size_t body = 0;  // where the node lines begin, after the first line
-    mutable std::deque<info_node> nodes;  // the lines read so far
-    // The arcs of those lines, in blocks that never move.
+    // The lines read so far, in blocks that never move (kept by release() for the next
+    // file: the first nodes_used of them hold this file's).
+    static constexpr size_t NODE_BLOCK = 64;
+    mutable std::vector<std::unique_ptr<info_node[]>> node_blocks;
+    mutable size_t nodes_used = 0;
+    info_node& node_at(size_t i) const { return node_blocks[i / NODE_BLOCK][i % NODE_BLOCK]; }
+    // The arcs of those lines, the same way: arc_blocks_used in use, arcs_free left in the
+    // last of them.
     mutable std::vector<std::unique_ptr<uint32_t[]>> arc_blocks;
-    mutable size_t arcs_free = 0;  // arcs left in the last block
+    mutable size_t arc_blocks_used = 0;
+    mutable size_t arcs_free = 0;
     // Line offset -> index in nodes (-1: the line does not read), in open addressing:
     // a line is read once, and a lookup costs no allocation.
     struct line_slot {

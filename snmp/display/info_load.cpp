@@ -79,8 +79,8 @@ void info_table::release() {
     data = nullptr;
     len = 0;
     body = 0;
-    nodes.clear();
-    arc_blocks.clear();
+    nodes_used = 0;
+    arc_blocks_used = 0;
     arcs_free = 0;
     by_offset.clear();
     lines_read = 0;
@@ -175,6 +175,11 @@ void info_table::ensure(size_t from, size_t to) const {
 }
 
 size_t info_table::next_line(size_t offset) const {
+    if (fd < 0) {  // bytes given whole: nothing to read in first
+        if (offset >= len) return len;
+        const void* nl = std::memchr(data + offset, '\n', len - offset);
+        return nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : len;
+    }
     for (size_t from = offset; from < len;) {
         size_t to = fd < 0 ? len : std::min(len, (from / PIECE + 1) * PIECE);
         ensure(from, to);
@@ -186,6 +191,11 @@ size_t info_table::next_line(size_t offset) const {
 }
 
 size_t info_table::line_start(size_t byte) const {
+    if (fd < 0) {
+        if (byte <= body) return body;
+        const void* nl = memrchr(data + body, '\n', byte - body);
+        return nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : body;
+    }
     for (size_t to = byte; to > body;) {
         size_t from = fd < 0 ? body : std::max(body, (to - 1) / PIECE * PIECE);
         ensure(from, to);
@@ -198,16 +208,20 @@ size_t info_table::line_start(size_t byte) const {
 
 info_table::line_slot* info_table::slot_of(uint32_t offset) const {
     // Kept at most half full, so that a free slot always ends the probe.
-    if (2 * (lines_read + 1) > by_offset.size()) {
+    if (by_offset.empty()) {
+        // In the room a file before this one left, when there is any.
+        by_offset.assign(64, line_slot{});
+    } else if (2 * (lines_read + 1) > by_offset.size()) {
         std::vector<line_slot> old = std::move(by_offset);
-        by_offset.assign(old.empty() ? 64 : 2 * old.size(), line_slot{});
+        by_offset.assign(2 * old.size(), line_slot{});
         for (const line_slot& slot : old) {
             if (slot.offset_plus_one != 0) *slot_of(slot.offset_plus_one - 1) = slot;
         }
     }
     size_t mask = by_offset.size() - 1;
-    // Lines lie tens of bytes apart: their offsets spread over the slots as they are.
-    size_t at = offset & mask;
+    // Spread by a multiplier: lines of one length lie at even steps, which a plain mask
+    // would pile into a few slots.
+    size_t at = (static_cast<size_t>(offset) * 0x9E3779B97F4A7C15ull >> 32) & mask;
     while (by_offset[at].offset_plus_one != 0 && by_offset[at].offset_plus_one != offset + 1) {
         at = (at + 1) & mask;
     }
@@ -218,29 +232,33 @@ const info_node* info_table::line_at(size_t offset) const {
     if (offset >= len) return nullptr;
     auto key = static_cast<uint32_t>(offset);
     line_slot* slot = slot_of(key);
-    if (slot->offset_plus_one != 0) return slot->node >= 0 ? &nodes[static_cast<size_t>(slot->node)] : nullptr;
+    if (slot->offset_plus_one != 0) return slot->node >= 0 ? &node_at(static_cast<size_t>(slot->node)) : nullptr;
     slot->offset_plus_one = key + 1;
     slot->node = -1;
     ++lines_read;
     std::string_view line(data + offset, next_line(offset) - offset);
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] == '#') return nullptr;
+    // A node's line begins with its number: any other (a comment's '#' among them) is
+    // dropped before its fields are split.
+    if (line.empty() || line[0] < '0' || line[0] > '9') return nullptr;
     std::string_view field[FIELDS];
     size_t n = 0;
-    size_t start = 0;
+    const char* at = line.data();
+    const char* stop = at + line.size();
     while (n < FIELDS) {
-        size_t tab = line.find('\t', start);
-        field[n++] = line.substr(start, tab == std::string_view::npos ? line.npos : tab - start);
-        if (tab == std::string_view::npos) break;
-        start = tab + 1;
+        const auto* tab = static_cast<const char*>(std::memchr(at, '\t', static_cast<size_t>(stop - at)));
+        field[n++] = std::string_view(at, static_cast<size_t>((tab ? tab : stop) - at));
+        if (!tab) break;
+        at = tab + 1;
     }
-    if (n != FIELDS || nodes.size() >= INT32_MAX) return nullptr;
+    if (n != FIELDS || nodes_used >= INT32_MAX) return nullptr;
     if (arcs_free < ARCS_MAX) {
-        arc_blocks.emplace_back(new uint32_t[ARC_BLOCK]);
+        if (arc_blocks_used == arc_blocks.size()) arc_blocks.emplace_back(new uint32_t[ARC_BLOCK]);
+        ++arc_blocks_used;
         arcs_free = ARC_BLOCK;
     }
-    uint32_t* arcs = arc_blocks.back().get() + (ARC_BLOCK - arcs_free);
+    uint32_t* arcs = arc_blocks[arc_blocks_used - 1].get() + (ARC_BLOCK - arcs_free);
     info_node node;
     if (!read_arcs(field[0], arcs, &node) || !kind_named(field[3], &node.kind) || field[2].empty()) return nullptr;
     arcs_free -= node.arc_count;
@@ -260,10 +278,12 @@ const info_node* info_table::line_at(size_t offset) const {
     node.labels = field[7];
     node.units = field[8];
     node.index = field[10];
-    // The slot may have moved while the table grew: looked up again.
-    slot_of(key)->node = static_cast<int32_t>(nodes.size());
-    nodes.push_back(node);
-    return &nodes.back();
+    // Still where it was: the slots grow only when a line is looked up.
+    slot->node = static_cast<int32_t>(nodes_used);
+    if (nodes_used == node_blocks.size() * NODE_BLOCK) node_blocks.emplace_back(new info_node[NODE_BLOCK]);
+    info_node& stored = node_at(nodes_used++);
+    stored = node;
+    return &stored;
 }
 
 const info_node* info_table::readable_from(size_t offset) const {

@@ -140,6 +140,43 @@ TEST(DisplayInfo, LoadsGoodLinesAndFindsThem) {
     EXPECT_EQ(t.load("not a companion\n", 16), -1);
 }
 
+// One table given file after file (released between them), as the fuzz target keeps one:
+// the room the first file's lines took holds the next one's, and nothing of the first is
+// found again.
+TEST(DisplayInfo, ReleasedTableTakesTheNextFileWhole) {
+    auto file = [](const char* module, uint32_t lines) {
+        std::string text = "# snmp.var.info 1\n";
+        for (uint32_t i = 1; i <= lines; ++i) {
+            text += "1.3.6.1.4.1.99999." + std::to_string(i) + "\t" + module + "\t" + module +
+                    std::to_string(i) + "\tscalar\tInteger32\t\t\t\t\t\t\n";
+        }
+        return text;
+    };
+    info_table t;
+    std::string big = file("A", 300);  // more lines than one block of nodes or of arcs holds
+    ASSERT_EQ(t.load(big.data(), big.size()), 0);
+    uint32_t arcs[] = {1, 3, 6, 1, 4, 1, 99999, 250};
+    ASSERT_NE(t.exact(arcs, 8), nullptr);
+    EXPECT_EQ(t.exact(arcs, 8)->name, "A250");
+    ASSERT_NE(t.named({}, "A7"), nullptr);
+    t.release();
+    EXPECT_EQ(t.first(), nullptr);
+    std::string small = file("B", 20);
+    ASSERT_EQ(t.load(small.data(), small.size()), 0);
+    EXPECT_EQ(t.exact(arcs, 8), nullptr);
+    EXPECT_EQ(t.named({}, "A7"), nullptr);
+    arcs[7] = 20;
+    ASSERT_NE(t.exact(arcs, 8), nullptr);
+    EXPECT_EQ(t.exact(arcs, 8)->name, "B20");
+    EXPECT_EQ(t.parent(t.exact(arcs, 8)), nullptr);
+    size_t readable = 0;
+    for (const info_node* node = t.first(); node; node = t.next(node)) {
+        EXPECT_EQ(node->module, "B");
+        ++readable;
+    }
+    EXPECT_EQ(readable, 20u);
+}
+
 // A file of many pieces, read as lookups need it: every line is found, the way the file
 // was when it was opened; once the file changes, what was not read yet is missed, never
 // read from the new bytes.
