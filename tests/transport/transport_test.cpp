@@ -482,6 +482,7 @@ void full_buffer_once(platform::int_regs& r) {
 }
 
 TEST_F(Transport, SendThatWouldBlockIsRetriedInALaterPass) {
+    writes_seen = 0;  // a run of its own, however often the suite runs in one process
     start_peer(17);
     net::ensure_kernel();
     platform::set_int_handler(platform::host_kernel_vector, full_buffer_once);
